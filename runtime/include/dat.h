@@ -1,0 +1,34 @@
+/* dat: small data blocks (up to 1016 bytes) named by checked 32-bit
+ * handles: size class in bits 28-31, generation 1-15 in bits 24-27,
+ * entry number in bits 0-23. */
+#ifndef KALM_DAT_H
+#define KALM_DAT_H
+
+#include "kalm_base.h"
+#include "tab.h"
+
+KALM_BEGIN_DECLS
+
+typedef uint32_t Dat_hdl;
+
+#define DAT_EMPTY ((Dat_hdl)0x01000001u) /* the empty handle: no dat */
+#define DAT_MARK_DATA ((uint16_t)0xABCD)  /* objects and ordinary data */
+#define DAT_MARK_LIST ((uint16_t)0x1234)  /* list blocks */
+
+int16_t dat_init_(Tab_resizefunc callback);
+int16_t dat_uninit_(void);
+Dat_hdl dat__new(uint16_t size, uint16_t marker, void **data);
+void *dat__tmp(Dat_hdl hdl);
+void *dat__info(Dat_hdl hdl, uint16_t *size);
+uint16_t dat__size(Dat_hdl hdl);
+int16_t dat_free_(Dat_hdl hdl);
+int16_t dat_resize_(Dat_hdl hdl, uint16_t size, Dat_hdl *out);
+int16_t dat_dup_(Dat_hdl hdl, Dat_hdl *out);
+int16_t dat_copy_(Dat_hdl src, Dat_hdl *dst);
+int16_t dat_compact_(Dat_hdl *hdl);
+int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst);
+int16_t dat_valid_(Dat_hdl hdl);
+
+KALM_END_DECLS
+
+#endif
