@@ -47,6 +47,9 @@ int16_t bas__getcwd(Hdl dir, int16_t size, char *buf);
 Hdl bas__open_curdir(void);
 void bas__closedir(Hdl dir);
 int16_t bas__open_zebdir(void);
+/* The Linux folder of the zeb folder ([zeb] path, default "c:\\zeb"),
+ * without changing the current folder; 1, or 0 when it does not fit. */
+int16_t bas__zebdir_name(char *out, uint32_t size);
 
 /* Strings with a length byte. */
 int16_t bas__cstr2pstr(const char *src, unsigned char *dst, int16_t maxsize);

@@ -1,0 +1,8 @@
+// Internal helpers of kalmbase shared between bas and dbg (C++ only).
+#pragma once
+
+#include <string>
+
+// The Linux name of a DOS-style name (see bas__native_name); false only
+// for a null name.
+bool bas_native(const char *name, bool for_create, std::string *out);
