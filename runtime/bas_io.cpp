@@ -50,14 +50,6 @@ bool path_exists(const std::string &path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::string home_folder() {
-    const char *home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return home;
-    struct passwd *pw = getpwuid(getuid());
-    if (pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
-    return ".";
-}
-
 std::string drive_folder(char letter) {
     char var[] = "KALMIC_DRIVE_X";
     var[sizeof var - 2] = (char)std::toupper((unsigned char)letter);
@@ -66,7 +58,7 @@ std::string drive_folder(char letter) {
     if (env != nullptr && *env != '\0')
         folder = env;
     else
-        folder = home_folder() + "/.kalmic/drive_" + (char)std::tolower((unsigned char)letter);
+        folder = bas_home_folder() + "/.kalmic/drive_" + (char)std::tolower((unsigned char)letter);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
@@ -155,6 +147,14 @@ std::string parent_of(const std::string &path) {
 }
 
 }  // namespace
+
+std::string bas_home_folder() {
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return home;
+    struct passwd *pw = getpwuid(getuid());
+    if (pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+    return ".";
+}
 
 // The mapped name as a string; false when the name is null.
 bool bas_native(const char *name, bool for_create, std::string *out) {

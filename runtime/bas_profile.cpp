@@ -6,8 +6,8 @@
 // line as it was.
 #include "bas.h"
 #include "str.h"
+#include "bas_internal.h"
 
-#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,15 +24,7 @@ namespace {
 std::string profile_file() {
     const char *env = std::getenv("KALMIC_WININI");
     if (env != nullptr && *env != '\0') return env;
-    const char *home = std::getenv("HOME");
-    std::string h;
-    if (home != nullptr && *home != '\0') {
-        h = home;
-    } else {
-        struct passwd *pw = getpwuid(getuid());
-        h = (pw && pw->pw_dir) ? pw->pw_dir : ".";
-    }
-    return h + "/.kalmic/win.ini";
+    return bas_home_folder() + "/.kalmic/win.ini";
 }
 
 // The file as lines without their line ends (a CR before the LF is kept

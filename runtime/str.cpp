@@ -71,9 +71,9 @@ int16_t read_number(const char *text, int16_t radix, uint32_t mask, uint32_t *ou
     return 1;
 }
 
-// Position after which the next match may start, in the terms of the
-// original string: the character right after a replacement is skipped.
-// Returns the number of replacements str__subst makes.
+// The number of replacements str__subst makes, counted on the original
+// string: a match at i lets the scan go on at i + length of the search
+// text + 1, because the character right after a replacement is skipped.
 uint32_t count_substs(const char *s, const char *search, size_t slen, size_t rlen) {
     uint32_t count = 0;
     size_t i = 0;
