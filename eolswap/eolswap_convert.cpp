@@ -1,0 +1,99 @@
+// The conversion core of eolswap: one pass over the buffer per step.
+#include <cstring>
+
+#include "eolswap.h"
+
+namespace eolswap {
+
+namespace {
+
+constexpr unsigned char CR = 0x0D;
+constexpr unsigned char LF = 0x0A;
+constexpr unsigned char SUB = 0x1A;  // end-of-file mark of old text files
+constexpr unsigned char BLANK = 0x20;
+
+// 32 bytes at a time; the compiler maps this onto the machine's vector
+// registers (two SSE2 registers on plain x86-64).
+typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+
+// Every byte `from` becomes `to` and every SUB a blank (from is never SUB).
+void replace_two(char *text, size_t len, unsigned char from, unsigned char to) {
+    unsigned char *p = reinterpret_cast<unsigned char *>(text);
+    const unsigned char flip = from ^ to;
+    const unsigned char flip_sub = SUB ^ BLANK;
+    size_t i = 0;
+    for (; i + sizeof(Bytes32) <= len; i += sizeof(Bytes32)) {
+        Bytes32 v;
+        std::memcpy(&v, p + i, sizeof v);
+        Bytes32 hit = (Bytes32)(v == from);
+        Bytes32 hit_sub = (Bytes32)(v == SUB);
+        v ^= (hit & flip) | (hit_sub & flip_sub);
+        std::memcpy(p + i, &v, sizeof v);
+    }
+    for (; i < len; i++) {
+        if (p[i] == from)
+            p[i] = to;
+        else if (p[i] == SUB)
+            p[i] = BLANK;
+    }
+}
+
+char *find(char *from, char *end, unsigned char c) {
+    void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
+    return hit ? static_cast<char *>(hit) : end;
+}
+
+// Every CR LF pair becomes LF, a lone CR stays, every SUB becomes a blank.
+// The text moves down between the pairs, one stretch per line.
+size_t crlf_to_lf(char *text, size_t len) {
+    char *end = text + len;
+    char *r = text;
+    char *w = text;
+    char *sub = find(text, end, SUB);
+    while (r < end) {
+        char *cr = find(r, end, CR);
+        for (; sub < cr; sub = find(sub + 1, end, SUB)) *sub = static_cast<char>(BLANK);
+        size_t stretch = static_cast<size_t>(cr - r);
+        if (w != r) std::memmove(w, r, stretch);
+        w += stretch;
+        r = cr;
+        if (r == end) break;
+        if (r + 1 < end && static_cast<unsigned char>(r[1]) == LF) {
+            *w++ = static_cast<char>(LF);
+            r += 2;
+        } else {
+            *w++ = static_cast<char>(CR);
+            r += 1;
+        }
+    }
+    return static_cast<size_t>(w - text);
+}
+
+}  // namespace
+
+size_t convert(char *text, size_t len, char letter) {
+    switch (letter) {
+    case 'a':
+        replace_two(text, len, CR, LF);
+        return len;
+    case 'b':
+        replace_two(text, len, LF, CR);
+        return len;
+    case 'c':
+        return crlf_to_lf(text, len);
+    case 'd':
+        len = crlf_to_lf(text, len);
+        replace_two(text, len, LF, CR);
+        return len;
+    default:
+        return len;
+    }
+}
+
+size_t convert_list(char *text, size_t len) {
+    len = crlf_to_lf(text, len);
+    replace_two(text, len, CR, LF);
+    return len;
+}
+
+}  // namespace eolswap

@@ -1,0 +1,154 @@
+// The conversion core and the dialogue run in-process: the table of
+// conversions, the streaming of a file through a small file block, and a
+// failing allocation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "bas.h"
+#include "eolswap.h"
+#include "kalmic_testing.h"
+
+namespace {
+
+using kalmic::testing::read_file;
+using kalmic::testing::write_file;
+
+std::string converted(std::string text, char letter) {
+    size_t len = eolswap::convert(text.data(), text.size(), letter);
+    text.resize(len);
+    return text;
+}
+
+struct Case {
+    const char *name;
+    std::string in;
+    std::string a, b, c, d;
+};
+
+TEST(EolswapConvert, TableOfLineEnds) {
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"crlf", "x\r\ny", "x\n\ny", "x\r\ry", "x\ny", "x\ry"},
+        {"lone cr", "x\ry", "x\ny", "x\ry", "x\ry", "x\ry"},
+        {"lf", "x\ny", "x\ny", "x\ry", "x\ny", "x\ry"},
+        {"sub", "a\x1a" "b", "a b", "a b", "a b", "a b"},
+        {"cr before sub", "x\r\x1a\n", "x\n \n", "x\r \r", "x\r \n", "x\r \r"},
+        {"cr cr lf", "\r\r\n", "\n\n\n", "\r\r\r", "\r\n", "\r\r"},
+        {"cr at end", "x\r", "x\n", "x\r", "x\r", "x\r"},
+        {"cr lf at start and end", "\r\nx\r\n", "\n\nx\n\n", "\r\rx\r\r", "\nx\n", "\rx\r"},
+        {"zero bytes stay", "a\0\r\n\0b"s, "a\0\n\n\0b"s, "a\0\r\r\0b"s, "a\0\n\0b"s, "a\0\r\0b"s},
+        {"empty", "", "", "", "", ""},
+        {"no line ends", "plain text", "plain text", "plain text", "plain text", "plain text"},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(converted(t.in, 'a'), t.a);
+        EXPECT_EQ(converted(t.in, 'b'), t.b);
+        EXPECT_EQ(converted(t.in, 'c'), t.c);
+        EXPECT_EQ(converted(t.in, 'd'), t.d);
+    }
+}
+
+TEST(EolswapConvert, LongTextsAgreeWithByteByByteRules) {
+    // Long enough for the wide loops and their tails; every byte that
+    // matters, at every offset.
+    std::mt19937 rng(7);
+    const char alphabet[] = {'\r', '\n', '\x1a', '\0', 'x', 'y', ' '};
+    for (size_t len : {31u, 32u, 33u, 100u, 4099u}) {
+        std::string in;
+        for (size_t i = 0; i < len; i++) in += alphabet[rng() % sizeof alphabet];
+        std::string a, b, c;
+        for (char ch : in) {
+            if (ch == '\x1a') ch = ' ';
+            a += ch == '\r' ? '\n' : ch;
+            b += ch == '\n' ? '\r' : ch;
+        }
+        for (size_t i = 0; i < in.size(); i++) {
+            if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') {
+                c += '\n';
+                i++;
+            } else {
+                c += in[i] == '\x1a' ? ' ' : in[i];
+            }
+        }
+        std::string d = c;
+        for (char &ch : d)
+            if (ch == '\n') ch = '\r';
+        EXPECT_EQ(converted(in, 'a'), a);
+        EXPECT_EQ(converted(in, 'b'), b);
+        EXPECT_EQ(converted(in, 'c'), c);
+        EXPECT_EQ(converted(in, 'd'), d);
+    }
+}
+
+TEST(EolswapConvert, ListTextGetsLfForEveryLineEnd) {
+    std::string text = "a.m\r\n\r\nb.m\rc.m\n\x1a";
+    text.resize(eolswap::convert_list(text.data(), text.size()));
+    EXPECT_EQ(text, "a.m\n\nb.m\nc.m\n ");
+}
+
+// The dialogue with its console in memory.
+class EolswapDialogue : public kalmic::testing::TempDirTest {
+protected:
+    int run(const std::string &input, uint32_t block_size = eolswap::kFileBlockSize) {
+        FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
+        char *buf = nullptr;
+        size_t size = 0;
+        FILE *out = open_memstream(&buf, &size);
+        int rc = eolswap::run(in, out, block_size);
+        fclose(in);
+        fclose(out);
+        output_.assign(buf, size);
+        free(buf);
+        return rc;
+    }
+    std::string output_;
+};
+
+TEST_F(EolswapDialogue, FilesStreamThroughSmallBlocksUnchanged) {
+    // A CR at the end of a block must still pair with an LF at the start
+    // of the next one.
+    std::mt19937 rng(11);
+    const char alphabet[] = {'\r', '\n', '\x1a', '\0', 'x'};
+    std::string text;
+    for (int i = 0; i < 3000; i++) text += alphabet[rng() % sizeof alphabet];
+    text += "\r\r";
+    for (char letter : {'a', 'b', 'c', 'd'}) {
+        for (uint32_t block : {2u, 3u, 7u, 64u}) {
+            SCOPED_TRACE(std::string(1, letter) + " block " + std::to_string(block));
+            write_file("f.txt", text);
+            ASSERT_EQ(run(std::string(1, letter) + "\nf.txt\n\n", block), 0);
+            EXPECT_EQ(read_file("f.txt"), converted(text, letter));
+        }
+    }
+}
+
+TEST_F(EolswapDialogue, FailedAllocationConvertsNothing) {
+    write_file("f.txt", "x\r\ny\r\n");
+    bas__fail_next_allocs(1);
+    EXPECT_EQ(run("c\nf.txt\n\n"), 1);
+    EXPECT_NE(output_.find("         Sorry, not enough memory; nothing was converted\n"), std::string::npos)
+        << output_;
+    EXPECT_EQ(output_.find("Enter filename"), std::string::npos);
+    EXPECT_EQ(read_file("f.txt"), "x\r\ny\r\n");
+}
+
+TEST_F(EolswapDialogue, ListLongerThanItsFirstBlock) {
+    std::string list;
+    for (int i = 0; i < 2000; i++) {
+        std::string name = "file" + std::to_string(i) + ".txt";
+        write_file(name, "a\r\nb\r\n");
+        list += name + "\r\n";
+    }
+    ASSERT_GT(list.size(), eolswap::kListBlockSize * 2);
+    write_file("all.lst", list);
+    ASSERT_EQ(run("c\n!all.lst\n\n"), 0);
+    EXPECT_NE(output_.find("         " + std::string(2000, '.') + "\n"), std::string::npos);
+    EXPECT_EQ(read_file("file0.txt"), "a\nb\n");
+    EXPECT_EQ(read_file("file1999.txt"), "a\nb\n");
+}
+
+}  // namespace
