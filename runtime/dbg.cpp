@@ -147,7 +147,7 @@ char *dbg__outputdev(const char *file) {
     DbgIsOut = 0;
     DbgIsFatal = 0;
     if (file != nullptr && std::strlen(file) < sizeof out_name) {
-        std::memcpy(out_name, file, std::strlen(file) + 1);
+        std::memmove(out_name, file, std::strlen(file) + 1);  // may be DbgOut itself
         DbgOut = out_name;
     }
     return (char *)DbgOut;

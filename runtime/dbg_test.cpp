@@ -210,6 +210,7 @@ TEST_F(DbgTest, OutputdevBoundsTheName) {
     std::string fits(255, 'k');
     EXPECT_STREQ(dbg__outputdev(fits.c_str()), fits.c_str());
     EXPECT_STREQ(DbgOut, fits.c_str());
+    EXPECT_STREQ(dbg__outputdev(DbgOut), fits.c_str());  // its own buffer
 }
 
 TEST(DbgDiag, SwitchesStartAtTwoAndCollectFlagsFrom16On) {
