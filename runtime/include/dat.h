@@ -6,6 +6,7 @@
 
 #include "kalm_base.h"
 #include "tab.h"
+#include "tbl.h"
 
 KALM_BEGIN_DECLS
 
@@ -28,6 +29,18 @@ int16_t dat_copy_(Dat_hdl src, Dat_hdl *dst);
 int16_t dat_compact_(Dat_hdl *hdl);
 int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst);
 int16_t dat_valid_(Dat_hdl hdl);
+
+/* Configuration item 0 of the object runtime (unchecked mode).  An
+ * unchecked handle would be the entry's own address, which does not fit
+ * into 32 bits on this platform, so handles always stay checked: 0 is
+ * accepted (1), any other value is refused with a report (0). */
+int16_t dat__set_unchecked(int16_t on);
+
+/* The reusable-entry table of size class 0..5 (entries of 32 << cls bytes:
+ * the 8-byte entry header, then the data), for readers that walk every
+ * dat (tbl_is_used_, tab__elem on its entries tab); null for another
+ * class or before dat_init_.  Entries 0 and 1 are reserved. */
+Tbl_rec *dat__table(int16_t cls);
 
 KALM_END_DECLS
 
