@@ -12,21 +12,25 @@ constexpr unsigned char LF = 0x0A;
 constexpr unsigned char SUB = 0x1A;  // end-of-file mark of old text files
 constexpr unsigned char BLANK = 0x20;
 
-// 32 bytes at a time; the compiler maps this onto the machine's vector
-// registers (two SSE2 registers on plain x86-64).
-typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+// 16 bytes at a time: one vector register of every 64-bit machine.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+Bytes16 all(unsigned char c) {
+    Bytes16 v = {};
+    return v + c;
+}
 
 // Every byte `from` becomes `to` and every SUB a blank (from is never SUB).
 void replace_two(char *text, size_t len, unsigned char from, unsigned char to) {
     unsigned char *p = reinterpret_cast<unsigned char *>(text);
-    const unsigned char flip = from ^ to;
-    const unsigned char flip_sub = SUB ^ BLANK;
+    const Bytes16 match = all(from), match_sub = all(SUB);
+    const Bytes16 flip = all(from ^ to), flip_sub = all(SUB ^ BLANK);
     size_t i = 0;
-    for (; i + sizeof(Bytes32) <= len; i += sizeof(Bytes32)) {
-        Bytes32 v;
+    for (; i + sizeof(Bytes16) <= len; i += sizeof(Bytes16)) {
+        Bytes16 v;
         std::memcpy(&v, p + i, sizeof v);
-        Bytes32 hit = (Bytes32)(v == from);
-        Bytes32 hit_sub = (Bytes32)(v == SUB);
+        Bytes16 hit = (Bytes16)(v == match);
+        Bytes16 hit_sub = (Bytes16)(v == match_sub);
         v ^= (hit & flip) | (hit_sub & flip_sub);
         std::memcpy(p + i, &v, sizeof v);
     }
