@@ -159,10 +159,21 @@ protected:
 };
 
 TEST_F(EolswapProgram, DialogueForOneFileIsExact) {
-    write_file("f.txt", "x\r\ny\r");
-    ASSERT_EQ(run("c\nf.txt\n\n"), 0);
-    EXPECT_EQ(output_, kStart + kPrompt + kPrompt);
-    EXPECT_EQ(read_file("f.txt"), "x\ny\r");
+    struct {
+        const char *input, *before, *after;
+    } cases[] = {
+        {"c\nf.txt\n\n", "x\r\ny\r", "x\ny\r"},
+        // Only the first character of the answer counts; input lines may
+        // end in CR LF.
+        {"axyz\r\nf.txt\r\n\r\n", "x\ry\r\n", "x\ny\n\n"},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.input);
+        write_file("f.txt", t.before);
+        ASSERT_EQ(run(t.input), 0);
+        EXPECT_EQ(output_, kStart + kPrompt + kPrompt);
+        EXPECT_EQ(read_file("f.txt"), t.after);
+    }
 }
 
 TEST_F(EolswapProgram, PromptsReachAPipeBeforeTheAnswer) {
@@ -182,13 +193,6 @@ TEST_F(EolswapProgram, PromptsReachAPipeBeforeTheAnswer) {
     ASSERT_TRUE(expect(kPrompt + kBlanks + "." + sorry_open("none.M") + "." + kPrompt)) << output_;
     send("\n");
     EXPECT_EQ(finish(), 0);
-}
-
-TEST_F(EolswapProgram, OnlyTheFirstCharacterOfTheAnswerCounts) {
-    write_file("f.txt", "x\ry\r\n");
-    ASSERT_EQ(run("axyz\r\nf.txt\r\n\r\n"), 0);
-    EXPECT_EQ(output_, kStart + kPrompt + kPrompt);
-    EXPECT_EQ(read_file("f.txt"), "x\ny\n\n");
 }
 
 TEST_F(EolswapProgram, AnswerOtherThanAToDEndsAtOnce) {

@@ -151,4 +151,39 @@ TEST_F(EolswapDialogue, ListLongerThanItsFirstBlock) {
     EXPECT_EQ(read_file("file1999.txt"), "a\nb\n");
 }
 
+TEST_F(EolswapDialogue, ListThatFindsNoMemoryConvertsNothing) {
+    eolswap::Session s;
+    char *buf = nullptr;
+    size_t size = 0;
+    s.out = open_memstream(&buf, &size);
+    s.letter = 'c';
+    s.list_size = eolswap::kListBlockSize;
+    s.list_mem = bas__alloc(s.list_size);
+    s.list_block = static_cast<char *>(bas__lock(s.list_mem));
+    s.file_size = 64;
+    s.file_mem = bas__alloc(s.file_size);
+    s.file_block = static_cast<char *>(bas__lock(s.file_mem));
+    std::string long_list;
+    while (long_list.size() <= eolswap::kListBlockSize) long_list += "f.txt\n";
+    write_file("long.lst", long_list);
+    write_file("short.lst", "f.txt\n");
+    write_file("f.txt", "x\r\n");
+    // The list block cannot grow: nothing of the list is converted, and the
+    // next list still finds its block.
+    bas__fail_next_allocs(1);
+    std::string name = "long.lst";
+    eolswap::convert_listfile(s, name);
+    EXPECT_EQ(read_file("f.txt"), "x\r\n");
+    name = "short.lst";
+    eolswap::convert_listfile(s, name);
+    EXPECT_EQ(read_file("f.txt"), "x\n");
+    fclose(s.out);
+    EXPECT_EQ(std::string(buf, size),
+              "         Sorry, not enough memory for the list file 'long.lst'\n"
+              "         .");
+    free(buf);
+    bas__free(s.list_mem);
+    bas__free(s.file_mem);
+}
+
 }  // namespace
