@@ -1,9 +1,12 @@
 // The program itself: its dialogue driven through pipes with the exact
 // bytes it prints, list runs, the ".M" retry, large files, rewrites that
 // fail, and one run in a real terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,8 +78,10 @@ protected:
                 struct rlimit lim = {opt.max_file_size, opt.max_file_size};
                 setrlimit(RLIMIT_FSIZE, &lim);
             }
-            if (opt.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
             std::string bin = program();
+            // 126: nobody cannot be, or cannot reach the program.
+            if (opt.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0 || access(bin.c_str(), X_OK) != 0))
+                _exit(126);
             execl(bin.c_str(), bin.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
@@ -325,23 +330,43 @@ TEST_F(EolswapProgram, RewriteKeepsPermissionsAndLinks) {
     EXPECT_EQ(names(), (std::vector<std::string>{"link.txt", "real.txt"}));
 }
 
+// Sets or clears the immutable flag of a folder: nothing can be created in
+// it, not even by root.  False when the file system or the rights do not
+// allow it.
+bool set_immutable(const char *folder, bool on) {
+    int fd = open(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
 TEST_F(EolswapProgram, RewriteIntoReadOnlyFolderFailsCleanly) {
     fs::create_directory("ro");
     write_file("ro/f.txt", "x\r\ny\r\n");
     chmod("ro/f.txt", 0666);  // the file itself may be written
     chmod("ro", 0555);
     Options opt;
-    // Root writes into any folder whatever its bits: run as nobody, who
-    // needs to pass through the test folder.
-    opt.as_nobody = geteuid() == 0;
-    if (opt.as_nobody) chmod(".", 0711);
+    // Root writes into any folder whatever its bits: for root the folder is
+    // made immutable, or else the program runs as nobody.
+    bool immutable = geteuid() == 0 && set_immutable("ro", true);
+    if (geteuid() == 0 && !immutable) {
+        opt.as_nobody = true;
+        chmod(".", 0711);
+    }
     int rc = run("c\nro/f.txt\n\n", opt);
+    if (immutable) set_immutable("ro", false);
     chmod("ro", 0755);
-    ASSERT_NE(rc, 126) << "cannot run as nobody";
+    if (opt.as_nobody && rc == 126) GTEST_SKIP() << "the folder cannot be made read-only for root";
     ASSERT_EQ(rc, 0);
-    EXPECT_EQ(output_, kStart + kPrompt +
-                           "         Sorry, can't write file 'ro/f.txt' (Permission denied); it is left unchanged\n" +
-                           kPrompt);
+    const std::string reason = immutable ? "Operation not permitted" : "Permission denied";
+    EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't write file 'ro/f.txt' (" + reason +
+                           "); it is left unchanged\n" + kPrompt);
     EXPECT_EQ(read_file("ro/f.txt"), "x\r\ny\r\n");
     EXPECT_EQ(names("ro"), std::vector<std::string>{"f.txt"});
 }
@@ -420,7 +445,7 @@ TEST_F(EolswapTerminal, PromptsAppearBeforeInput) {
     write_file("two.lst", "a.m\nb.m\n");
     std::string cmd = tmux_ + "new-session -d -s eol -x 120 -y 60 \"cd '" + dir_ + "' && '" + program() +
                       "'; echo EOLSWAP-ENDED; sleep 60\"";
-    ASSERT_EQ(kalmic::testing::run("TERM=xterm " + cmd), 0);
+    ASSERT_EQ(kalmic::testing::run("env -u TMUX TERM=xterm " + cmd), 0);
     ASSERT_TRUE(wait_for("Please enter the type of conversion (a, b, c or d) :")) << screen();
     type("c");
     ASSERT_TRUE(wait_for("Enter filename or !listfile :")) << screen();
