@@ -1,0 +1,283 @@
+// Memory blocks: Memory, the byte buffer of up to 65532 bytes that picks
+// its storage by size (a fixed string's text area, an entry of one of the
+// root's block tables, or a pooled Mem), and Mem, the pooled global block.
+#include "jux_internal.h"
+
+#include <cstring>
+
+namespace jux {
+
+static const ClassDef &mem_def() {
+    static const ClassDef def = {JUX_TV_MEM, "_N_Mem", _F_Mem, _C_Mem, kNoParents, (uint16_t)sizeof(Jux_Mem), 0};
+    return def;
+}
+
+static const ClassDef &memory_def() {
+    static const ClassDef def = {JUX_TV_MEMORY, "_N_Memory", _F_Memory, _C_Memory, kNoParents,
+                                 (uint16_t)sizeof(Jux_Memory), 0};
+    return def;
+}
+
+static const uint32_t kTableCapacity[JUX_BLOCK_TABLES] = {2000, 4000, 8000, 16000, 32000};
+static const uint32_t kLargest = 65532;
+
+Jux_Root *root_or_report(const char *caller) {
+    if (jux_root.data) return jux_root.data;
+    DBG_SETERR(caller, "the root object JUX does not exist!");
+    return nullptr;
+}
+
+Dat_hdl take_pooled_mem(bool (*fits)(uint32_t, uint32_t), uint32_t need, const char *caller, bool *failed) {
+    *failed = false;
+    Jux_Root *root = root_or_report(caller);
+    if (!root) {
+        *failed = true;
+        return 0;
+    }
+    Dat_hdl found = 0;
+    int16_t ok = each(root->mem_blocks, caller, [&](Dat_hdl h) -> int16_t {
+        auto *m = static_cast<Jux_Mem *>(dat__tmp(h));
+        if (m && m->hdr.typeval == JUX_TV_MEM && !m->in_use && fits(m->size, need)) {
+            m->in_use = 1;
+            found = h;
+            return 0;  // stop the walk
+        }
+        return 1;
+    });
+    if (!ok && !found) *failed = true;
+    return found;
+}
+
+// Reuse: at least as large as needed and at most about a quarter larger.
+static bool fits_new(uint32_t size, uint32_t need) { return need <= size && (size / 10) * 8 <= need; }
+// A clone's block: exactly the size of the source's.
+static bool fits_exact(uint32_t size, uint32_t need) { return size == need; }
+
+// A new or pooled Mem of need bytes; 0 after a report.
+static Dat_hdl get_mem(uint32_t need, bool (*fits)(uint32_t, uint32_t), const char *caller, void **data) {
+    bool failed = false;
+    Dat_hdl m = take_pooled_mem(fits, need, caller, &failed);
+    if (failed) return 0;
+    if (!m) {
+        m = make(sizeof(Jux_Mem), caller, [&](Dat_hdl d) { return _N_Mem(d, need, data); });
+        if (!m) {
+            DBG_CALLERR(caller);
+            return 0;
+        }
+        return m;
+    }
+    *data = static_cast<Jux_Mem *>(dat__tmp(m))->data;
+    return m;
+}
+
+}  // namespace jux
+
+using namespace jux;
+
+extern "C" Dat_hdl _N_Mem(Dat_hdl hdl, uint32_t size, void **out) {
+    auto *m = construct<Jux_Mem>(mem_def(), hdl);
+    if (!m) return 0;
+    uint64_t r = round4(size);
+    if (r > 0xFFFFFFFCu) r = 0xFFFFFFFCu;
+    m->size = (uint32_t)r;
+    m->in_use = 1;
+    m->global = bas__alloc(m->size);
+    m->data = m->global ? bas__lock(m->global) : nullptr;
+    if (out) *out = m->data;
+    if (!m->data) {
+        if (m->global) bas__free(m->global);
+        m->global = 0;
+        DBG_SETERR("_N_Mem", "Out of memory!");
+        return 0;
+    }
+    Jux_Root *root = root_or_report("_N_Mem");
+    if (!root || !obj_objsapp_fast_(root->mem_blocks, hdl)) {
+        if (root) DBG_CALLERR("_N_Mem");
+        bas__unlock(m->global);
+        bas__free(m->global);
+        m->global = 0;
+        m->data = nullptr;
+        if (out) *out = nullptr;
+        return 0;
+    }
+    return hdl;
+}
+
+extern "C" int16_t _F_Mem(void *data) {
+    if (!free_once(data)) return 1;
+    auto *m = static_cast<Jux_Mem *>(data);
+    if (m->global) {
+        bas__unlock(m->global);
+        bas__free(m->global);
+    }
+    m->global = 0;
+    m->data = nullptr;
+    return 1;
+}
+
+extern "C" int16_t _C_Mem(Dat_hdl newhdl, Dat_hdl, void *data) {
+    clone_prologue(newhdl, data);
+    auto *m = static_cast<Jux_Mem *>(data);
+    const void *src = m->data;
+    m->global = 0;
+    m->data = nullptr;
+    // The copy belongs to no Memory yet: it waits in the pool.
+    m->in_use = 0;
+    Memhdl g = bas__alloc(m->size);
+    void *p = g ? bas__lock(g) : nullptr;
+    if (!p) {
+        if (g) bas__free(g);
+        DBG_SETERR("_C_Mem", "Out of memory!");
+        return 0;
+    }
+    if (src) std::memcpy(p, src, m->size);
+    m->global = g;
+    m->data = p;
+    Jux_Root *root = root_or_report("_C_Mem");
+    if (!root) return 0;
+    if (!obj_objsapp_fast_(root->mem_blocks, newhdl)) {
+        DBG_CALLERR("_C_Mem");
+        return 0;
+    }
+    return 1;
+}
+
+extern "C" Dat_hdl _N_Memory(Dat_hdl hdl, uint32_t n, void **out) {
+    auto *mo = construct<Jux_Memory>(memory_def(), hdl);
+    if (!mo) return 0;
+    mo->requested = n;
+    mo->table = -1;
+    mo->entry = -1;
+    mo->str_part = 0;
+    mo->mem_block = 0;
+    uint64_t r = round4(n);  // wide: sizes near 0xFFFFFFFF must not wrap to 0
+    if (r <= 980) {
+        uint32_t cap = fixed_capacity_for((uint32_t)r);
+        Dat_hdl s = make_fixed_string(cap, "", hdl, "_N_Memory");
+        if (!s) return 0;
+        mo->str_part = s;
+        void *p = nullptr;
+        if (!nested([&] { return JuxGetPtr(s, &p); })) {
+            DBG_CALLERR("_N_Memory");
+            return 0;
+        }
+        mo->data = p;
+        mo->capacity = cap;
+    } else if (r <= 32000) {
+        int i = 0;
+        while (kTableCapacity[i] < r) ++i;
+        Jux_Root *root = root_or_report("_N_Memory");
+        if (!root) return 0;
+        Tab_enr e = -1;
+        void *p = tbl__use(&root->tables[i], &e);
+        if (!p) {
+            DBG_CALLERR("_N_Memory");
+            return 0;
+        }
+        mo->table = i;
+        mo->entry = e;
+        mo->data = p;
+        mo->capacity = kTableCapacity[i];
+    } else if (r <= kLargest) {
+        void *p = nullptr;
+        Dat_hdl m = get_mem((uint32_t)r + 4, fits_new, "_N_Memory", &p);
+        if (!m) return 0;
+        mo->mem_block = m;
+        mo->data = p;
+        mo->capacity = (uint32_t)r;
+    } else {
+        DBG_SETERR("_N_Memory", "only 65532 bytes allowed");
+        return 0;
+    }
+    if (out) *out = mo->data;
+    return hdl;
+}
+
+extern "C" int16_t _F_Memory(void *data) {
+    if (!free_once(data)) return 1;
+    auto *mo = static_cast<Jux_Memory *>(data);
+    if (mo->table >= 0 && mo->table < JUX_BLOCK_TABLES) {
+        Jux_Root *root = root_or_report("_F_Memory");
+        if (!root) return 0;
+        Tbl_rec *rec = &root->tables[mo->table];
+        if (!tbl_unuse_(rec, mo->entry)) {
+            DBG_CALLERR("_F_Memory");
+            return 0;
+        }
+        // Look for free entries again within the next three takes.
+        if (rec->search > 3) rec->search = 3;
+    } else if (mo->str_part) {
+        if (!jux_free_f_(mo->str_part)) {
+            DBG_CALLERR("_F_Memory");
+            return 0;
+        }
+    } else if (mo->mem_block) {
+        auto *m = JUX_PTR(Jux_Mem, mo->mem_block, "_F_Memory", JUX_TV_MEM);
+        if (!m) return 0;
+        m->in_use = 0;  // back to the pool
+    } else {
+        DBG_SETERR("_F_Memory", "bad handle");
+        return 0;
+    }
+    mo->table = -1;
+    mo->entry = -1;
+    mo->str_part = 0;
+    mo->mem_block = 0;
+    mo->data = nullptr;
+    return 1;
+}
+
+extern "C" int16_t _C_Memory(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
+    clone_prologue(newhdl, data);
+    auto *mo = static_cast<Jux_Memory *>(data);
+    auto *src = static_cast<Jux_Memory *>(dat__tmp(oldhdl));
+    // The copy names none of the source's storage until it has its own.
+    int32_t table = mo->table;
+    Dat_hdl str_part = mo->str_part, mem_block = mo->mem_block;
+    mo->table = -1;
+    mo->entry = -1;
+    mo->str_part = 0;
+    mo->mem_block = 0;
+    mo->data = nullptr;
+    if (!src) {
+        DBG_CALLERR("_C_Memory");
+        return 0;
+    }
+    if (table >= 0 && table < JUX_BLOCK_TABLES) {
+        Jux_Root *root = root_or_report("_C_Memory");
+        if (!root) return 0;
+        Tab_enr e = -1;
+        void *p = tbl__use(&root->tables[table], &e);
+        if (!p) {
+            DBG_CALLERR("_C_Memory");
+            return 0;
+        }
+        mo->table = table;
+        mo->entry = e;
+        mo->data = p;
+    } else if (str_part) {
+        Dat_hdl s = make_fixed_string(mo->capacity, "", newhdl, "_C_Memory");
+        if (!s) return 0;
+        mo->str_part = s;
+        void *p = nullptr;
+        if (!nested([&] { return JuxGetPtr(s, &p); })) {
+            DBG_CALLERR("_C_Memory");
+            return 0;
+        }
+        mo->data = p;
+    } else {
+        if (!mem_block) {
+            DBG_SETERR("_C_Memory", "bad handle");
+            return 0;
+        }
+        void *p = nullptr;
+        Dat_hdl m = get_mem(mo->capacity + 4, fits_exact, "_C_Memory", &p);
+        if (!m) return 0;
+        mo->mem_block = m;
+        mo->data = p;
+    }
+    // The capacity and the byte behind it: a text that fills the capacity
+    // keeps its terminator.
+    if (src->data) std::memcpy(mo->data, src->data, (size_t)mo->capacity + 1);
+    return 1;
+}

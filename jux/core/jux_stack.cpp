@@ -1,0 +1,148 @@
+// The Stack of 32-bit values in a chain of equal Memory blocks: its class
+// functions and its bodies of pushing (the root keeps two Stacks, and a
+// registered Stack stands on the root's registered-stacks Stack).
+#include "jux_internal.h"
+
+namespace jux {
+
+static const ClassDef &stack_def() {
+    static const ClassDef def = {JUX_TV_STACK, "_N_Stack", _F_Stack, _C_Stack, kNoParents,
+                                 (uint16_t)sizeof(Jux_Stack), 0};
+    return def;
+}
+
+// The values of block i (the bytes of its Memory).
+static uint32_t *block_values(const Jux_Stack *s, uint16_t i) {
+    auto *m = static_cast<Jux_Memory *>(dat__tmp(s->blocks[i]));
+    return m ? static_cast<uint32_t *>(m->data) : nullptr;
+}
+
+static Dat_hdl new_block(uint32_t bytes, const char *caller) {
+    void *p = nullptr;
+    Dat_hdl m = make(sizeof(Jux_Memory), caller, [&](Dat_hdl d) { return _N_Memory(d, bytes, &p); });
+    if (!m) DBG_CALLERR(caller);
+    return m;
+}
+
+static int16_t register_stack(Dat_hdl stack, const char *caller) {
+    Jux_Root *root = root_or_report(caller);
+    if (!root) return 0;
+    if (!jux_stack_push_(root->registered_stacks, stack)) {
+        DBG_CALLERR(caller);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace jux
+
+using namespace jux;
+
+extern "C" Dat_hdl _N_Stack(Dat_hdl hdl, int16_t reg, int16_t kb) {
+    auto *s = construct<Jux_Stack>(stack_def(), hdl);
+    if (!s) return 0;
+    if (kb < 0 || kb > 64) {
+        DBG_SETERR("_N_Stack", "kb_blocksize must be between 1..64.");
+        return 0;
+    }
+    s->block_size = kb ? (uint32_t)kb * 1024u : 100u;
+    Dat_hdl first = new_block(s->block_size, "_N_Stack");
+    if (!first) return 0;
+    s->blocks[0] = first;
+    s->nblocks = 1;
+    int32_t size = 0;
+    if (!nested([&] { return JuxGetSize(first, &size); })) {
+        DBG_CALLERR("_N_Stack");
+        return 0;
+    }
+    s->block_size = (uint32_t)size;
+    s->per_block = (uint16_t)(s->block_size / 4);
+    s->registered = reg;
+    if (reg && !register_stack(hdl, "_N_Stack")) return 0;
+    s->nblocks = 1;
+    s->fill = 0;
+    return hdl;
+}
+
+extern "C" int16_t _F_Stack(void *data) {
+    if (!free_once(data)) return 1;
+    auto *s = static_cast<Jux_Stack *>(data);
+    while (s->nblocks > 0) {
+        Dat_hdl b = s->blocks[s->nblocks - 1];
+        if (!jux_free_f_(b)) {
+            DBG_CALLERR("_F_Stack");
+            return 0;
+        }
+        s->blocks[--s->nblocks] = 0;
+    }
+    s->fill = 0;
+    return 1;
+}
+
+extern "C" int16_t _C_Stack(Dat_hdl newhdl, Dat_hdl, void *data) {
+    clone_prologue(newhdl, data);
+    auto *s = static_cast<Jux_Stack *>(data);
+    // The copy holds only the blocks already cloned, so that a failure
+    // never lets it free the source's blocks.
+    uint16_t n = s->nblocks > JUX_STACK_MAXBLOCKS ? JUX_STACK_MAXBLOCKS : s->nblocks;
+    Dat_hdl src[JUX_STACK_MAXBLOCKS];
+    for (uint16_t i = 0; i < n; ++i) src[i] = s->blocks[i], s->blocks[i] = 0;
+    s->nblocks = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        Dat_hdl c = obj__clone(src[i]);
+        if (!c) {
+            DBG_CALLERR("_C_Stack");
+            return 0;
+        }
+        s->blocks[i] = c;
+        s->nblocks = i + 1;
+    }
+    if (s->registered && !register_stack(newhdl, "_C_Stack")) return 0;
+    return 1;
+}
+
+extern "C" int16_t jux_stack_push_(Dat_hdl stack, uint32_t value) {
+    auto *s = JUX_PTR(Jux_Stack, stack, "Stack", JUX_TV_STACK);
+    if (!s) return 0;
+    if (s->fill >= s->per_block) {
+        if (s->nblocks >= JUX_STACK_MAXBLOCKS) {
+            dbg__long("stack", (int32_t)stack);
+            DBG_SETERR("Stack", "the stack is full (120 blocks)!");
+            return 0;
+        }
+        Dat_hdl b = new_block(s->block_size, "Stack");
+        if (!b) return 0;
+        s->blocks[s->nblocks++] = b;
+        s->fill = 0;
+    }
+    uint32_t *values = s->nblocks ? block_values(s, s->nblocks - 1) : nullptr;
+    if (!values) {
+        DBG_CALLERR("Stack");
+        return 0;
+    }
+    values[s->fill++] = value;
+    return 1;
+}
+
+extern "C" int16_t jux_stack_pull_(Dat_hdl stack, uint32_t *value) {
+    *value = 0;
+    auto *s = JUX_PTR(Jux_Stack, stack, "Stack", JUX_TV_STACK);
+    if (!s) return 0;
+    while (s->fill == 0 && s->nblocks > 1) {
+        Dat_hdl b = s->blocks[--s->nblocks];
+        s->blocks[s->nblocks] = 0;
+        if (!jux_free_f_(b)) {
+            DBG_CALLERR("Stack");
+            return 0;
+        }
+        s->fill = s->per_block;
+    }
+    if (s->fill == 0) return 1;
+    uint32_t *values = block_values(s, s->nblocks - 1);
+    if (!values) {
+        DBG_CALLERR("Stack");
+        return 0;
+    }
+    *value = values[--s->fill];
+    return 1;
+}

@@ -1,0 +1,193 @@
+// Test doubles of the core (see jux_core_doubles.h).
+#include "jux_core_doubles.h"
+
+#include "jux_frame.h"
+#include "obj.h"
+
+#include <cstring>
+
+namespace jux::testing {
+
+Hooks &hooks() {
+    static Hooks h;
+    return h;
+}
+
+Boxes &boxes() {
+    static Boxes b;
+    return b;
+}
+
+Brushes &brushes() {
+    static Brushes b;
+    return b;
+}
+
+static int16_t error_box(const char *text) {
+    boxes().errors.push_back(text);
+    return 1;
+}
+
+static int16_t question(const char *text) {
+    Boxes &b = boxes();
+    b.questions.push_back(text);
+    if (b.answers.empty()) return b.default_answer;
+    int16_t a = b.answers.front();
+    b.answers.pop_front();
+    return a;
+}
+
+static uint16_t create_brush(uint32_t rgb) {
+    Brushes &b = brushes();
+    uint16_t h = (uint16_t)(100 + b.created++);
+    b.live.insert(h);
+    b.colours.push_back(rgb);
+    return h;
+}
+
+static int16_t delete_object(uint16_t h) {
+    Brushes &b = brushes();
+    if (!b.live.erase(h)) return 0;
+    ++b.deleted;
+    return 1;
+}
+
+void install_doubles() {
+    hooks() = Hooks{};
+    boxes() = Boxes{};
+    brushes() = Brushes{};
+    Jux_seams s = {error_box, question, create_brush, delete_object};
+    jux_set_seams_(&s);
+}
+
+// -- the Window stand-in ----------------------------------------------
+struct WindowStub {
+    Jux_objhead hdr;
+    uint32_t end;
+    Dat_hdl fonts[6];
+};
+
+static int16_t free_window(void *data) { return jux::free_once(data), (int16_t)1; }
+static int16_t clone_window(Dat_hdl newhdl, Dat_hdl, void *data) {
+    jux::clone_prologue(newhdl, data);
+    return 1;
+}
+
+Dat_hdl make_window(const Dat_hdl fonts[6]) {
+    static const jux::ClassDef def = {JUX_TV_WINDOW, "_N_Window", free_window, clone_window, jux::kNoParents,
+                                      (uint16_t)sizeof(WindowStub), 0};
+    Dat_hdl h = dat__new(sizeof(WindowStub), DAT_MARK_DATA, nullptr);
+    auto *w = jux::construct<WindowStub>(def, h);
+    if (!w) return 0;
+    std::memcpy(w->fonts, fonts, sizeof w->fonts);
+    return h;
+}
+
+// -- the log ------------------------------------------------------------
+std::vector<std::string> log_lines() { return kalmic::testing::read_lines(std::string(DbgPath) + "/" + DbgOut); }
+
+bool logged(const std::string &function, const std::string &message) {
+    std::string tail = ", " + function + "] " + message;
+    for (const auto &l : log_lines())
+        if (l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0 && l[0] == '[')
+            return true;
+    return false;
+}
+
+bool has_line(const std::string &line) {
+    for (const auto &l : log_lines())
+        if (l == line) return true;
+    return false;
+}
+
+int count_reports(const std::string &function) {
+    int n = 0;
+    std::string key = ", " + function + "] ";
+    for (const auto &l : log_lines())
+        if (!l.empty() && l[0] == '[' && l.find(key) != std::string::npos) ++n;
+    return n;
+}
+
+std::vector<std::string> log_from(const std::string &text) {
+    std::vector<std::string> all = log_lines(), out;
+    bool on = false;
+    for (const auto &l : all) {
+        if (!on && l.find(text) != std::string::npos) on = true;
+        if (on) out.push_back(l);
+    }
+    return out;
+}
+
+// -- the fixture --------------------------------------------------------
+void CoreTest::SetUp() {
+    kalmic::testing::TempDirTest::SetUp();
+    install_doubles();
+    ASSERT_EQ(obj__config(1, 45), 1);
+    ASSERT_EQ(obj_initall_(), 1);
+    Dat_hdl root = alloc(JUX_TV_JUX);
+    ASSERT_NE(root, 0u);
+    ASSERT_EQ(_N_JUX(root, 45), root);
+}
+
+void CoreTest::TearDown() {
+    if (keep_root_ && jux_root.hdl) jux_free_(jux_root.hdl);
+    obj_uninitall_();
+    kalmic::testing::TempDirTest::TearDown();
+}
+
+Dat_hdl CoreTest::alloc(uint16_t typeval) {
+    return dat__new(jux_class_size_(typeval), DAT_MARK_DATA, nullptr);
+}
+
+}  // namespace jux::testing
+
+using namespace jux::testing;
+
+// -- the application's hooks ------------------------------------------
+extern "C" int16_t jux_users_gc_(Dat_hdl obj) {
+    Hooks &h = hooks();
+    ++h.gc_calls;
+    h.gc_objects.push_back(obj);
+    return h.gc_result;
+}
+
+extern "C" int16_t jux_users_trace_(char *buffer) {
+    Hooks &h = hooks();
+    ++h.trace_calls;
+    std::strncpy(buffer, h.trace_text.c_str(), JUX_TRACE_HOOK_SIZE - 1);
+    return h.trace_result;
+}
+
+// -- the upper layers' operations the core calls -------------------------
+// The Owner's partner and owner properties, written in the library's frame
+// as the properties layer will write them.
+static int16_t set_partner_owner(Dat_hdl, void *data, Dat_hdl partner, int16_t kind) {
+    auto *o = static_cast<Jux_Owner *>(data);
+    o->partner = partner;
+    o->partner_kind = kind;
+    return 1;
+}
+
+extern "C" int16_t JuxSetPartner(Dat_hdl obj, Dat_hdl partner, int16_t kind) {
+    static const jux::Operation<Dat_hdl, int16_t> op("JuxSetPartner", {
+        JUX_BODY(JUX_TV_OWNER, "Owner", set_partner_owner),
+    });
+    return op(obj, partner, kind);
+}
+
+static int16_t get_owner_owner(Dat_hdl, void *data, Dat_hdl *owner) {
+    *owner = static_cast<Jux_Owner *>(data)->owner;
+    return 1;
+}
+
+extern "C" int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *owner) {
+    static const jux::Operation<Dat_hdl *> op("JuxGetOwner", {
+        JUX_BODY(JUX_TV_OWNER, "Owner", get_owner_owner),
+    });
+    return op(obj, owner);
+}
+
+extern "C" Dat_hdl jux_window_font_(void *window_data, int16_t number) {
+    if (number < 1 || number > 6) return 0;
+    return static_cast<WindowStub *>(window_data)->fonts[number - 1];
+}
