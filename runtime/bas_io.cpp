@@ -247,7 +247,8 @@ int16_t bas__chdir(const char *path) {
     std::string folder;
     if (slash == std::string::npos) {
         if (!has_drive(p)) return 1;  // a bare file name: nothing to change
-        folder = p.substr(0, 2) + "/";
+        folder = p.substr(0, 2);
+        folder += '/';
     } else {
         folder = p.substr(0, slash);
         if (folder.empty())
