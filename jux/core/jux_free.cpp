@@ -8,29 +8,20 @@ extern "C" {
 Jux_zebfree_entry jux_zebfree[JUX_ZEBFREE_MAX + 1];
 }
 
-extern "C" int16_t jux_free_(Dat_hdl obj) {
-    if (!jux_users_gc_(obj)) {
-        DBG_CALLERR("jux_free_");
-        return 0;
-    }
-    if (!obj_free_(obj)) {
-        DBG_CALLERR("jux_free_");
+// The application's free hook, then the runtime's free.
+static int16_t free_path(Dat_hdl obj, int16_t (*runtime_free)(Dat_hdl), const char *caller) {
+    if (!jux_users_gc_(obj) || !runtime_free(obj)) {
+        DBG_CALLERR(caller);
         return 0;
     }
     return 1;
 }
 
-extern "C" int16_t jux_free_f_(Dat_hdl obj) {
-    if (!jux_users_gc_(obj)) {
-        DBG_CALLERR("jux_free_f_");
-        return 0;
-    }
-    if (!obj_free_f_(obj)) {
-        DBG_CALLERR("jux_free_f_");
-        return 0;
-    }
-    return 1;
-}
+extern "C" int16_t jux_free_(Dat_hdl obj) { return free_path(obj, obj_free_, "jux_free_"); }
+
+// The same with the runtime's variant that leaves object lists alone while
+// the fast-free switch is set.
+extern "C" int16_t jux_free_f_(Dat_hdl obj) { return free_path(obj, obj_free_f_, "jux_free_f_"); }
 
 extern "C" int16_t jux_zebfree_ask_(Dat_hdl obj) {
     if (!obj) return 0;

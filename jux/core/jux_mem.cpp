@@ -70,6 +70,38 @@ static Dat_hdl get_mem(uint32_t need, bool (*fits)(uint32_t, uint32_t), const ch
     return m;
 }
 
+// Takes an entry of the root's block table i for the Memory; 0 after a
+// report.
+static int16_t take_table_entry(int32_t i, Jux_Memory *mo, const char *caller) {
+    Jux_Root *root = root_or_report(caller);
+    if (!root) return 0;
+    Tab_enr e = -1;
+    void *p = tbl__use(&root->tables[i], &e);
+    if (!p) {
+        DBG_CALLERR(caller);
+        return 0;
+    }
+    mo->table = i;
+    mo->entry = e;
+    mo->data = p;
+    return 1;
+}
+
+// Gives the Memory (handle self) a fixed string of its capacity as
+// storage; 0 after a report.
+static int16_t take_string_storage(Dat_hdl self, Jux_Memory *mo, const char *caller) {
+    Dat_hdl s = make_fixed_string(mo->capacity, "", self, caller);
+    if (!s) return 0;
+    mo->str_part = s;
+    void *p = nullptr;
+    if (!nested([&] { return JuxGetPtr(s, &p); })) {
+        DBG_CALLERR(caller);
+        return 0;
+    }
+    mo->data = p;
+    return 1;
+}
+
 }  // namespace jux
 
 using namespace jux;
@@ -152,31 +184,12 @@ extern "C" Dat_hdl _N_Memory(Dat_hdl hdl, uint32_t n, void **out) {
     mo->mem_block = 0;
     uint64_t r = round4(n);  // wide: sizes near 0xFFFFFFFF must not wrap to 0
     if (r <= 980) {
-        uint32_t cap = fixed_capacity_for((uint32_t)r);
-        Dat_hdl s = make_fixed_string(cap, "", hdl, "_N_Memory");
-        if (!s) return 0;
-        mo->str_part = s;
-        void *p = nullptr;
-        if (!nested([&] { return JuxGetPtr(s, &p); })) {
-            DBG_CALLERR("_N_Memory");
-            return 0;
-        }
-        mo->data = p;
-        mo->capacity = cap;
+        mo->capacity = fixed_capacity_for((uint32_t)r);
+        if (!take_string_storage(hdl, mo, "_N_Memory")) return 0;
     } else if (r <= 32000) {
         int i = 0;
         while (kTableCapacity[i] < r) ++i;
-        Jux_Root *root = root_or_report("_N_Memory");
-        if (!root) return 0;
-        Tab_enr e = -1;
-        void *p = tbl__use(&root->tables[i], &e);
-        if (!p) {
-            DBG_CALLERR("_N_Memory");
-            return 0;
-        }
-        mo->table = i;
-        mo->entry = e;
-        mo->data = p;
+        if (!take_table_entry(i, mo, "_N_Memory")) return 0;
         mo->capacity = kTableCapacity[i];
     } else if (r <= kLargest) {
         void *p = nullptr;
@@ -244,27 +257,9 @@ extern "C" int16_t _C_Memory(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
         return 0;
     }
     if (table >= 0 && table < JUX_BLOCK_TABLES) {
-        Jux_Root *root = root_or_report("_C_Memory");
-        if (!root) return 0;
-        Tab_enr e = -1;
-        void *p = tbl__use(&root->tables[table], &e);
-        if (!p) {
-            DBG_CALLERR("_C_Memory");
-            return 0;
-        }
-        mo->table = table;
-        mo->entry = e;
-        mo->data = p;
+        if (!take_table_entry(table, mo, "_C_Memory")) return 0;
     } else if (str_part) {
-        Dat_hdl s = make_fixed_string(mo->capacity, "", newhdl, "_C_Memory");
-        if (!s) return 0;
-        mo->str_part = s;
-        void *p = nullptr;
-        if (!nested([&] { return JuxGetPtr(s, &p); })) {
-            DBG_CALLERR("_C_Memory");
-            return 0;
-        }
-        mo->data = p;
+        if (!take_string_storage(newhdl, mo, "_C_Memory")) return 0;
     } else {
         if (!mem_block) {
             DBG_SETERR("_C_Memory", "bad handle");

@@ -168,3 +168,18 @@ TEST_F(MemTest, MemoryWithoutStorageIsReportedOnFree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemTest, GlobalBlockThatCannotBeHadIsOutOfMemory) {
+    uint32_t before = pool_size();
+    bas__fail_next_allocs(1);
+    Dat_hdl m = alloc(JUX_TV_MEMORY);
+    void *p = nullptr;
+    EXPECT_EQ(_N_Memory(m, 40000, &p), 0u);
+    EXPECT_TRUE(logged("_N_Mem", "Out of memory!"));
+    EXPECT_EQ(pool_size(), before);
+    dat_free_(m);
+}
+
+}  // namespace

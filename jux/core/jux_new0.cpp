@@ -211,29 +211,22 @@ extern "C" int16_t _F_Color(void *data) {
     return 1;
 }
 
-extern "C" int16_t _F_Text(void *data) {
+// Frees the part in a slot through the library's free path.
+static int16_t free_part(void *data, uint16_t parent, const char *caller) {
     if (!free_once(data)) return 1;
-    Dat_hdl *slot = part_slot(data, JUX_TV_TEXT_STRSLOT);
-    Dat_hdl s = slot ? *slot : 0;
+    Dat_hdl *slot = part_slot(data, parent);
+    Dat_hdl part = slot ? *slot : 0;
     if (slot) *slot = 0;
-    if (!jux_free_(s)) {
-        DBG_CALLERR("_F_Text");
+    if (!jux_free_(part)) {
+        DBG_CALLERR(caller);
         return 0;
     }
     return 1;
 }
 
-extern "C" int16_t _F_Symbol(void *data) {
-    if (!free_once(data)) return 1;
-    Dat_hdl *slot = part_slot(data, JUX_TV_STR32);
-    Dat_hdl s = slot ? *slot : 0;
-    if (slot) *slot = 0;
-    if (!jux_free_(s)) {
-        DBG_CALLERR("_F_Symbol");
-        return 0;
-    }
-    return 1;
-}
+// The Text owns its string part only; the Font part is the window's.
+extern "C" int16_t _F_Text(void *data) { return free_part(data, JUX_TV_TEXT_STRSLOT, "_F_Text"); }
+extern "C" int16_t _F_Symbol(void *data) { return free_part(data, JUX_TV_STR32, "_F_Symbol"); }
 
 extern "C" int16_t _F_Pipe(void *data) {
     if (!free_once(data)) return 1;
