@@ -135,13 +135,13 @@ TEST_F(MemTest, FreeOfATableBlockLowersTheSearchCounter) {
 TEST_F(MemTest, SecondFreeReleasesNothing) {
     Dat_hdl m = memory(1500);
     void *d = dat__tmp(m);
-    Jux_Memory copy = *rec(m);
+    Tab_enr entry = rec(m)->entry;
+    Tbl_rec *t = &jux_root.data->tables[0];
     EXPECT_EQ(_F_Memory(d), 1);
+    EXPECT_EQ(tbl_is_used_(t, entry), 0);
+    EXPECT_EQ(tbl_find_free_(t, &entry), 1);  // claim the entry again
     EXPECT_EQ(_F_Memory(d), 1);
-    Dat_hdl again = memory(1500);  // the entry came back once: it is reused once
-    EXPECT_EQ(rec(again)->table, 0);
-    (void)copy;
-    jux_free_(again);
+    EXPECT_EQ(tbl_is_used_(t, entry), 1);  // not given back a second time
     dat_free_(m);
 }
 

@@ -59,6 +59,24 @@ TEST_F(RootTest, FreeReleasesEverythingOnceAndCallsTheHookForNull) {
     EXPECT_EQ(dat_valid_(null_obj), 0);
 }
 
+TEST_F(RootTest, FreeTakesTheObjectsOfTheSymbolAndTrashListsAndThePool) {
+    Jux_Root *r = jux_root.data;
+    Dat_hdl sym = alloc(JUX_TV_SYMBOL), mem = alloc(JUX_TV_MEMORY), kept = alloc(JUX_TV_NULL);
+    ASSERT_EQ(_N_Symbol(sym, "ID-Main", "", 0), sym);
+    ASSERT_EQ(obj_objsapp_fast_(r->symbols, sym), 1);
+    void *p = nullptr;
+    ASSERT_EQ(_N_Memory(mem, 50000, &p), mem);
+    Dat_hdl pooled = static_cast<Jux_Memory *>(dat__tmp(mem))->mem_block;
+    ASSERT_EQ(_N_Null(kept), kept);
+    ASSERT_EQ(obj_objsapp_fast_(r->timers, kept), 1);  // the timer list is freed without its objects
+    ASSERT_EQ(jux_free_(mem), 1);
+    ASSERT_EQ(jux_free_(jux_root.hdl), 1);
+    EXPECT_EQ(dat_valid_(sym), 0);
+    EXPECT_EQ(dat_valid_(pooled), 0);
+    EXPECT_EQ(dat_valid_(kept), 1);
+    dat_free_(kept);
+}
+
 TEST_F(RootTest, SecondFreeOfTheSameDataDoesNothing) {
     void *data = jux_root.data;
     Dat_hdl keep = jux_root.hdl;
