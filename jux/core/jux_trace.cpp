@@ -154,8 +154,10 @@ extern "C" int16_t jux_debug_list_(Dat_hdl list, int32_t from, int32_t to) {
                 DBG_CALLERR("jux_debug_list_");
                 return 0;
             }
-            dbg__text(("[" + dec(i) + "]").c_str(),
-                      (name + " : " + dec((int32_t)e) + " --  0x" + hex(e)).c_str());
+            std::string number = "[";
+            number.append(dec(i)).append("]");
+            name.append(" : ").append(dec((int32_t)e)).append(" --  0x").append(hex(e));
+            dbg__text(number.c_str(), name.c_str());
         }
     }
     dbg__long("##### END OF LIST", (int32_t)list);
