@@ -2,6 +2,37 @@
 // generic operation (trace, null handle, class selection, class switch,
 // per-class bodies) and the frame of a class (constructor, free and clone
 // prologues, registration on first use).  Internal to the library.
+//
+// A generic operation with a class switch:
+//
+//   static int16_t size_str(Dat_hdl self, void *data, int32_t *out) {
+//       *out = (int32_t) static_cast<Jux_Str *>(data)->size;
+//       return 1;
+//   }
+//   extern "C" int16_t JuxGetSize(Dat_hdl obj, int32_t *out) {
+//       static const jux::Operation<int32_t *> op("JuxGetSize", {
+//           JUX_BODY(JUX_TV_STR, "Str", size_str),
+//           ...
+//       });
+//       return op(obj, out);
+//   }
+//
+// A class:
+//
+//   static const jux::ClassDef def = {JUX_TV_OWNER, "_N_Owner", _F_Owner, _C_Owner,
+//                                     jux::kNoParents, sizeof(Jux_Owner), 0};
+//   extern "C" Dat_hdl _N_Owner(Dat_hdl hdl, Dat_hdl owner) {
+//       auto *o = jux::construct<Jux_Owner>(def, hdl);
+//       if (!o) return 0;
+//       o->owner = owner;
+//       return hdl;
+//   }
+//   extern "C" int16_t _F_Owner(void *data) {
+//       if (!jux::free_once(data)) return 1;
+//       ...release what the object owns...
+//   }
+//
+// A nested generic call from a body: jux::nested([&] { return JuxGetSize(m, &n); }).
 #pragma once
 
 #include "jux.h"
@@ -14,7 +45,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace jux {
