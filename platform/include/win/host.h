@@ -1,0 +1,114 @@
+// The host side of the platform layer: choosing the backend, driving it
+// from tests (virtual clock, scripted input, pixel reads, snapshots) and the
+// counters and message log that tests check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/windows.h"
+
+namespace win::host {
+
+enum class Backend { none, headless, x11 };
+
+// Starts the layer once.  With no argument the backend is chosen from the
+// environment: headless when KALMIC_HEADLESS=1, X11 when DISPLAY is set;
+// neither prints "kalmic: no display (set DISPLAY, or KALMIC_HEADLESS=1 for
+// the headless screen)" to stderr and exits with status 1.  Every platform
+// call starts the layer on first use.
+void start();
+// Starts the headless backend explicitly (tests).  The screen size comes
+// from $KALMIC_SCREEN ("WxH") unless width and height are given.
+void start_headless(int16_t width = 0, int16_t height = 0);
+Backend backend();
+// Ends the layer: destroys every window, deletes every object, closes the
+// display.  start() may be called again afterwards.
+void shutdown();
+
+// The application's main window: closing the X window sends it WM_CLOSE.
+// Defaults to the first top-level window created.
+void set_main_window(HWND hwnd);
+HWND main_window();
+
+// ---- Virtual clock (headless) ----
+// GetTickCount of the headless backend; starts at 1000 and moves only when
+// the tests advance it or a blocking GetMessage waits for a timer.
+void advance_clock(DWORD ms);
+
+// ---- Scripted input (headless; also used by the X11 backend) ----
+// Coordinates are screen coordinates.  Each call queues the input message
+// for the window under the point (or the capture), as the mouse would.
+void mouse_move(int16_t x, int16_t y);
+void mouse_down(int16_t x, int16_t y);
+void mouse_up(int16_t x, int16_t y);
+void click(int16_t x, int16_t y);
+// A key goes to the focus window.  ch is the character the key produces
+// with the current layout (0 for none), which TranslateMessage turns into
+// WM_CHAR.  repeat > 1 queues auto-repeated key-downs.
+void key_down(WPARAM vk, char ch = 0, int16_t repeat = 1);
+void key_up(WPARAM vk);
+void key_press(WPARAM vk, char ch = 0);
+// Types a text: key-down (with its character) and key-up for each byte.
+void type_text(const std::string &text);
+// Asks the main window to close, as the window manager's close button does.
+void request_close();
+
+// Dispatches every message that is waiting (posted, input, quit aside,
+// paints, due timers) until none is left.  A window whose WM_PAINT leaves
+// it invalid is not painted again in the same pump, so this never hangs.
+// Returns the number of messages dispatched.  Stops early after a WM_QUIT
+// (which it leaves in the queue).
+int32_t pump_until_idle();
+
+// ---- The screen ----
+int16_t screen_width();
+int16_t screen_height();
+// 0x00RRGGBB of a screen pixel (0 outside).
+uint32_t screen_pixel(int16_t x, int16_t y);
+// The same as a COLORREF (0x00BBGGRR), as GetPixel gives it.
+COLORREF screen_color(int16_t x, int16_t y);
+// Writes the screen (or a part of it) as a PNG; 1 on success.
+int16_t snapshot_png(const std::string &file);
+int16_t snapshot_png(const std::string &file, const RECT &part);
+// Number of distinct pixels of a colour inside a screen rectangle.
+int32_t count_color(const RECT &screenRect, COLORREF color);
+
+// ---- Message log ----
+// Every message handed to a window procedure (sent, or dispatched after it
+// was posted) is logged while logging is on.
+struct LoggedMsg {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool posted;   // came through DispatchMessage
+};
+void log_messages(bool on);
+const std::vector<LoggedMsg> &message_log();
+void clear_message_log();
+// Message name for readable test failures ("WM_CREATE" or "0x1234").
+std::string message_name(UINT message);
+
+// ---- Counters ----
+struct Counters {
+    int32_t beeps;
+    int32_t flashes;
+    int32_t bitblts;
+    int32_t live_pens, live_brushes, live_fonts, live_bitmaps, live_regions, live_palettes,
+        live_dcs;
+    int32_t live_windows;
+};
+Counters counters();
+// The live objects of one kind (OBJ_PEN, OBJ_BRUSH, ...) not counting stock objects.
+int32_t live_objects(int16_t objKind);
+// The system cursor currently shown (the IDC_ resource number, 0 for none).
+uint16_t cursor_shape();
+
+// ---- X11 ----
+// Handles the X events that are waiting and shows the dirty part of the
+// screen; the message functions do this themselves.
+void x11_flush();
+
+}  // namespace win::host

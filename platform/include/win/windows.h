@@ -1,0 +1,1058 @@
+// Our Windows 3.x subset: the KERNEL, USER and GDI calls that the class
+// library and the IDE make, under their Windows names, inside namespace
+// win.  Handles are 16-bit values as on the original; every call checks its
+// handles and fails the way Windows does (0 or the documented error value)
+// for an invalid, stale or foreign handle.
+//
+// The layer keeps one virtual screen (32-bit pixels, default 1024x768,
+// $KALMIC_SCREEN=WxH).  Every window draws onto it through its visible
+// region, so reading the screen through a window's DC gives what is shown.
+// How the screen reaches the user (X11 or headless for tests) is chosen at
+// start, see win/host.h.
+#pragma once
+
+#include <cstdint>
+
+namespace win {
+
+// ---- Basic types (16-bit Windows widths) ----
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using UINT = uint16_t;
+using BOOL = int16_t;
+using WPARAM = uint16_t;
+using LPARAM = int32_t;
+using LRESULT = int32_t;
+using COLORREF = uint32_t;
+using ATOM = uint16_t;
+using LPSTR = char *;
+using LPCSTR = const char *;
+
+using HANDLE = uint16_t;
+using HWND = uint16_t;
+using HDC = uint16_t;
+using HGDIOBJ = uint16_t;
+using HPEN = uint16_t;
+using HBRUSH = uint16_t;
+using HFONT = uint16_t;
+using HBITMAP = uint16_t;
+using HRGN = uint16_t;
+using HPALETTE = uint16_t;
+using HCURSOR = uint16_t;
+using HICON = uint16_t;
+using HMENU = uint16_t;
+using HINSTANCE = uint16_t;
+using HTASK = uint16_t;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+
+// ---- Macros of the original as functions ----
+constexpr WORD LOWORD(DWORD v) { return WORD(v & 0xFFFF); }
+constexpr WORD HIWORD(DWORD v) { return WORD(v >> 16); }
+constexpr BYTE LOBYTE(WORD v) { return BYTE(v & 0xFF); }
+constexpr BYTE HIBYTE(WORD v) { return BYTE(v >> 8); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) { return LONG(DWORD(lo) | (DWORD(hi) << 16)); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB(r, g, b); }
+constexpr COLORREF PALETTEINDEX(WORD i) { return 0x01000000u | i; }
+constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(uintptr_t(id)); }
+inline bool IS_INTRESOURCE(LPCSTR p) { return (uintptr_t(p) >> 16) == 0; }
+
+// ---- Records ----
+struct POINT { int16_t x, y; };
+struct RECT { int16_t left, top, right, bottom; };
+struct SIZE { int16_t cx, cy; };
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[16];
+};
+
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int16_t cbClsExtra;
+    int16_t cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCT {
+    void *lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int16_t cy, cx, y, x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int16_t x, y, cx, cy;
+    UINT flags;
+};
+
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    WINDOWPOS *lppos;
+};
+
+constexpr int LF_FACESIZE = 32;
+
+#pragma pack(push, 1)
+// 50 bytes, as the original: Fonts keep this record and hand it on as is.
+struct LOGFONT {
+    int16_t lfHeight;
+    int16_t lfWidth;
+    int16_t lfEscapement;
+    int16_t lfOrientation;
+    int16_t lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
+
+struct TEXTMETRIC {
+    int16_t tmHeight;
+    int16_t tmAscent;
+    int16_t tmDescent;
+    int16_t tmInternalLeading;
+    int16_t tmExternalLeading;
+    int16_t tmAveCharWidth;
+    int16_t tmMaxCharWidth;
+    int16_t tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    int16_t tmOverhang;
+    int16_t tmDigitizedAspectX;
+    int16_t tmDigitizedAspectY;
+};
+#pragma pack(pop)
+static_assert(sizeof(LOGFONT) == 50, "LOGFONT is 50 bytes");
+static_assert(sizeof(TEXTMETRIC) == 31, "TEXTMETRIC is 31 bytes");
+
+struct LOGPEN { UINT lopnStyle; POINT lopnWidth; COLORREF lopnColor; };
+struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; int16_t lbHatch; };
+
+struct BITMAP {
+    int16_t bmType;
+    int16_t bmWidth;
+    int16_t bmHeight;
+    int16_t bmWidthBytes;
+    BYTE bmPlanes;
+    BYTE bmBitsPixel;
+    void *bmBits;
+};
+
+struct PALETTEENTRY { BYTE peRed, peGreen, peBlue, peFlags; };
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+// ---- Window messages ----
+inline constexpr UINT WM_NULL = UINT(0x0000);
+inline constexpr UINT WM_CREATE = UINT(0x0001);
+inline constexpr UINT WM_DESTROY = UINT(0x0002);
+inline constexpr UINT WM_MOVE = UINT(0x0003);
+inline constexpr UINT WM_SIZE = UINT(0x0005);
+inline constexpr UINT WM_ACTIVATE = UINT(0x0006);
+inline constexpr UINT WM_SETFOCUS = UINT(0x0007);
+inline constexpr UINT WM_KILLFOCUS = UINT(0x0008);
+inline constexpr UINT WM_ENABLE = UINT(0x000A);
+inline constexpr UINT WM_SETREDRAW = UINT(0x000B);
+inline constexpr UINT WM_SETTEXT = UINT(0x000C);
+inline constexpr UINT WM_GETTEXT = UINT(0x000D);
+inline constexpr UINT WM_GETTEXTLENGTH = UINT(0x000E);
+inline constexpr UINT WM_PAINT = UINT(0x000F);
+inline constexpr UINT WM_CLOSE = UINT(0x0010);
+inline constexpr UINT WM_QUERYENDSESSION = UINT(0x0011);
+inline constexpr UINT WM_QUIT = UINT(0x0012);
+inline constexpr UINT WM_QUERYOPEN = UINT(0x0013);
+inline constexpr UINT WM_ERASEBKGND = UINT(0x0014);
+inline constexpr UINT WM_SYSCOLORCHANGE = UINT(0x0015);
+inline constexpr UINT WM_ENDSESSION = UINT(0x0016);
+inline constexpr UINT WM_SHOWWINDOW = UINT(0x0018);
+inline constexpr UINT WM_ACTIVATEAPP = UINT(0x001C);
+inline constexpr UINT WM_SETCURSOR = UINT(0x0020);
+inline constexpr UINT WM_MOUSEACTIVATE = UINT(0x0021);
+inline constexpr UINT WM_GETMINMAXINFO = UINT(0x0024);
+inline constexpr UINT WM_ICONERASEBKGND = UINT(0x0027);
+inline constexpr UINT WM_SETFONT = UINT(0x0030);
+inline constexpr UINT WM_GETFONT = UINT(0x0031);
+inline constexpr UINT WM_WINDOWPOSCHANGING = UINT(0x0046);
+inline constexpr UINT WM_WINDOWPOSCHANGED = UINT(0x0047);
+inline constexpr UINT WM_NCCREATE = UINT(0x0081);
+inline constexpr UINT WM_NCDESTROY = UINT(0x0082);
+inline constexpr UINT WM_NCCALCSIZE = UINT(0x0083);
+inline constexpr UINT WM_NCHITTEST = UINT(0x0084);
+inline constexpr UINT WM_NCPAINT = UINT(0x0085);
+inline constexpr UINT WM_NCACTIVATE = UINT(0x0086);
+inline constexpr UINT WM_GETDLGCODE = UINT(0x0087);
+inline constexpr UINT WM_NCMOUSEMOVE = UINT(0x00A0);
+inline constexpr UINT WM_NCLBUTTONDOWN = UINT(0x00A1);
+inline constexpr UINT WM_NCLBUTTONUP = UINT(0x00A2);
+inline constexpr UINT WM_NCLBUTTONDBLCLK = UINT(0x00A3);
+inline constexpr UINT WM_KEYDOWN = UINT(0x0100);
+inline constexpr UINT WM_KEYUP = UINT(0x0101);
+inline constexpr UINT WM_CHAR = UINT(0x0102);
+inline constexpr UINT WM_DEADCHAR = UINT(0x0103);
+inline constexpr UINT WM_SYSKEYDOWN = UINT(0x0104);
+inline constexpr UINT WM_SYSKEYUP = UINT(0x0105);
+inline constexpr UINT WM_SYSCHAR = UINT(0x0106);
+inline constexpr UINT WM_INITDIALOG = UINT(0x0110);
+inline constexpr UINT WM_COMMAND = UINT(0x0111);
+inline constexpr UINT WM_SYSCOMMAND = UINT(0x0112);
+inline constexpr UINT WM_TIMER = UINT(0x0113);
+inline constexpr UINT WM_HSCROLL = UINT(0x0114);
+inline constexpr UINT WM_VSCROLL = UINT(0x0115);
+inline constexpr UINT WM_INITMENU = UINT(0x0116);
+inline constexpr UINT WM_INITMENUPOPUP = UINT(0x0117);
+inline constexpr UINT WM_MENUSELECT = UINT(0x011F);
+inline constexpr UINT WM_ENTERIDLE = UINT(0x0121);
+inline constexpr UINT WM_CTLCOLOR = UINT(0x0019);
+inline constexpr UINT WM_MOUSEMOVE = UINT(0x0200);
+inline constexpr UINT WM_LBUTTONDOWN = UINT(0x0201);
+inline constexpr UINT WM_LBUTTONUP = UINT(0x0202);
+inline constexpr UINT WM_LBUTTONDBLCLK = UINT(0x0203);
+inline constexpr UINT WM_RBUTTONDOWN = UINT(0x0204);
+inline constexpr UINT WM_RBUTTONUP = UINT(0x0205);
+inline constexpr UINT WM_RBUTTONDBLCLK = UINT(0x0206);
+inline constexpr UINT WM_MBUTTONDOWN = UINT(0x0207);
+inline constexpr UINT WM_MBUTTONUP = UINT(0x0208);
+inline constexpr UINT WM_MBUTTONDBLCLK = UINT(0x0209);
+inline constexpr UINT WM_CUT = UINT(0x0300);
+inline constexpr UINT WM_COPY = UINT(0x0301);
+inline constexpr UINT WM_PASTE = UINT(0x0302);
+inline constexpr UINT WM_CLEAR = UINT(0x0303);
+inline constexpr UINT WM_UNDO = UINT(0x0304);
+inline constexpr UINT WM_QUERYNEWPALETTE = UINT(0x030F);
+inline constexpr UINT WM_PALETTEISCHANGING = UINT(0x0310);
+inline constexpr UINT WM_PALETTECHANGED = UINT(0x0311);
+inline constexpr UINT WM_USER = UINT(0x0400);
+
+// WM_SIZE types, WM_ACTIVATE states, WM_MOUSEMOVE key states
+inline constexpr WPARAM SIZE_RESTORED = WPARAM(0);
+inline constexpr WPARAM SIZE_MINIMIZED = WPARAM(1);
+inline constexpr WPARAM SIZE_MAXIMIZED = WPARAM(2);
+inline constexpr WPARAM WA_INACTIVE = WPARAM(0);
+inline constexpr WPARAM WA_ACTIVE = WPARAM(1);
+inline constexpr WPARAM WA_CLICKACTIVE = WPARAM(2);
+inline constexpr WPARAM MK_LBUTTON = WPARAM(0x0001);
+inline constexpr WPARAM MK_RBUTTON = WPARAM(0x0002);
+inline constexpr WPARAM MK_SHIFT = WPARAM(0x0004);
+inline constexpr WPARAM MK_CONTROL = WPARAM(0x0008);
+inline constexpr WPARAM MK_MBUTTON = WPARAM(0x0010);
+
+// WM_NCHITTEST results
+inline constexpr int16_t HTERROR = int16_t(-2);
+inline constexpr int16_t HTTRANSPARENT = int16_t(-1);
+inline constexpr int16_t HTNOWHERE = int16_t(0);
+inline constexpr int16_t HTCLIENT = int16_t(1);
+inline constexpr int16_t HTCAPTION = int16_t(2);
+inline constexpr int16_t HTSYSMENU = int16_t(3);
+inline constexpr int16_t HTGROWBOX = int16_t(4);
+inline constexpr int16_t HTMENU = int16_t(5);
+inline constexpr int16_t HTHSCROLL = int16_t(6);
+inline constexpr int16_t HTVSCROLL = int16_t(7);
+inline constexpr int16_t HTMINBUTTON = int16_t(8);
+inline constexpr int16_t HTMAXBUTTON = int16_t(9);
+inline constexpr int16_t HTLEFT = int16_t(10);
+inline constexpr int16_t HTRIGHT = int16_t(11);
+inline constexpr int16_t HTTOP = int16_t(12);
+inline constexpr int16_t HTTOPLEFT = int16_t(13);
+inline constexpr int16_t HTTOPRIGHT = int16_t(14);
+inline constexpr int16_t HTBOTTOM = int16_t(15);
+inline constexpr int16_t HTBOTTOMLEFT = int16_t(16);
+inline constexpr int16_t HTBOTTOMRIGHT = int16_t(17);
+inline constexpr int16_t HTBORDER = int16_t(18);
+
+// WM_SYSCOMMAND codes
+inline constexpr WPARAM SC_SIZE = WPARAM(0xF000);
+inline constexpr WPARAM SC_MOVE = WPARAM(0xF010);
+inline constexpr WPARAM SC_MINIMIZE = WPARAM(0xF020);
+inline constexpr WPARAM SC_MAXIMIZE = WPARAM(0xF030);
+inline constexpr WPARAM SC_CLOSE = WPARAM(0xF060);
+inline constexpr WPARAM SC_RESTORE = WPARAM(0xF120);
+
+// ---- Window styles ----
+inline constexpr DWORD WS_OVERLAPPED = DWORD(0x00000000);
+inline constexpr DWORD WS_POPUP = DWORD(0x80000000);
+inline constexpr DWORD WS_CHILD = DWORD(0x40000000);
+inline constexpr DWORD WS_MINIMIZE = DWORD(0x20000000);
+inline constexpr DWORD WS_VISIBLE = DWORD(0x10000000);
+inline constexpr DWORD WS_DISABLED = DWORD(0x08000000);
+inline constexpr DWORD WS_CLIPSIBLINGS = DWORD(0x04000000);
+inline constexpr DWORD WS_CLIPCHILDREN = DWORD(0x02000000);
+inline constexpr DWORD WS_MAXIMIZE = DWORD(0x01000000);
+inline constexpr DWORD WS_CAPTION = DWORD(0x00C00000);
+inline constexpr DWORD WS_BORDER = DWORD(0x00800000);
+inline constexpr DWORD WS_DLGFRAME = DWORD(0x00400000);
+inline constexpr DWORD WS_VSCROLL = DWORD(0x00200000);
+inline constexpr DWORD WS_HSCROLL = DWORD(0x00100000);
+inline constexpr DWORD WS_SYSMENU = DWORD(0x00080000);
+inline constexpr DWORD WS_THICKFRAME = DWORD(0x00040000);
+inline constexpr DWORD WS_GROUP = DWORD(0x00020000);
+inline constexpr DWORD WS_TABSTOP = DWORD(0x00010000);
+inline constexpr DWORD WS_MINIMIZEBOX = DWORD(0x00020000);
+inline constexpr DWORD WS_MAXIMIZEBOX = DWORD(0x00010000);
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = DWORD(0x00CF0000);
+inline constexpr DWORD WS_POPUPWINDOW = DWORD(0x80880000);
+inline constexpr DWORD WS_EX_DLGMODALFRAME = DWORD(0x00000001);
+inline constexpr DWORD WS_EX_NOPARENTNOTIFY = DWORD(0x00000004);
+inline constexpr DWORD WS_EX_TOPMOST = DWORD(0x00000008);
+inline constexpr DWORD WS_EX_ACCEPTFILES = DWORD(0x00000010);
+inline constexpr DWORD WS_EX_TRANSPARENT = DWORD(0x00000020);
+// Class styles
+inline constexpr UINT CS_VREDRAW = UINT(0x0001);
+inline constexpr UINT CS_HREDRAW = UINT(0x0002);
+inline constexpr UINT CS_KEYCVTWINDOW = UINT(0x0004);
+inline constexpr UINT CS_DBLCLKS = UINT(0x0008);
+inline constexpr UINT CS_OWNDC = UINT(0x0020);
+inline constexpr UINT CS_CLASSDC = UINT(0x0040);
+inline constexpr UINT CS_PARENTDC = UINT(0x0080);
+inline constexpr UINT CS_NOKEYCVTWINDOW = UINT(0x0100);
+inline constexpr UINT CS_SAVEBITS = UINT(0x0800);
+inline constexpr UINT CS_BYTEALIGNCLIENT = UINT(0x1000);
+inline constexpr UINT CS_BYTEALIGNWINDOW = UINT(0x2000);
+inline constexpr UINT CS_GLOBALCLASS = UINT(0x4000);
+
+constexpr int16_t CW_USEDEFAULT = int16_t(0x8000);
+
+// ShowWindow commands
+inline constexpr int16_t SW_HIDE = int16_t(0);
+inline constexpr int16_t SW_SHOWNORMAL = int16_t(1);
+inline constexpr int16_t SW_NORMAL = int16_t(1);
+inline constexpr int16_t SW_SHOWMINIMIZED = int16_t(2);
+inline constexpr int16_t SW_SHOWMAXIMIZED = int16_t(3);
+inline constexpr int16_t SW_MAXIMIZE = int16_t(3);
+inline constexpr int16_t SW_SHOWNOACTIVATE = int16_t(4);
+inline constexpr int16_t SW_SHOW = int16_t(5);
+inline constexpr int16_t SW_MINIMIZE = int16_t(6);
+inline constexpr int16_t SW_SHOWMINNOACTIVE = int16_t(7);
+inline constexpr int16_t SW_SHOWNA = int16_t(8);
+inline constexpr int16_t SW_RESTORE = int16_t(9);
+
+// SetWindowPos flags and insert-after values
+inline constexpr UINT SWP_NOSIZE = UINT(0x0001);
+inline constexpr UINT SWP_NOMOVE = UINT(0x0002);
+inline constexpr UINT SWP_NOZORDER = UINT(0x0004);
+inline constexpr UINT SWP_NOREDRAW = UINT(0x0008);
+inline constexpr UINT SWP_NOACTIVATE = UINT(0x0010);
+inline constexpr UINT SWP_FRAMECHANGED = UINT(0x0020);
+inline constexpr UINT SWP_SHOWWINDOW = UINT(0x0040);
+inline constexpr UINT SWP_HIDEWINDOW = UINT(0x0080);
+inline constexpr UINT SWP_NOCOPYBITS = UINT(0x0100);
+inline constexpr UINT SWP_NOOWNERZORDER = UINT(0x0200);
+constexpr HWND HWND_TOP = 0;
+constexpr HWND HWND_BOTTOM = 1;
+constexpr HWND HWND_TOPMOST = 0xFFFF;     // (HWND)-1
+constexpr HWND HWND_NOTOPMOST = 0xFFFE;   // (HWND)-2
+constexpr HWND HWND_BROADCAST = 0xFFFF;
+
+// GetWindow relations
+inline constexpr UINT GW_HWNDFIRST = UINT(0);
+inline constexpr UINT GW_HWNDLAST = UINT(1);
+inline constexpr UINT GW_HWNDNEXT = UINT(2);
+inline constexpr UINT GW_HWNDPREV = UINT(3);
+inline constexpr UINT GW_OWNER = UINT(4);
+inline constexpr UINT GW_CHILD = UINT(5);
+// Window words and longs
+inline constexpr int16_t GWL_WNDPROC = int16_t(-4);
+inline constexpr int16_t GWW_HINSTANCE = int16_t(-6);
+inline constexpr int16_t GWW_HWNDPARENT = int16_t(-8);
+inline constexpr int16_t GWW_ID = int16_t(-12);
+inline constexpr int16_t GWL_STYLE = int16_t(-16);
+inline constexpr int16_t GWL_EXSTYLE = int16_t(-20);
+inline constexpr int16_t GCW_HBRBACKGROUND = int16_t(-10);
+inline constexpr int16_t GCW_HCURSOR = int16_t(-12);
+inline constexpr int16_t GCW_HICON = int16_t(-14);
+inline constexpr int16_t GCL_WNDPROC = int16_t(-24);
+inline constexpr int16_t GCW_STYLE = int16_t(-26);
+
+// PeekMessage options
+inline constexpr UINT PM_NOREMOVE = UINT(0x0000);
+inline constexpr UINT PM_REMOVE = UINT(0x0001);
+inline constexpr UINT PM_NOYIELD = UINT(0x0002);
+
+// RedrawWindow is not in 3.0; InvalidateRect/UpdateWindow are used.
+
+// ---- System metrics ----
+inline constexpr int16_t SM_CXSCREEN = int16_t(0);
+inline constexpr int16_t SM_CYSCREEN = int16_t(1);
+inline constexpr int16_t SM_CXVSCROLL = int16_t(2);
+inline constexpr int16_t SM_CYHSCROLL = int16_t(3);
+inline constexpr int16_t SM_CYCAPTION = int16_t(4);
+inline constexpr int16_t SM_CXBORDER = int16_t(5);
+inline constexpr int16_t SM_CYBORDER = int16_t(6);
+inline constexpr int16_t SM_CXDLGFRAME = int16_t(7);
+inline constexpr int16_t SM_CYDLGFRAME = int16_t(8);
+inline constexpr int16_t SM_CYVTHUMB = int16_t(9);
+inline constexpr int16_t SM_CXHTHUMB = int16_t(10);
+inline constexpr int16_t SM_CXICON = int16_t(11);
+inline constexpr int16_t SM_CYICON = int16_t(12);
+inline constexpr int16_t SM_CXCURSOR = int16_t(13);
+inline constexpr int16_t SM_CYCURSOR = int16_t(14);
+inline constexpr int16_t SM_CYMENU = int16_t(15);
+inline constexpr int16_t SM_CXFULLSCREEN = int16_t(16);
+inline constexpr int16_t SM_CYFULLSCREEN = int16_t(17);
+inline constexpr int16_t SM_CYKANJIWINDOW = int16_t(18);
+inline constexpr int16_t SM_MOUSEPRESENT = int16_t(19);
+inline constexpr int16_t SM_CYVSCROLL = int16_t(20);
+inline constexpr int16_t SM_CXHSCROLL = int16_t(21);
+inline constexpr int16_t SM_DEBUG = int16_t(22);
+inline constexpr int16_t SM_SWAPBUTTON = int16_t(23);
+inline constexpr int16_t SM_RESERVED1 = int16_t(24);
+inline constexpr int16_t SM_RESERVED2 = int16_t(25);
+inline constexpr int16_t SM_RESERVED3 = int16_t(26);
+inline constexpr int16_t SM_RESERVED4 = int16_t(27);
+inline constexpr int16_t SM_CXMIN = int16_t(28);
+inline constexpr int16_t SM_CYMIN = int16_t(29);
+inline constexpr int16_t SM_CXSIZE = int16_t(30);
+inline constexpr int16_t SM_CYSIZE = int16_t(31);
+inline constexpr int16_t SM_CXFRAME = int16_t(32);
+inline constexpr int16_t SM_CYFRAME = int16_t(33);
+inline constexpr int16_t SM_CXMINTRACK = int16_t(34);
+inline constexpr int16_t SM_CYMINTRACK = int16_t(35);
+inline constexpr int16_t SM_CXDOUBLECLK = int16_t(36);
+inline constexpr int16_t SM_CYDOUBLECLK = int16_t(37);
+inline constexpr int16_t SM_CXICONSPACING = int16_t(38);
+inline constexpr int16_t SM_CYICONSPACING = int16_t(39);
+inline constexpr int16_t SM_MENUDROPALIGNMENT = int16_t(40);
+inline constexpr int16_t SM_PENWINDOWS = int16_t(41);
+inline constexpr int16_t SM_DBCSENABLED = int16_t(42);
+inline constexpr int16_t SM_CMETRICS = int16_t(43);
+
+// ---- System colours ----
+inline constexpr int16_t COLOR_SCROLLBAR = int16_t(0);
+inline constexpr int16_t COLOR_BACKGROUND = int16_t(1);
+inline constexpr int16_t COLOR_ACTIVECAPTION = int16_t(2);
+inline constexpr int16_t COLOR_INACTIVECAPTION = int16_t(3);
+inline constexpr int16_t COLOR_MENU = int16_t(4);
+inline constexpr int16_t COLOR_WINDOW = int16_t(5);
+inline constexpr int16_t COLOR_WINDOWFRAME = int16_t(6);
+inline constexpr int16_t COLOR_MENUTEXT = int16_t(7);
+inline constexpr int16_t COLOR_WINDOWTEXT = int16_t(8);
+inline constexpr int16_t COLOR_CAPTIONTEXT = int16_t(9);
+inline constexpr int16_t COLOR_ACTIVEBORDER = int16_t(10);
+inline constexpr int16_t COLOR_INACTIVEBORDER = int16_t(11);
+inline constexpr int16_t COLOR_APPWORKSPACE = int16_t(12);
+inline constexpr int16_t COLOR_HIGHLIGHT = int16_t(13);
+inline constexpr int16_t COLOR_HIGHLIGHTTEXT = int16_t(14);
+inline constexpr int16_t COLOR_BTNFACE = int16_t(15);
+inline constexpr int16_t COLOR_BTNSHADOW = int16_t(16);
+inline constexpr int16_t COLOR_GRAYTEXT = int16_t(17);
+inline constexpr int16_t COLOR_BTNTEXT = int16_t(18);
+inline constexpr int16_t COLOR_INACTIVECAPTIONTEXT = int16_t(19);
+inline constexpr int16_t COLOR_BTNHIGHLIGHT = int16_t(20);
+inline constexpr int16_t COLOR_ENDCOLORS = int16_t(20);
+
+// ---- Virtual keys ----
+inline constexpr WPARAM VK_LBUTTON = WPARAM(0x01);
+inline constexpr WPARAM VK_RBUTTON = WPARAM(0x02);
+inline constexpr WPARAM VK_CANCEL = WPARAM(0x03);
+inline constexpr WPARAM VK_MBUTTON = WPARAM(0x04);
+inline constexpr WPARAM VK_BACK = WPARAM(0x08);
+inline constexpr WPARAM VK_TAB = WPARAM(0x09);
+inline constexpr WPARAM VK_CLEAR = WPARAM(0x0C);
+inline constexpr WPARAM VK_RETURN = WPARAM(0x0D);
+inline constexpr WPARAM VK_SHIFT = WPARAM(0x10);
+inline constexpr WPARAM VK_CONTROL = WPARAM(0x11);
+inline constexpr WPARAM VK_MENU = WPARAM(0x12);
+inline constexpr WPARAM VK_PAUSE = WPARAM(0x13);
+inline constexpr WPARAM VK_CAPITAL = WPARAM(0x14);
+inline constexpr WPARAM VK_ESCAPE = WPARAM(0x1B);
+inline constexpr WPARAM VK_SPACE = WPARAM(0x20);
+inline constexpr WPARAM VK_PRIOR = WPARAM(0x21);
+inline constexpr WPARAM VK_NEXT = WPARAM(0x22);
+inline constexpr WPARAM VK_END = WPARAM(0x23);
+inline constexpr WPARAM VK_HOME = WPARAM(0x24);
+inline constexpr WPARAM VK_LEFT = WPARAM(0x25);
+inline constexpr WPARAM VK_UP = WPARAM(0x26);
+inline constexpr WPARAM VK_RIGHT = WPARAM(0x27);
+inline constexpr WPARAM VK_DOWN = WPARAM(0x28);
+inline constexpr WPARAM VK_SELECT = WPARAM(0x29);
+inline constexpr WPARAM VK_PRINT = WPARAM(0x2A);
+inline constexpr WPARAM VK_EXECUTE = WPARAM(0x2B);
+inline constexpr WPARAM VK_SNAPSHOT = WPARAM(0x2C);
+inline constexpr WPARAM VK_INSERT = WPARAM(0x2D);
+inline constexpr WPARAM VK_DELETE = WPARAM(0x2E);
+inline constexpr WPARAM VK_HELP = WPARAM(0x2F);
+inline constexpr WPARAM VK_NUMPAD0 = WPARAM(0x60);
+inline constexpr WPARAM VK_MULTIPLY = WPARAM(0x6A);
+inline constexpr WPARAM VK_ADD = WPARAM(0x6B);
+inline constexpr WPARAM VK_SEPARATOR = WPARAM(0x6C);
+inline constexpr WPARAM VK_SUBTRACT = WPARAM(0x6D);
+inline constexpr WPARAM VK_DECIMAL = WPARAM(0x6E);
+inline constexpr WPARAM VK_DIVIDE = WPARAM(0x6F);
+inline constexpr WPARAM VK_F1 = WPARAM(0x70);
+inline constexpr WPARAM VK_F12 = WPARAM(0x7B);
+inline constexpr WPARAM VK_NUMLOCK = WPARAM(0x90);
+inline constexpr WPARAM VK_SCROLL = WPARAM(0x91);
+
+// ---- Cursors and icons (resource ids of the system's) ----
+inline LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline LPCSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
+inline LPCSTR IDC_CROSS = MAKEINTRESOURCE(32515);
+inline LPCSTR IDC_UPARROW = MAKEINTRESOURCE(32516);
+inline LPCSTR IDC_SIZE = MAKEINTRESOURCE(32640);
+inline LPCSTR IDC_ICON = MAKEINTRESOURCE(32641);
+inline LPCSTR IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline LPCSTR IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline LPCSTR IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline LPCSTR IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline LPCSTR IDI_APPLICATION = MAKEINTRESOURCE(32512);
+inline LPCSTR IDI_HAND = MAKEINTRESOURCE(32513);
+inline LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
+inline LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
+inline LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(32516);
+
+// MessageBox styles and results (MessageBox itself arrives with the dialogs)
+inline constexpr UINT MB_OK = UINT(0x0000);
+inline constexpr UINT MB_OKCANCEL = UINT(0x0001);
+inline constexpr UINT MB_ABORTRETRYIGNORE = UINT(0x0002);
+inline constexpr UINT MB_YESNOCANCEL = UINT(0x0003);
+inline constexpr UINT MB_YESNO = UINT(0x0004);
+inline constexpr UINT MB_RETRYCANCEL = UINT(0x0005);
+inline constexpr UINT MB_ICONHAND = UINT(0x0010);
+inline constexpr UINT MB_ICONSTOP = UINT(0x0010);
+inline constexpr UINT MB_ICONQUESTION = UINT(0x0020);
+inline constexpr UINT MB_ICONEXCLAMATION = UINT(0x0030);
+inline constexpr UINT MB_ICONINFORMATION = UINT(0x0040);
+inline constexpr UINT MB_ICONASTERISK = UINT(0x0040);
+inline constexpr UINT MB_DEFBUTTON1 = UINT(0x0000);
+inline constexpr UINT MB_DEFBUTTON2 = UINT(0x0100);
+inline constexpr UINT MB_DEFBUTTON3 = UINT(0x0200);
+inline constexpr UINT MB_APPLMODAL = UINT(0x0000);
+inline constexpr UINT MB_SYSTEMMODAL = UINT(0x1000);
+inline constexpr UINT MB_TASKMODAL = UINT(0x2000);
+inline constexpr int16_t IDOK = int16_t(1);
+inline constexpr int16_t IDCANCEL = int16_t(2);
+inline constexpr int16_t IDABORT = int16_t(3);
+inline constexpr int16_t IDRETRY = int16_t(4);
+inline constexpr int16_t IDIGNORE = int16_t(5);
+inline constexpr int16_t IDYES = int16_t(6);
+inline constexpr int16_t IDNO = int16_t(7);
+
+// ---- GDI constants ----
+// Stock objects
+inline constexpr int16_t WHITE_BRUSH = int16_t(0);
+inline constexpr int16_t LTGRAY_BRUSH = int16_t(1);
+inline constexpr int16_t GRAY_BRUSH = int16_t(2);
+inline constexpr int16_t DKGRAY_BRUSH = int16_t(3);
+inline constexpr int16_t BLACK_BRUSH = int16_t(4);
+inline constexpr int16_t NULL_BRUSH = int16_t(5);
+inline constexpr int16_t HOLLOW_BRUSH = int16_t(5);
+inline constexpr int16_t WHITE_PEN = int16_t(6);
+inline constexpr int16_t BLACK_PEN = int16_t(7);
+inline constexpr int16_t NULL_PEN = int16_t(8);
+inline constexpr int16_t OEM_FIXED_FONT = int16_t(10);
+inline constexpr int16_t ANSI_FIXED_FONT = int16_t(11);
+inline constexpr int16_t ANSI_VAR_FONT = int16_t(12);
+inline constexpr int16_t SYSTEM_FONT = int16_t(13);
+inline constexpr int16_t DEVICE_DEFAULT_FONT = int16_t(14);
+inline constexpr int16_t DEFAULT_PALETTE = int16_t(15);
+inline constexpr int16_t SYSTEM_FIXED_FONT = int16_t(16);
+// Pen styles
+inline constexpr UINT PS_SOLID = UINT(0);
+inline constexpr UINT PS_DASH = UINT(1);
+inline constexpr UINT PS_DOT = UINT(2);
+inline constexpr UINT PS_DASHDOT = UINT(3);
+inline constexpr UINT PS_DASHDOTDOT = UINT(4);
+inline constexpr UINT PS_NULL = UINT(5);
+inline constexpr UINT PS_INSIDEFRAME = UINT(6);
+// Brush styles and hatches
+inline constexpr UINT BS_SOLID = UINT(0);
+inline constexpr UINT BS_NULL = UINT(1);
+inline constexpr UINT BS_HOLLOW = UINT(1);
+inline constexpr UINT BS_HATCHED = UINT(2);
+inline constexpr UINT BS_PATTERN = UINT(3);
+inline constexpr int16_t HS_HORIZONTAL = int16_t(0);
+inline constexpr int16_t HS_VERTICAL = int16_t(1);
+inline constexpr int16_t HS_FDIAGONAL = int16_t(2);
+inline constexpr int16_t HS_BDIAGONAL = int16_t(3);
+inline constexpr int16_t HS_CROSS = int16_t(4);
+inline constexpr int16_t HS_DIAGCROSS = int16_t(5);
+// Background modes
+inline constexpr int16_t TRANSPARENT = int16_t(1);
+inline constexpr int16_t OPAQUE = int16_t(2);
+// Binary raster operations (SetROP2)
+inline constexpr int16_t R2_BLACK = int16_t(1);
+inline constexpr int16_t R2_NOTMERGEPEN = int16_t(2);
+inline constexpr int16_t R2_MASKNOTPEN = int16_t(3);
+inline constexpr int16_t R2_NOTCOPYPEN = int16_t(4);
+inline constexpr int16_t R2_MASKPENNOT = int16_t(5);
+inline constexpr int16_t R2_NOT = int16_t(6);
+inline constexpr int16_t R2_XORPEN = int16_t(7);
+inline constexpr int16_t R2_NOTMASKPEN = int16_t(8);
+inline constexpr int16_t R2_MASKPEN = int16_t(9);
+inline constexpr int16_t R2_NOTXORPEN = int16_t(10);
+inline constexpr int16_t R2_NOP = int16_t(11);
+inline constexpr int16_t R2_MERGENOTPEN = int16_t(12);
+inline constexpr int16_t R2_COPYPEN = int16_t(13);
+inline constexpr int16_t R2_MERGEPENNOT = int16_t(14);
+inline constexpr int16_t R2_MERGEPEN = int16_t(15);
+inline constexpr int16_t R2_WHITE = int16_t(16);
+// Ternary raster operations (BitBlt, PatBlt)
+inline constexpr DWORD SRCCOPY = DWORD(0x00CC0020);
+inline constexpr DWORD SRCPAINT = DWORD(0x00EE0086);
+inline constexpr DWORD SRCAND = DWORD(0x008800C6);
+inline constexpr DWORD SRCINVERT = DWORD(0x00660046);
+inline constexpr DWORD SRCERASE = DWORD(0x00440328);
+inline constexpr DWORD NOTSRCCOPY = DWORD(0x00330008);
+inline constexpr DWORD NOTSRCERASE = DWORD(0x001100A6);
+inline constexpr DWORD MERGECOPY = DWORD(0x00C000CA);
+inline constexpr DWORD MERGEPAINT = DWORD(0x00BB0226);
+inline constexpr DWORD PATCOPY = DWORD(0x00F00021);
+inline constexpr DWORD PATPAINT = DWORD(0x00FB0A09);
+inline constexpr DWORD PATINVERT = DWORD(0x005A0049);
+inline constexpr DWORD DSTINVERT = DWORD(0x00550009);
+inline constexpr DWORD BLACKNESS = DWORD(0x00000042);
+inline constexpr DWORD WHITENESS = DWORD(0x00FF0062);
+// Region results and CombineRgn modes
+inline constexpr int16_t RGN_ERROR = int16_t(0);
+inline constexpr int16_t ERROR = int16_t(0);
+inline constexpr int16_t NULLREGION = int16_t(1);
+inline constexpr int16_t SIMPLEREGION = int16_t(2);
+inline constexpr int16_t COMPLEXREGION = int16_t(3);
+inline constexpr int16_t RGN_AND = int16_t(1);
+inline constexpr int16_t RGN_OR = int16_t(2);
+inline constexpr int16_t RGN_XOR = int16_t(3);
+inline constexpr int16_t RGN_DIFF = int16_t(4);
+inline constexpr int16_t RGN_COPY = int16_t(5);
+// Mapping modes (only MM_TEXT draws; the others are stored and reported)
+inline constexpr int16_t MM_TEXT = int16_t(1);
+inline constexpr int16_t MM_LOMETRIC = int16_t(2);
+inline constexpr int16_t MM_HIMETRIC = int16_t(3);
+inline constexpr int16_t MM_LOENGLISH = int16_t(4);
+inline constexpr int16_t MM_HIENGLISH = int16_t(5);
+inline constexpr int16_t MM_TWIPS = int16_t(6);
+inline constexpr int16_t MM_ISOTROPIC = int16_t(7);
+inline constexpr int16_t MM_ANISOTROPIC = int16_t(8);
+// Text alignment
+inline constexpr UINT TA_NOUPDATECP = UINT(0);
+inline constexpr UINT TA_UPDATECP = UINT(1);
+inline constexpr UINT TA_LEFT = UINT(0);
+inline constexpr UINT TA_RIGHT = UINT(2);
+inline constexpr UINT TA_CENTER = UINT(6);
+inline constexpr UINT TA_TOP = UINT(0);
+inline constexpr UINT TA_BOTTOM = UINT(8);
+inline constexpr UINT TA_BASELINE = UINT(24);
+// ExtTextOut options
+inline constexpr UINT ETO_GRAYED = UINT(1);
+inline constexpr UINT ETO_OPAQUE = UINT(2);
+inline constexpr UINT ETO_CLIPPED = UINT(4);
+// DrawText formats
+inline constexpr UINT DT_TOP = UINT(0x0000);
+inline constexpr UINT DT_LEFT = UINT(0x0000);
+inline constexpr UINT DT_CENTER = UINT(0x0001);
+inline constexpr UINT DT_RIGHT = UINT(0x0002);
+inline constexpr UINT DT_VCENTER = UINT(0x0004);
+inline constexpr UINT DT_BOTTOM = UINT(0x0008);
+inline constexpr UINT DT_WORDBREAK = UINT(0x0010);
+inline constexpr UINT DT_SINGLELINE = UINT(0x0020);
+inline constexpr UINT DT_EXPANDTABS = UINT(0x0040);
+inline constexpr UINT DT_NOCLIP = UINT(0x0100);
+inline constexpr UINT DT_CALCRECT = UINT(0x0400);
+inline constexpr UINT DT_NOPREFIX = UINT(0x0800);
+// Font weights, character sets, pitches, families, qualities
+inline constexpr int16_t FW_DONTCARE = int16_t(0);
+inline constexpr int16_t FW_THIN = int16_t(100);
+inline constexpr int16_t FW_LIGHT = int16_t(300);
+inline constexpr int16_t FW_NORMAL = int16_t(400);
+inline constexpr int16_t FW_MEDIUM = int16_t(500);
+inline constexpr int16_t FW_SEMIBOLD = int16_t(600);
+inline constexpr int16_t FW_BOLD = int16_t(700);
+inline constexpr int16_t FW_HEAVY = int16_t(900);
+inline constexpr BYTE ANSI_CHARSET = BYTE(0);
+inline constexpr BYTE DEFAULT_CHARSET = BYTE(1);
+inline constexpr BYTE SYMBOL_CHARSET = BYTE(2);
+inline constexpr BYTE OEM_CHARSET = BYTE(255);
+inline constexpr BYTE DEFAULT_PITCH = BYTE(0);
+inline constexpr BYTE FIXED_PITCH = BYTE(1);
+inline constexpr BYTE VARIABLE_PITCH = BYTE(2);
+inline constexpr BYTE FF_DONTCARE = BYTE(0x00);
+inline constexpr BYTE FF_ROMAN = BYTE(0x10);
+inline constexpr BYTE FF_SWISS = BYTE(0x20);
+inline constexpr BYTE FF_MODERN = BYTE(0x30);
+inline constexpr BYTE FF_SCRIPT = BYTE(0x40);
+inline constexpr BYTE FF_DECORATIVE = BYTE(0x50);
+inline constexpr BYTE DEFAULT_QUALITY = BYTE(0);
+inline constexpr BYTE DRAFT_QUALITY = BYTE(1);
+inline constexpr BYTE PROOF_QUALITY = BYTE(2);
+// TEXTMETRIC tmPitchAndFamily bit: set for a variable-pitch font (sic)
+inline constexpr BYTE TMPF_FIXED_PITCH = BYTE(0x01);
+// GetDeviceCaps indexes
+inline constexpr int16_t DRIVERVERSION = int16_t(0);
+inline constexpr int16_t TECHNOLOGY = int16_t(2);
+inline constexpr int16_t HORZSIZE = int16_t(4);
+inline constexpr int16_t VERTSIZE = int16_t(6);
+inline constexpr int16_t HORZRES = int16_t(8);
+inline constexpr int16_t VERTRES = int16_t(10);
+inline constexpr int16_t BITSPIXEL = int16_t(12);
+inline constexpr int16_t PLANES = int16_t(14);
+inline constexpr int16_t NUMBRUSHES = int16_t(16);
+inline constexpr int16_t NUMPENS = int16_t(18);
+inline constexpr int16_t NUMFONTS = int16_t(22);
+inline constexpr int16_t NUMCOLORS = int16_t(24);
+inline constexpr int16_t ASPECTX = int16_t(40);
+inline constexpr int16_t ASPECTY = int16_t(42);
+inline constexpr int16_t ASPECTXY = int16_t(44);
+inline constexpr int16_t LOGPIXELSX = int16_t(88);
+inline constexpr int16_t LOGPIXELSY = int16_t(90);
+inline constexpr int16_t RASTERCAPS = int16_t(38);
+inline constexpr int16_t SIZEPALETTE = int16_t(104);
+inline constexpr int16_t NUMRESERVED = int16_t(106);
+inline constexpr int16_t COLORRES = int16_t(108);
+inline constexpr int16_t DT_PLOTTER = int16_t(0);
+inline constexpr int16_t DT_RASDISPLAY = int16_t(1);
+inline constexpr int16_t DT_RASPRINTER = int16_t(2);
+inline constexpr int16_t RC_BITBLT = int16_t(0x0001);
+inline constexpr int16_t RC_BITMAP64 = int16_t(0x0008);
+inline constexpr int16_t RC_PALETTE = int16_t(0x0100);
+inline constexpr int16_t RC_STRETCHBLT = int16_t(0x0800);
+// SelectPalette/RealizePalette error value
+constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
+// GetObject kinds are implied by the handle; OBJ_ kinds for host counters:
+inline constexpr int16_t OBJ_PEN = int16_t(1);
+inline constexpr int16_t OBJ_BRUSH = int16_t(2);
+inline constexpr int16_t OBJ_DC = int16_t(3);
+inline constexpr int16_t OBJ_PAL = int16_t(5);
+inline constexpr int16_t OBJ_FONT = int16_t(6);
+inline constexpr int16_t OBJ_BITMAP = int16_t(7);
+inline constexpr int16_t OBJ_REGION = int16_t(8);
+inline constexpr int16_t OBJ_MEMDC = int16_t(10);
+// Clipboard formats (the clipboard arrives with a later step)
+inline constexpr UINT CF_TEXT = UINT(1);
+inline constexpr UINT CF_BITMAP = UINT(2);
+inline constexpr UINT CF_OEMTEXT = UINT(7);
+inline constexpr UINT CF_PALETTE = UINT(9);
+
+// ============================================================ KERNEL
+DWORD GetTickCount();
+DWORD GetCurrentTime();
+// The profile (WIN.INI), stored by the runtime's profile functions.
+int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, int16_t size);
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+UINT GetProfileInt(LPCSTR section, LPCSTR key, int16_t def);
+
+// ============================================================ USER
+// Classes
+ATOM RegisterClass(const WNDCLASS *wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE inst);
+BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS *out);
+int16_t GetClassName(HWND hwnd, LPSTR buf, int16_t size);
+WORD GetClassWord(HWND hwnd, int16_t index);
+LONG GetClassLong(HWND hwnd, int16_t index);
+WORD SetClassWord(HWND hwnd, int16_t index, WORD value);
+
+// Windows
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
+                  int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE inst,
+                  void *param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                    int16_t x, int16_t y, int16_t width, int16_t height, HWND parent, HMENU menu,
+                    HINSTANCE inst, void *param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+BOOL ShowWindow(HWND hwnd, int16_t cmd);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy,
+                  UINT flags);
+void BringWindowToTop(HWND hwnd);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+void GetWindowRect(HWND hwnd, RECT *r);
+void GetClientRect(HWND hwnd, RECT *r);
+void ClientToScreen(HWND hwnd, POINT *pt);
+void ScreenToClient(HWND hwnd, POINT *pt);
+void AdjustWindowRect(RECT *r, DWORD style, BOOL menu);
+void AdjustWindowRectEx(RECT *r, DWORD style, BOOL menu, DWORD exStyle);
+HWND GetParent(HWND hwnd);
+HWND SetParent(HWND child, HWND newParent);
+BOOL IsChild(HWND parent, HWND hwnd);
+HWND GetWindow(HWND hwnd, UINT rel);
+HWND GetTopWindow(HWND hwnd);
+HWND GetDesktopWindow();
+HWND WindowFromPoint(POINT pt);
+HWND ChildWindowFromPoint(HWND parent, POINT pt);
+HWND FindWindow(LPCSTR className, LPCSTR windowName);
+void SetWindowText(HWND hwnd, LPCSTR text);
+int16_t GetWindowText(HWND hwnd, LPSTR buf, int16_t size);
+int16_t GetWindowTextLength(HWND hwnd);
+WORD GetWindowWord(HWND hwnd, int16_t index);
+WORD SetWindowWord(HWND hwnd, int16_t index, WORD value);
+LONG GetWindowLong(HWND hwnd, int16_t index);
+LONG SetWindowLong(HWND hwnd, int16_t index, LONG value);
+// The window procedure as a 32-bit value for Get/SetWindowLong(GWL_WNDPROC):
+// a handle of the layer's procedure table, not an address.
+WNDPROC WndProcFromLong(LONG value);
+LONG WndProcToLong(WNDPROC proc);
+// Far pointers in a 32-bit lParam (WM_CREATE, WM_GETMINMAXINFO,
+// WM_WINDOWPOSCHANGING, WM_GETTEXT, ...): the layer registers the pointer
+// and passes a 32-bit token; LParamToPtr gives the pointer back, or null
+// for a token that is no pointer or that 4096 later registrations expired.
+LPARAM PtrToLParam(const void *p);
+void *LParamToPtr(LPARAM lParam);
+template <class T> T *LParamTo(LPARAM lParam) { return static_cast<T *>(LParamToPtr(lParam)); }
+int16_t GetDlgCtrlID(HWND hwnd);
+HWND GetDlgItem(HWND parent, int16_t id);
+BOOL LockWindowUpdate(HWND hwnd);
+
+// Activation, focus, capture
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetFocus();
+HWND SetFocus(HWND hwnd);
+HWND GetCapture();
+HWND SetCapture(HWND hwnd);
+void ReleaseCapture();
+BOOL FlashWindow(HWND hwnd, BOOL invert);
+
+// Messages
+BOOL GetMessage(MSG *msg, HWND hwnd, UINT first, UINT last);
+BOOL PeekMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT remove);
+void WaitMessage();
+BOOL TranslateMessage(const MSG *msg);
+LONG DispatchMessage(const MSG *msg);
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int16_t exitCode);
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+DWORD GetMessagePos();
+LONG GetMessageTime();
+BOOL InSendMessage();
+UINT RegisterWindowMessage(LPCSTR name);
+
+// Painting
+BOOL InvalidateRect(HWND hwnd, const RECT *r, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT *r);
+BOOL ValidateRgn(HWND hwnd, HRGN rgn);
+BOOL GetUpdateRect(HWND hwnd, RECT *r, BOOL erase);
+void UpdateWindow(HWND hwnd);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps);
+void EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
+
+// Timers
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT id);
+
+// Caret
+void CreateCaret(HWND hwnd, HBITMAP bitmap, int16_t width, int16_t height);
+void DestroyCaret();
+void HideCaret(HWND hwnd);
+void ShowCaret(HWND hwnd);
+void SetCaretPos(int16_t x, int16_t y);
+void GetCaretPos(POINT *pt);
+UINT GetCaretBlinkTime();
+void SetCaretBlinkTime(UINT ms);
+
+// Cursors and icons
+HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+int16_t ShowCursor(BOOL show);
+void GetCursorPos(POINT *pt);
+void SetCursorPos(int16_t x, int16_t y);
+HICON LoadIcon(HINSTANCE inst, LPCSTR name);
+BOOL DrawIcon(HDC hdc, int16_t x, int16_t y, HICON icon);
+
+// Keyboard state
+int16_t GetKeyState(int16_t vk);
+int16_t GetAsyncKeyState(int16_t vk);
+
+// System
+int16_t GetSystemMetrics(int16_t index);
+COLORREF GetSysColor(int16_t index);
+UINT GetDoubleClickTime();
+void MessageBeep(UINT type);
+
+// Rectangles
+void SetRect(RECT *r, int16_t left, int16_t top, int16_t right, int16_t bottom);
+void SetRectEmpty(RECT *r);
+void CopyRect(RECT *dst, const RECT *src);
+void InflateRect(RECT *r, int16_t dx, int16_t dy);
+void OffsetRect(RECT *r, int16_t dx, int16_t dy);
+BOOL IntersectRect(RECT *dst, const RECT *a, const RECT *b);
+BOOL UnionRect(RECT *dst, const RECT *a, const RECT *b);
+BOOL IsRectEmpty(const RECT *r);
+BOOL EqualRect(const RECT *a, const RECT *b);
+BOOL PtInRect(const RECT *r, POINT pt);
+
+// Painting helpers of USER that draw with GDI
+int16_t FillRect(HDC hdc, const RECT *r, HBRUSH brush);
+int16_t FrameRect(HDC hdc, const RECT *r, HBRUSH brush);
+void InvertRect(HDC hdc, const RECT *r);
+int16_t DrawText(HDC hdc, LPCSTR text, int16_t count, RECT *r, UINT format);
+
+// Device contexts of windows
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int16_t ReleaseDC(HWND hwnd, HDC hdc);
+
+// ============================================================ GDI
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init);
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+int16_t SaveDC(HDC hdc);
+BOOL RestoreDC(HDC hdc, int16_t saved);
+int16_t GetDeviceCaps(HDC hdc, int16_t index);
+
+HGDIOBJ GetStockObject(int16_t index);
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
+BOOL DeleteObject(HGDIOBJ obj);
+int16_t GetObject(HGDIOBJ obj, int16_t size, void *out);
+BOOL UnrealizeObject(HGDIOBJ obj);
+
+HPEN CreatePen(int16_t style, int16_t width, COLORREF color);
+HPEN CreatePenIndirect(const LOGPEN *lp);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int16_t hatch, COLORREF color);
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+HBRUSH CreateBrushIndirect(const LOGBRUSH *lb);
+HBITMAP CreateBitmap(int16_t width, int16_t height, UINT planes, UINT bitsPerPixel, const void *bits);
+HBITMAP CreateCompatibleBitmap(HDC hdc, int16_t width, int16_t height);
+LONG GetBitmapBits(HBITMAP bitmap, LONG count, void *bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void *bits);
+
+// Colours and modes
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+int16_t SetBkMode(HDC hdc, int16_t mode);
+int16_t GetBkMode(HDC hdc);
+int16_t SetROP2(HDC hdc, int16_t mode);
+int16_t GetROP2(HDC hdc);
+UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+int16_t SetMapMode(HDC hdc, int16_t mode);
+int16_t GetMapMode(HDC hdc);
+DWORD SetWindowOrg(HDC hdc, int16_t x, int16_t y);
+DWORD GetWindowOrg(HDC hdc);
+DWORD SetViewportOrg(HDC hdc, int16_t x, int16_t y);
+DWORD GetViewportOrg(HDC hdc);
+BOOL DPtoLP(HDC hdc, POINT *pts, int16_t count);
+BOOL LPtoDP(HDC hdc, POINT *pts, int16_t count);
+COLORREF GetNearestColor(HDC hdc, COLORREF color);
+
+// Drawing
+DWORD MoveTo(HDC hdc, int16_t x, int16_t y);
+DWORD GetCurrentPosition(HDC hdc);
+BOOL LineTo(HDC hdc, int16_t x, int16_t y);
+BOOL Polyline(HDC hdc, const POINT *pts, int16_t count);
+BOOL Polygon(HDC hdc, const POINT *pts, int16_t count);
+BOOL Rectangle(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+BOOL Ellipse(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+BOOL RoundRect(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t cornerW,
+               int16_t cornerH);
+COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color);
+COLORREF GetPixel(HDC hdc, int16_t x, int16_t y);
+BOOL PatBlt(HDC hdc, int16_t x, int16_t y, int16_t width, int16_t height, DWORD rop);
+BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t sx,
+            int16_t sy, DWORD rop);
+BOOL StretchBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t sx,
+                int16_t sy, int16_t sw, int16_t sh, DWORD rop);
+BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
+BOOL PaintRgn(HDC hdc, HRGN rgn);
+
+// Regions and clipping
+HRGN CreateRectRgn(int16_t left, int16_t top, int16_t right, int16_t bottom);
+HRGN CreateRectRgnIndirect(const RECT *r);
+void SetRectRgn(HRGN rgn, int16_t left, int16_t top, int16_t right, int16_t bottom);
+int16_t CombineRgn(HRGN dst, HRGN a, HRGN b, int16_t mode);
+int16_t OffsetRgn(HRGN rgn, int16_t dx, int16_t dy);
+int16_t GetRgnBox(HRGN rgn, RECT *r);
+BOOL PtInRegion(HRGN rgn, int16_t x, int16_t y);
+BOOL RectInRegion(HRGN rgn, const RECT *r);
+BOOL EqualRgn(HRGN a, HRGN b);
+int16_t SelectClipRgn(HDC hdc, HRGN rgn);
+int16_t GetClipBox(HDC hdc, RECT *r);
+int16_t IntersectClipRect(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+int16_t ExcludeClipRect(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+BOOL PtVisible(HDC hdc, int16_t x, int16_t y);
+BOOL RectVisible(HDC hdc, const RECT *r);
+
+// Text and fonts
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation,
+                 int16_t weight, BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
+                 BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                 LPCSTR face);
+HFONT CreateFontIndirect(const LOGFONT *lf);
+BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR text, int16_t count);
+BOOL ExtTextOut(HDC hdc, int16_t x, int16_t y, UINT options, const RECT *r, LPCSTR text,
+                UINT count, const int16_t *dx);
+DWORD GetTextExtent(HDC hdc, LPCSTR text, int16_t count);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC *tm);
+int16_t GetTextFace(HDC hdc, int16_t size, LPSTR face);
+
+// Palettes: the screen is true colour, so palettes hold entries that
+// PALETTEINDEX colours look up, and realizing maps nothing.
+HPALETTE CreatePalette(const LOGPALETTE *lp);
+HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL background);
+UINT RealizePalette(HDC hdc);
+int16_t UpdateColors(HDC hdc);
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY *out);
+UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY *in);
+UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color);
+
+}  // namespace win

@@ -1,0 +1,331 @@
+// Start of the layer, the screen, the headless backend and the host API
+// for tests (clock, scripted input, pixel reads, PNG snapshots, counters).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <png.h>
+
+#include "internal.h"
+
+namespace win::detail {
+
+namespace {
+std::vector<uint32_t> g_pixels;
+Surface g_screen;
+R g_dirty;
+bool g_started = false;
+host::Backend g_kind = host::Backend::none;
+std::unique_ptr<BackendIf> g_backend;
+
+class Headless : public BackendIf {
+public:
+    DWORD now() override { return clock_; }
+    bool wait(int32_t timeout) override {
+        if (timeout > 0) clock_ += DWORD(timeout);
+        return timeout >= 0;
+    }
+    DWORD clock_ = 1000;
+};
+}  // namespace
+
+Surface &screen_surface() { return g_screen; }
+
+void mark_dirty(const R &r) {
+    if (g_dirty.empty()) g_dirty = r;
+    else g_dirty = R{std::min(g_dirty.l, r.l), std::min(g_dirty.t, r.t), std::max(g_dirty.r, r.r),
+                     std::max(g_dirty.b, r.b)};
+}
+
+R take_dirty() {
+    R d = g_dirty;
+    g_dirty = R{};
+    return d;
+}
+
+BackendIf *backend_if() { return g_backend.get(); }
+BackendIf *make_headless() { return new Headless(); }
+DWORD now_ms() { return g_backend ? g_backend->now() : 0; }
+
+static void screen_size(int16_t &w, int16_t &h) {
+    if (w > 0 && h > 0) return;
+    w = 1024;
+    h = 768;
+    if (const char *e = getenv("KALMIC_SCREEN")) {
+        int a = 0, b = 0;
+        if (sscanf(e, "%dx%d", &a, &b) == 2 && a >= 64 && b >= 64 && a <= 8192 && b <= 8192) {
+            w = int16_t(a);
+            h = int16_t(b);
+        } else {
+            fprintf(stderr, "kalmic: KALMIC_SCREEN=\"%s\" is not WxH (64 to 8192); using 1024x768\n", e);
+        }
+    }
+}
+
+static void start_with(BackendIf *b, host::Backend kind, int16_t w, int16_t h) {
+    screen_size(w, h);
+    g_pixels.assign(size_t(w) * size_t(h), 0);
+    g_screen = Surface{g_pixels.data(), w, h, true};
+    g_backend.reset(b);
+    g_kind = kind;
+    g_started = true;
+    gdi_init();
+    wm_init();
+}
+
+void ensure_started() {
+    if (!g_started) host::start();
+}
+
+}  // namespace win::detail
+
+namespace win {
+using namespace detail;
+
+DWORD GetTickCount() { ensure_started(); return now_ms(); }
+DWORD GetCurrentTime() { return GetTickCount(); }
+
+}  // namespace win
+
+namespace win::host {
+using namespace win::detail;
+
+void start() {
+    if (g_started) return;
+    const char *hl = getenv("KALMIC_HEADLESS");
+    if (hl && strcmp(hl, "1") == 0) {
+        start_headless();
+        return;
+    }
+    const char *disp = getenv("DISPLAY");
+    if (disp && *disp) {
+        BackendIf *x = make_x11();
+        if (x) {
+            int16_t w = 0, h = 0;
+            start_with(x, Backend::x11, w, h);
+            return;
+        }
+        fprintf(stderr, "kalmic: cannot open the X display \"%s\"\n", disp);
+        exit(1);
+    }
+    fprintf(stderr, "kalmic: no display (set DISPLAY, or KALMIC_HEADLESS=1 for the headless screen)\n");
+    exit(1);
+}
+
+void start_headless(int16_t w, int16_t h) {
+    if (g_started) shutdown();
+    start_with(make_headless(), Backend::headless, w, h);
+}
+
+Backend backend() { return g_kind; }
+
+void shutdown() {
+    if (!g_started) return;
+    wm_shutdown();
+    gdi_shutdown();
+    g_backend.reset();
+    g_pixels.clear();
+    g_screen = Surface{};
+    g_started = false;
+    g_kind = Backend::none;
+    g_dirty = R{};
+    g_stats = Stats{};
+}
+
+void advance_clock(DWORD ms) {
+    ensure_started();
+    if (g_kind == Backend::headless) static_cast<Headless *>(g_backend.get())->clock_ += ms;
+}
+
+static void raw(RawInput::Type t, int16_t x, int16_t y) {
+    ensure_started();
+    RawInput in{};
+    in.type = t;
+    in.x = x;
+    in.y = y;
+    queue_input(in);
+}
+void mouse_move(int16_t x, int16_t y) { raw(RawInput::move, x, y); }
+void mouse_down(int16_t x, int16_t y) { raw(RawInput::down, x, y); }
+void mouse_up(int16_t x, int16_t y) { raw(RawInput::up, x, y); }
+void click(int16_t x, int16_t y) {
+    mouse_move(x, y);
+    mouse_down(x, y);
+    mouse_up(x, y);
+}
+
+// The character a key gives on a US layout when the script names none.
+static char default_char(WPARAM vk, bool shift) {
+    if (vk >= 'A' && vk <= 'Z') return char(shift ? vk : vk + 32);
+    if (vk >= '0' && vk <= '9' && !shift) return char(vk);
+    switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 27;
+    default: return 0;
+    }
+}
+
+void key_down(WPARAM vk, char ch, int16_t repeat) {
+    ensure_started();
+    if (!ch) ch = default_char(vk, GetKeyState(VK_SHIFT) < 0);
+    for (int16_t i = 0; i < std::max<int16_t>(repeat, 1); ++i) {
+        RawInput in{};
+        in.type = RawInput::key_down;
+        in.vk = vk;
+        in.scan = BYTE(vk);
+        in.ch = ch;
+        in.repeat = i > 0;
+        queue_input(in);
+    }
+}
+void key_up(WPARAM vk) {
+    ensure_started();
+    RawInput in{};
+    in.type = RawInput::key_up;
+    in.vk = vk;
+    in.scan = BYTE(vk);
+    queue_input(in);
+}
+void key_press(WPARAM vk, char ch) {
+    key_down(vk, ch);
+    key_up(vk);
+}
+void type_text(const std::string &text) {
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        WPARAM vk = (u >= 'a' && u <= 'z') ? WPARAM(u - 32) : (u >= 'A' && u <= 'Z') ? WPARAM(u) : WPARAM(u);
+        if (u == '\r' || u == '\n') vk = VK_RETURN, c = '\r';
+        key_down(vk, c);
+        key_up(vk);
+    }
+}
+void request_close() { raw(RawInput::close, 0, 0); }
+
+int16_t screen_width() { ensure_started(); return int16_t(g_screen.w); }
+int16_t screen_height() { ensure_started(); return int16_t(g_screen.h); }
+uint32_t screen_pixel(int16_t x, int16_t y) {
+    ensure_started();
+    if (x < 0 || y < 0 || x >= g_screen.w || y >= g_screen.h) return 0;
+    return g_screen.px[size_t(y) * size_t(g_screen.w) + size_t(x)];
+}
+COLORREF screen_color(int16_t x, int16_t y) { return to_cref(screen_pixel(x, y)); }
+
+int32_t count_color(const RECT &rc, COLORREF c) {
+    ensure_started();
+    uint32_t p = to_px(c);
+    R r = from_rect(rc).inter(R{0, 0, g_screen.w, g_screen.h});
+    int32_t n = 0;
+    for (int32_t y = r.t; y < r.b; ++y)
+        for (int32_t x = r.l; x < r.r; ++x)
+            if (g_screen.px[size_t(y) * size_t(g_screen.w) + size_t(x)] == p) ++n;
+    return n;
+}
+
+int16_t snapshot_png(const std::string &file, const RECT &part) {
+    ensure_started();
+    R r = from_rect(part).inter(R{0, 0, g_screen.w, g_screen.h});
+    if (r.empty()) return 0;
+    FILE *f = fopen(file.c_str(), "wb");
+    if (!f) return 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        remove(file.c_str());
+        return 0;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(r.r - r.l), png_uint_32(r.b - r.t), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(r.r - r.l) * 3);
+    for (int32_t y = r.t; y < r.b; ++y) {
+        const uint32_t *src = g_screen.px + size_t(y) * size_t(g_screen.w);
+        for (int32_t x = r.l; x < r.r; ++x) {
+            uint32_t p = src[x];
+            size_t i = size_t(x - r.l) * 3;
+            row[i] = png_byte(p >> 16);
+            row[i + 1] = png_byte(p >> 8);
+            row[i + 2] = png_byte(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool ok = fclose(f) == 0;
+    return ok ? 1 : 0;
+}
+
+int16_t snapshot_png(const std::string &file) {
+    ensure_started();
+    return snapshot_png(file, RECT{0, 0, int16_t(g_screen.w), int16_t(g_screen.h)});
+}
+
+Counters counters() {
+    Counters c{};
+    c.beeps = g_stats.beeps;
+    c.flashes = g_stats.flashes;
+    c.bitblts = g_stats.bitblts;
+    c.live_pens = g_stats.live[int(Kind::pen)];
+    c.live_brushes = g_stats.live[int(Kind::brush)];
+    c.live_fonts = g_stats.live[int(Kind::font)];
+    c.live_bitmaps = g_stats.live[int(Kind::bitmap)];
+    c.live_regions = g_stats.live[int(Kind::region)];
+    c.live_palettes = g_stats.live[int(Kind::palette)];
+    c.live_dcs = g_stats.live[int(Kind::dc)];
+    c.live_windows = g_stats.live[int(Kind::window)] - (g_started ? 1 : 0);   // not the desktop
+    return c;
+}
+
+int32_t live_objects(int16_t kind) {
+    switch (kind) {
+    case OBJ_PEN: return g_stats.live[int(Kind::pen)];
+    case OBJ_BRUSH: return g_stats.live[int(Kind::brush)];
+    case OBJ_FONT: return g_stats.live[int(Kind::font)];
+    case OBJ_BITMAP: return g_stats.live[int(Kind::bitmap)];
+    case OBJ_REGION: return g_stats.live[int(Kind::region)];
+    case OBJ_PAL: return g_stats.live[int(Kind::palette)];
+    case OBJ_DC: case OBJ_MEMDC: return g_stats.live[int(Kind::dc)];
+    default: return 0;
+    }
+}
+
+std::string message_name(UINT m) {
+    static const struct { UINT m; const char *n; } names[] = {
+        {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_ENABLE, "WM_ENABLE"}, {WM_SETTEXT, "WM_SETTEXT"}, {WM_GETTEXT, "WM_GETTEXT"},
+        {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"}, {WM_PAINT, "WM_PAINT"}, {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"}, {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_SETCURSOR, "WM_SETCURSOR"}, {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"}, {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"}, {WM_NCCREATE, "WM_NCCREATE"},
+        {WM_NCDESTROY, "WM_NCDESTROY"}, {WM_NCCALCSIZE, "WM_NCCALCSIZE"}, {WM_NCHITTEST, "WM_NCHITTEST"},
+        {WM_NCPAINT, "WM_NCPAINT"}, {WM_NCACTIVATE, "WM_NCACTIVATE"}, {WM_NCMOUSEMOVE, "WM_NCMOUSEMOVE"},
+        {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"}, {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
+        {WM_KEYDOWN, "WM_KEYDOWN"}, {WM_KEYUP, "WM_KEYUP"}, {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSCHAR, "WM_SYSCHAR"}, {WM_COMMAND, "WM_COMMAND"},
+        {WM_SYSCOMMAND, "WM_SYSCOMMAND"}, {WM_TIMER, "WM_TIMER"}, {WM_HSCROLL, "WM_HSCROLL"},
+        {WM_VSCROLL, "WM_VSCROLL"}, {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"}, {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+        {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"}, {WM_RBUTTONUP, "WM_RBUTTONUP"},
+    };
+    for (auto &e : names)
+        if (e.m == m) return e.n;
+    char buf[16];
+    snprintf(buf, sizeof buf, "0x%04X", m);
+    return buf;
+}
+
+void x11_flush() {
+    ensure_started();
+    backend_if()->wait(0);
+    backend_if()->present();
+}
+
+}  // namespace win::host

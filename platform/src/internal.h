@@ -1,0 +1,316 @@
+// Internal state of the platform layer: handle table, regions, windows,
+// device contexts and GDI objects.  One thread; no locking.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/host.h"
+#include "win/windows.h"
+
+namespace win::detail {
+
+// ---- Rectangles and regions (32-bit inside, exclusive right/bottom) ----
+struct R {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    bool empty() const { return r <= l || b <= t; }
+    R inter(const R &o) const {
+        return R{std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)};
+    }
+    R offset(int32_t dx, int32_t dy) const { return R{l + dx, t + dy, r + dx, b + dy}; }
+    bool contains(int32_t x, int32_t y) const { return x >= l && x < r && y >= t && y < b; }
+    bool operator==(const R &o) const { return l == o.l && t == o.t && r == o.r && b == o.b; }
+};
+inline R from_rect(const RECT &rc) { return R{rc.left, rc.top, rc.right, rc.bottom}; }
+inline RECT to_rect(const R &r) {
+    return RECT{int16_t(r.l), int16_t(r.t), int16_t(r.r), int16_t(r.b)};
+}
+
+// A region as a set of disjoint rectangles.
+struct Rgn {
+    std::vector<R> rects;
+    Rgn() = default;
+    explicit Rgn(const R &r) { if (!r.empty()) rects.push_back(r); }
+    bool empty() const { return rects.empty(); }
+    R box() const;
+    bool contains(int32_t x, int32_t y) const;
+    bool intersects(const R &r) const;
+    void offset(int32_t dx, int32_t dy);
+    Rgn inter(const Rgn &o) const;
+    Rgn inter(const R &o) const;
+    Rgn minus(const Rgn &o) const;
+    Rgn minus(const R &o) const;
+    Rgn unite(const Rgn &o) const;
+    Rgn exor(const Rgn &o) const;
+    bool same(const Rgn &o) const;  // same point set
+    // Replaces the rectangles by their bounding box when they are many
+    // (update regions only: painting more than asked is harmless).
+    void coarsen(size_t limit = 64);
+    int16_t complexity() const {
+        return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    }
+};
+
+// ---- Handle table ----
+enum class Kind : uint8_t { none, window, dc, pen, brush, font, bitmap, region, palette, cursor, icon };
+
+struct Obj {
+    Kind kind;
+    HANDLE h = 0;
+    bool stock = false;
+    explicit Obj(Kind k) : kind(k) {}
+    virtual ~Obj() = default;
+};
+
+HANDLE alloc_handle(Obj *o);   // 0 when the table is full
+void free_handle(HANDLE h);    // deletes the object
+Obj *lookup(HANDLE h, Kind k);
+Obj *lookup_any(HANDLE h);
+template <class T> T *get(HANDLE h) { return static_cast<T *>(lookup(h, T::kKind)); }
+void for_each_handle(Kind k, void (*fn)(HANDLE, void *), void *ctx);
+
+// ---- GDI objects ----
+struct Pen : Obj {
+    static constexpr Kind kKind = Kind::pen;
+    Pen() : Obj(kKind) {}
+    UINT style = PS_SOLID;
+    int16_t width = 1;
+    COLORREF color = 0;
+};
+struct Bitmap;
+struct Brush : Obj {
+    static constexpr Kind kKind = Kind::brush;
+    Brush() : Obj(kKind) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    int16_t hatch = 0;
+    // 8x8 pattern of hatched and pattern brushes: pixel colours and, for
+    // hatches, which pixels are the hatch (others take the background).
+    bool patterned = false;
+    uint32_t pat[64] = {};
+    uint64_t fgmask = ~0ull;
+};
+struct FontFace;
+struct Font : Obj {
+    static constexpr Kind kKind = Kind::font;
+    Font() : Obj(kKind) {}
+    LOGFONT lf{};
+    FontFace *face = nullptr;   // resolved on first use
+};
+struct Bitmap : Obj {
+    static constexpr Kind kKind = Kind::bitmap;
+    Bitmap() : Obj(kKind) {}
+    int32_t w = 0, h = 0;
+    BYTE bits_pixel = 32;       // as created; stored as 32-bit pixels always
+    std::vector<uint32_t> px;   // 0x00RRGGBB
+    HDC selected_in = 0;
+};
+struct RegionObj : Obj {
+    static constexpr Kind kKind = Kind::region;
+    RegionObj() : Obj(kKind) {}
+    Rgn rgn;
+};
+struct Palette : Obj {
+    static constexpr Kind kKind = Kind::palette;
+    Palette() : Obj(kKind) {}
+    std::vector<PALETTEENTRY> entries;
+    int32_t selected = 0;
+};
+struct Cursor : Obj {
+    static constexpr Kind kKind = Kind::cursor;
+    Cursor() : Obj(kKind) {}
+    uint16_t shape = 0;   // IDC_ number
+};
+struct Icon : Obj {
+    static constexpr Kind kKind = Kind::icon;
+    Icon() : Obj(kKind) {}
+    uint16_t shape = 0;
+};
+
+// ---- Drawing surfaces ----
+struct Surface {
+    uint32_t *px = nullptr;
+    int32_t w = 0, h = 0;   // stride == w
+    bool screen = false;
+};
+Surface &screen_surface();
+void mark_dirty(const R &r);   // screen area to show
+R take_dirty();
+
+// ---- Device contexts ----
+struct DCState {
+    HPEN pen; HBRUSH brush; HFONT font; HPALETTE pal; HBITMAP bitmap;
+    COLORREF text, bk; int16_t bkmode, rop2, mapmode; UINT align;
+    POINT cur, worg, vorg;
+    std::optional<Rgn> clip;
+};
+struct DC : Obj {
+    static constexpr Kind kKind = Kind::dc;
+    DC() : Obj(kKind) {}
+    enum Type : uint8_t { window, memory, screen, info } type = window;
+    HWND hwnd = 0;
+    bool whole_window = false;  // GetWindowDC: the frame too
+    bool own = false;           // a CS_OWNDC window's DC
+    DCState s{};
+    std::optional<Rgn> paint;   // while BeginPaint: the update region (screen coords)
+    std::vector<DCState> saved;
+    // cached effective clip (surface coordinates)
+    uint32_t clip_gen = 0;
+    Rgn clip_cache;
+};
+void dc_defaults(DCState &s);
+// The surface, the device origin (DC (0,0) on the surface) and the clip.
+struct Target {
+    Surface surf;
+    int32_t ox = 0, oy = 0;
+    const Rgn *clip = nullptr;
+};
+bool dc_target(DC *dc, Target &t);
+void dc_changed(DC *dc);   // clip inputs changed
+extern uint32_t g_geom_gen;   // bumps when any window's visible region may change
+
+// Pixels
+inline uint32_t to_px(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF to_cref(uint32_t p) {
+    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+uint32_t resolve_color(DC *dc, COLORREF c);   // PALETTEINDEX and flags
+void fill_rgn_color(const Target &t, const Rgn &rgnSurf, uint32_t px);
+
+// ---- Windows ----
+struct WndClass {
+    std::string name;   // compared without case
+    WNDCLASS wc{};
+    std::string menu_name;
+    bool system = false;
+};
+struct Wnd : Obj {
+    static constexpr Kind kKind = Kind::window;
+    Wnd() : Obj(kKind) {}
+    WndClass *cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exstyle = 0;
+    HWND parent = 0;   // 0 only for the desktop; top-level windows have the desktop
+    HWND owner = 0;
+    std::vector<HWND> children;   // z-order, topmost first
+    R rect;                       // window rectangle in the parent's client coordinates
+    R restore;                    // the rectangle before maximizing
+    R client;                     // client rectangle relative to the window rectangle
+    std::string title;
+    HMENU menu = 0;               // child id for children
+    HINSTANCE inst = 0;
+    bool destroying = false;
+    bool iconic = false, zoomed = false;
+    Rgn upd;                      // update region, client coordinates
+    bool erase = false;
+    bool locked = false;          // LockWindowUpdate
+    HDC owndc = 0;
+    std::vector<LONG> extra;      // window words
+    bool active_frame = false;    // frame drawn as active
+    // last known visibility, to find what a change exposes
+    Rgn last_vis;                 // client area, screen coordinates
+    Rgn last_frame;               // frame area, screen coordinates
+    int32_t last_ox = INT32_MIN, last_oy = INT32_MIN, last_w = -1, last_h = -1;
+    bool paint_refused = false;   // for pump_until_idle
+};
+Wnd *wnd(HWND h);                 // null for 0, stale, foreign
+Wnd *desktop();
+HWND desktop_handle();
+void ensure_started();
+R window_screen(Wnd *w);          // window rectangle, screen coordinates
+R client_screen(Wnd *w);
+bool really_visible(Wnd *w);
+Rgn visible_client(Wnd *w);       // screen coordinates
+Rgn visible_window(Wnd *w);       // the whole window, screen coordinates
+void relayout();                  // after any geometry or visibility change
+void draw_frame(Wnd *w);
+LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+// ---- Fonts ----
+struct Glyph {
+    int32_t w = 0, h = 0, left = 0, top = 0, advance = 0;
+    std::vector<uint8_t> bits;   // one byte per pixel, 0 or 1
+};
+struct FontFace {
+    void *ft_face = nullptr;
+    std::string file, mapped;    // the DejaVu file and the face name it stands for
+    int32_t pixel_size = 12;
+    int32_t ascent = 0, descent = 0, height = 0, internal_leading = 0;
+    int32_t ave_width = 0, max_width = 0;
+    int16_t weight = 400;
+    bool italic = false, underline = false, strike = false, fixed = false;
+    BYTE charset = 0;
+    Glyph glyphs[256];
+    bool have[256] = {};
+};
+FontFace *font_face(Font *f);
+const Glyph &glyph(FontFace *ff, uint8_t ch);
+Font *stock_system_font();
+void fonts_shutdown();
+
+// ---- Backend ----
+struct BackendIf {
+    virtual ~BackendIf() = default;
+    virtual DWORD now() = 0;
+    // Waits for input up to timeout ms (-1 forever); returns false when
+    // nothing can ever arrive (headless with nothing queued).
+    virtual bool wait(int32_t timeout) = 0;
+    virtual void present() {}
+    virtual void beep() {}
+    virtual void set_cursor(uint16_t) {}
+};
+BackendIf *backend_if();
+BackendIf *make_headless();
+BackendIf *make_x11();   // null when the display cannot be opened
+
+// Raw input as the backends hand it over.
+struct RawInput {
+    enum Type : uint8_t { move, down, up, rdown, rup, key_down, key_up, close } type;
+    int16_t x = 0, y = 0;
+    WPARAM vk = 0;
+    BYTE scan = 0;
+    char ch = 0;
+    bool repeat = false;
+};
+void queue_input(const RawInput &in);
+void set_key_char(BYTE scan, char ch);
+
+// ---- Counters and log ----
+struct Stats {
+    int32_t beeps = 0, flashes = 0, bitblts = 0;
+    int32_t live[16] = {};
+};
+extern Stats g_stats;
+void count_live(Kind k, int d);
+void log_msg(HWND h, UINT m, WPARAM wp, LPARAM lp, bool posted);
+
+void dbg(const char *fmt, ...);   // stderr line when KALMIC_PLATFORM_DEBUG is set
+
+// Start and end of the modules
+void wm_init();
+int32_t pump(bool untilIdle);
+bool fetch(MSG *out, HWND filt, UINT lo, UINT hi, bool remove, bool skipRefused);
+std::vector<HDC> &live_dcs();
+void wm_shutdown();
+void gdi_shutdown();
+void gdi_init();
+
+}  // namespace win::detail
+
+namespace win::detail {
+// Drawing helpers the window manager uses for frames (surface coordinates).
+void fill_px(const Target &t, const R &r, uint32_t px);
+void text_px(const Target &t, FontFace *ff, int32_t x, int32_t y, const char *s, int32_t n, uint32_t px);
+int32_t text_width(FontFace *ff, const char *s, int32_t n);
+void invert_px(const Target &t, const R &r);
+// Timers and the caret need the clock.
+DWORD now_ms();
+}  // namespace win::detail
