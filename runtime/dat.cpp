@@ -1,12 +1,14 @@
 // dat: small data blocks named by checked 32-bit handles.
 //
 // Each size class keeps its entries in a tbl whose tab never moves an entry
-// (growage 0).  Beside it the layer keeps the address of every entry the
-// class ever handed out, indexed by entry number, so that checking a handle
-// is one class test, one indexed load and one comparison, however many dats
-// are alive and however long the chain of sub-tabs behind the class has
-// grown.  Entries 0 and 1 of every class are reserved; their slots point at
-// a header whose stored handle no handle can equal.
+// (growage 0), in a chain of blocks (sub-tabs).  Beside it the layer keeps a
+// page table per class: the address of every page of 2^shift entries, where
+// the page size is the largest power of two that divides the first entry
+// number of every block of the chain, so a page never straddles two blocks.
+// Checking a handle is then one class test, two indexed loads and one
+// comparison, however many dats are alive and however long the chain has
+// grown.  Entries 0 and 1 of every class are reserved; their stored handle
+// is one that no handle of a class 0..5 can equal.
 
 #include "dat.h"
 
@@ -31,17 +33,21 @@ struct EntryHdr {
 };
 static_assert(sizeof(EntryHdr) == 8, "entry header is 8 bytes");
 
-// What a reserved entry's slot points at: class 15 never passes the class test.
-EntryHdr reserved_hdr = {0, 0, 0xFFFFFFFFu};
+// The stored handle of a reserved entry: class 15 never passes the class test.
+constexpr uint32_t kReserved = 0xFFFFFFFFu;
 
-struct ClassIndex {
-    std::vector<EntryHdr *> entry;  // by entry number
+struct ClassMap {
+    unsigned char **pages = nullptr;  // address of entry page << shift
+    uint32_t count = 0;               // entries the class ever handed out
+    uint32_t shift = 23;
+    uint32_t mask = (1u << 23) - 1;
+    std::vector<unsigned char *> store;
 };
 
 struct State {
     bool initialised = false;
     Tbl_rec table[kClasses];
-    ClassIndex index[kClasses];
+    ClassMap map[kClasses];
     uint16_t gen_new = 14;  // generations of dat__new
     uint16_t gen_dup = 14;  // generations of dat_dup_
 };
@@ -51,6 +57,30 @@ State g;
 inline uint32_t class_of(Dat_hdl h) { return h >> 28; }
 inline uint32_t entry_of(Dat_hdl h) { return h & kEntryMask; }
 inline uint16_t capacity_of(uint32_t cls) { return (uint16_t)((32u << cls) - 8u); }
+
+// The entry of number n < count of class c.
+inline EntryHdr *entry_in(const ClassMap &m, uint32_t c, uint32_t n) {
+    return (EntryHdr *)(m.pages[n >> m.shift] + ((size_t)(n & m.mask) << (5 + c)));
+}
+
+// Records the address of the class's next entry (number m.count).  A block
+// that starts inside a page makes the pages smaller: the new page size
+// divides the start of every block seen so far.
+void add_entry(uint32_t c, unsigned char *addr) {
+    ClassMap &m = g.map[c];
+    uint32_t n = m.count;
+    if ((n & m.mask) == 0) {
+        m.store.push_back(addr);
+    } else if ((unsigned char *)entry_in(m, c, n) != addr) {
+        m.shift = (uint32_t)__builtin_ctz(n);
+        m.mask = (1u << m.shift) - 1;
+        m.store.clear();
+        for (uint32_t k = 0; k <= (n >> m.shift); k++)
+            m.store.push_back((unsigned char *)tab__elem(g.table[c].entries, (Tab_enr)(k << m.shift)));
+    }
+    m.pages = m.store.data();
+    m.count = n + 1;
+}
 
 int class_for(uint32_t size) {
     for (int c = 0; c < kClasses; c++)
@@ -87,17 +117,17 @@ EntryHdr *locate(Dat_hdl h, const char *func) {
         DBG_SETERR(func, "Parts of the header of the data object have been overwritten!");
         return nullptr;
     }
-    const std::vector<EntryHdr *> &idx = g.index[c].entry;
-    if (n < 2 || n >= idx.size()) {
+    const ClassMap &m = g.map[c];
+    if (n < 2 || n >= m.count) {
         hex_line("bad dat:", h);
         DBG_SETERR(func, "dat_free_() has eventually been called for this dat!");
         return nullptr;
     }
-    return idx[n];
+    return entry_in(m, c, n);
 }
 
 // The report of dat__tmp for a handle that failed the fast check.
-void *tmp_slow(Dat_hdl h) {
+__attribute__((noinline, cold)) void *tmp_slow(Dat_hdl h) {
     if (h == DAT_EMPTY) return nullptr;
     EntryHdr *e = locate(h, "dat__tmp[]");
     if (e == nullptr) return nullptr;
@@ -134,15 +164,12 @@ Dat_hdl alloc_in(int c, uint16_t size, uint16_t marker, uint16_t *counter, void 
         DBG_SETERR(func, "too many dats of one size!");
         return 0;
     }
-    std::vector<EntryHdr *> &idx = g.index[c].entry;
-    while (idx.size() <= (size_t)n) {
-        if (idx.size() == (size_t)n) {
-            idx.push_back((EntryHdr *)p);
-        } else {
-            // Entries appended behind the layer's back: look them up.
-            void *q = tab__elem(g.table[c].entries, (Tab_enr)idx.size());
-            idx.push_back((EntryHdr *)q);
-        }
+    ClassMap &m = g.map[c];
+    while (m.count <= (uint32_t)n) {
+        // Entries are appended one by one; any appended behind the layer's
+        // back are looked up.
+        void *q = m.count == (uint32_t)n ? p : tab__elem(g.table[c].entries, (Tab_enr)m.count);
+        add_entry((uint32_t)c, (unsigned char *)q);
     }
     EntryHdr *e = (EntryHdr *)p;
     uint16_t gen = next_generation(counter);
@@ -176,7 +203,7 @@ int16_t dat_init_(Tab_resizefunc callback) {
             DBG_CALLERR("dat_init_");
             return 0;
         }
-        g.index[c].entry.clear();
+        g.map[c] = ClassMap();
         for (int k = 0; k < 2; k++) {
             Tab_enr n = -1;
             EntryHdr *e = (EntryHdr *)tbl__use(&g.table[c], &n);
@@ -186,7 +213,8 @@ int16_t dat_init_(Tab_resizefunc callback) {
                 return 0;
             }
             std::memset(e, 0, sizeof *e);
-            g.index[c].entry.push_back(&reserved_hdr);
+            e->handle = kReserved;
+            add_entry((uint32_t)c, (unsigned char *)e);
         }
     }
     tab__blocklimit(old);
@@ -198,8 +226,7 @@ int16_t dat_uninit_(void) {
     if (!g.initialised) return 1;
     g.initialised = false;
     for (int c = 0; c < kClasses; c++) {
-        g.index[c].entry.clear();
-        g.index[c].entry.shrink_to_fit();
+        g.map[c] = ClassMap();
         if (!tbl_free_(&g.table[c])) {
             DBG_CALLERR("dat_uninit_");
             return 0;
@@ -228,10 +255,10 @@ Dat_hdl dat__new(uint16_t size, uint16_t marker, void **data) {
 void *dat__tmp(Dat_hdl hdl) {
     uint32_t c = class_of(hdl);
     if (c < kClasses) {
-        const std::vector<EntryHdr *> &idx = g.index[c].entry;
+        const ClassMap &m = g.map[c];
         uint32_t n = entry_of(hdl);
-        if (n < idx.size()) {
-            EntryHdr *e = idx[n];
+        if (n < m.count) {
+            EntryHdr *e = entry_in(m, c, n);
             if (e->handle == hdl) return e + 1;
         }
     }
@@ -423,9 +450,9 @@ int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst) {
 int16_t dat_valid_(Dat_hdl hdl) {
     uint32_t c = class_of(hdl);
     if (c >= kClasses) return 0;
-    const std::vector<EntryHdr *> &idx = g.index[c].entry;
+    const ClassMap &m = g.map[c];
     uint32_t n = entry_of(hdl);
-    return (n < idx.size() && idx[n]->handle == hdl) ? 1 : 0;
+    return (n < m.count && entry_in(m, c, n)->handle == hdl) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -63,6 +63,7 @@ struct Side {
     uint32_t total = 0;           // entries over the whole chain
     std::vector<Tab_hdl> subs;    // the chain's sub-tabs, the first one included
     std::vector<uint32_t> starts; // entry number of each sub-tab's entry 0
+    size_t hint = 0;              // the sub-tab found last
 };
 
 struct State {
@@ -182,7 +183,13 @@ void *find_entry(Side *sd, Tab_enr n) {
     }
     if (un < hdr->count) return entry_at(*sd, hdr, un);
     if (un >= sd->total) return nullptr;
-    size_t i = (size_t)(std::upper_bound(sd->starts.begin(), sd->starts.end(), un) - sd->starts.begin()) - 1;
+    // Lookups tend to stay in one sub-tab: try the one found last first.
+    size_t i = sd->hint;
+    const std::vector<uint32_t> &starts = sd->starts;
+    if (i >= starts.size() || un < starts[i] || (i + 1 < starts.size() && un >= starts[i + 1])) {
+        i = (size_t)(std::upper_bound(starts.begin(), starts.end(), un) - starts.begin()) - 1;
+        sd->hint = i;
+    }
     Side &sub = st().side[sd->subs[i]];
     return entry_at(sub, sub.hdr, un - sd->starts[i]);
 }
@@ -320,6 +327,7 @@ int16_t tab_app_hdr_(Tab_hdl *out, void *header) {
     sd.total = slot->count;
     sd.subs.assign(1, (Tab_hdl)handle);
     sd.starts.assign(1, 0);
+    sd.hint = 0;
     if (out != nullptr) *out = (Tab_hdl)handle;
     return 1;
 }
@@ -413,6 +421,7 @@ int16_t tab_free_(Tab_hdl tab) {
         sd->total = 0;
         sd->subs.clear();
         sd->starts.clear();
+        sd->hint = 0;
         if (h >= kMasterSlots) s.free_entries.insert((uint32_t)h - kMasterSlots);
         h = next;
     }
