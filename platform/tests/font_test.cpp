@@ -1,1 +1,183 @@
-#include <gtest/gtest.h>
+// Fonts: the face table, the height rules, metrics and crisp text output.
+#include <cstring>
+#include <set>
+
+#include "platform_testing.h"
+
+using namespace win;
+using namespace plat_test;
+
+namespace {
+
+class Fonts : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        dc = CreateCompatibleDC(0);
+        bm = CreateCompatibleBitmap(dc, 400, 100);
+        old = SelectObject(dc, bm);
+        RECT all{0, 0, 400, 100};
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    }
+    void TearDown() override {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+        PlatformTest::TearDown();
+    }
+    TEXTMETRIC metrics(const char *face, int16_t height, int16_t weight = FW_NORMAL, BYTE charset = 0) {
+        HFONT f = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, charset, 0, 0, PROOF_QUALITY, 0, face);
+        HGDIOBJ o = SelectObject(dc, f);
+        TEXTMETRIC tm{};
+        EXPECT_TRUE(GetTextMetrics(dc, &tm));
+        SelectObject(dc, o);
+        DeleteObject(f);
+        return tm;
+    }
+    HDC dc = 0;
+    HBITMAP bm = 0;
+    HGDIOBJ old = 0;
+};
+
+TEST_F(Fonts, HeightRulesOfOutlineAndRasterFaces) {
+    struct Case { const char *face; int16_t height; int16_t cell; };
+    const Case cases[] = {
+        {"Arial", 20, 20},            // positive: the cell height
+        {"Courier New", 30, 30},
+        {"Times New Roman", 0, 16},   // 0: the face default
+        {"System", 0, 16},            // the system font has one size
+        {"System", 30, 16},
+        {"FixedSys", 8, 15},
+        {"MS Sans Serif", 8, 13},     // raster sizes: largest not higher, else the smallest
+        {"MS Sans Serif", 10, 13},
+        {"MS Sans Serif", 19, 16},
+        {"Tms Rmn", 24, 24},
+        {"Helv", 100, 37},
+    };
+    for (const Case &c : cases) {
+        TEXTMETRIC tm = metrics(c.face, c.height);
+        EXPECT_EQ(tm.tmHeight, c.cell) << c.face << " " << c.height;
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight) << c.face;
+    }
+    // negative: the character height, without the internal leading
+    TEXTMETRIC tm = metrics("Arial", -20);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 20);
+    EXPECT_GT(tm.tmInternalLeading, 0);
+}
+
+TEST_F(Fonts, FaceTableDecidesPitchWeightAndCharset) {
+    // tmPitchAndFamily bit 0 is set for a variable-pitch font
+    EXPECT_EQ(metrics("Courier New", 16).tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+    EXPECT_EQ(metrics("FixedSys", 0).tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+    EXPECT_NE(metrics("MS Sans Serif", 13).tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+    EXPECT_NE(metrics("Tms Rmn", 16).tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+    EXPECT_EQ(metrics("System", 0).tmWeight, FW_BOLD);
+    EXPECT_EQ(metrics("MS Sans Serif", 13, FW_BOLD).tmWeight, FW_BOLD);
+    EXPECT_EQ(metrics("Symbol", 16, FW_NORMAL, SYMBOL_CHARSET).tmCharSet, SYMBOL_CHARSET);
+    // a fixed face: every character as wide as the average
+    HFONT f = CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
+    SelectObject(dc, f);
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "iiii", 4)), LOWORD(GetTextExtent(dc, "MMMM", 4)));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "abcdefghij", 10)), 10 * tm.tmAveCharWidth);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    // bold and plain faces differ in width
+    EXPECT_NE(metrics("MS Sans Serif", 16, FW_BOLD).tmMaxCharWidth, 0);
+    char name[LF_FACESIZE];
+    HFONT g = CreateFont(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Some Unknown Face");
+    SelectObject(dc, g);
+    EXPECT_EQ(GetTextFace(dc, sizeof name, name), 17);
+    EXPECT_STREQ(name, "Some Unknown Face");
+    EXPECT_EQ(GetTextMetrics(dc, &tm), TRUE);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(g);
+}
+
+TEST_F(Fonts, TextIsCrispAndStaysInsideItsExtent) {
+    HFONT f = CreateFont(20, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, f);
+    SetTextColor(dc, RGB(0, 0, 255));
+    SetBkMode(dc, TRANSPARENT);
+    const char *text = "Hello, World";
+    EXPECT_TRUE(TextOut(dc, 10, 10, text, int16_t(strlen(text))));
+    DWORD ext = GetTextExtent(dc, text, int16_t(strlen(text)));
+    int16_t w = int16_t(LOWORD(ext)), h = int16_t(HIWORD(ext));
+    EXPECT_EQ(h, 20);
+    std::set<COLORREF> colours;
+    int blue = 0;
+    for (int16_t y = 0; y < 100; ++y)
+        for (int16_t x = 0; x < 400; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            colours.insert(c);
+            if (c == RGB(0, 0, 255)) {
+                ++blue;
+                EXPECT_TRUE(x >= 10 && x < 10 + w + 1 && y >= 10 && y < 10 + h) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(colours.size(), 2u);   // no anti-aliasing
+    EXPECT_GT(blue, 50);
+    // opaque mode fills the cell with the background colour
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(255, 255, 0));
+    TextOut(dc, 10, 50, "ii", 2);
+    EXPECT_EQ(GetPixel(dc, 10, 50), RGB(255, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 10, 50 + 19), RGB(255, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 10, 50 + 20), RGB(255, 255, 255));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST_F(Fonts, Windows1252BytesAndAlignment) {
+    HFONT f = CreateFont(20, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, f);
+    // the euro sign (0x80) and e acute (0xE9) have glyphs; a control byte takes no room
+    EXPECT_GT(LOWORD(GetTextExtent(dc, "\x80", 1)), 5);
+    EXPECT_GT(LOWORD(GetTextExtent(dc, "\xe9", 1)), 5);
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "\x01", 1)), 0);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 100, 10, "\x80", 1);
+    int ink = 0;
+    for (int16_t y = 10; y < 30; ++y)
+        for (int16_t x = 100; x < 120; ++x) ink += GetPixel(dc, x, y) == RGB(0, 0, 0);
+    EXPECT_GT(ink, 10);
+    // right alignment ends the text at x; the current position moves with TA_UPDATECP
+    int16_t w = int16_t(LOWORD(GetTextExtent(dc, "ab", 2)));
+    SetTextAlign(dc, TA_UPDATECP);
+    MoveTo(dc, 5, 60);
+    TextOut(dc, 0, 0, "ab", 2);
+    EXPECT_EQ(GetCurrentPosition(dc), DWORD(MAKELONG(WORD(5 + w), 60)));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST_F(Fonts, LogfontRecordRoundTripsAndDrawTextAligns) {
+    LOGFONT lf{};
+    lf.lfHeight = 13;
+    lf.lfWeight = 700;
+    lf.lfUnderline = 1;
+    lf.lfQuality = 2;
+    strcpy(lf.lfFaceName, "MS Sans Serif");
+    HFONT f = CreateFontIndirect(&lf);
+    LOGFONT back{};
+    EXPECT_EQ(GetObject(f, sizeof back, &back), 50);
+    EXPECT_EQ(memcmp(&lf, &back, sizeof lf), 0);
+    SelectObject(dc, f);
+    RECT r{0, 0, 200, 40};
+    RECT calc = r;
+    EXPECT_EQ(DrawText(dc, "Centre", -1, &calc, DT_CALCRECT | DT_SINGLELINE), 13);
+    int16_t w = int16_t(calc.right);
+    EXPECT_EQ(w, int16_t(LOWORD(GetTextExtent(dc, "Centre", 6))));
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, "Centre", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    int16_t left = 400, right = -1;
+    for (int16_t y = 0; y < 40; ++y)
+        for (int16_t x = 0; x < 200; ++x)
+            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) { left = std::min(left, x); right = std::max(right, x); }
+    EXPECT_NEAR((left + right) / 2, 100, 3);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+}  // namespace
