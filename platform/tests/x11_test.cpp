@@ -1,1 +1,131 @@
+// The X11 backend under Xvfb: platform-demo's snapshot, and clicks and keys
+// sent with xdotool.  Each test starts its own Xvfb on a free display and
+// skips only when Xvfb (or xdotool) is not installed.
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include <gtest/gtest.h>
+
+#include "kalmic_testing.h"
+
+extern char **environ;
+
+namespace {
+
+bool have(const char *prog) {
+    std::string cmd = std::string("command -v ") + prog + " >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+bool exists(const std::string &p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+pid_t spawn(const std::vector<std::string> &args, const std::string &out) {
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
+}
+
+// Waits up to ms for the process; returns its exit status, or -1.
+int wait_for(pid_t pid, int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+        int st = 0;
+        pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+class X11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        const char *bin = getenv("KALMIC_TEST_BIN");
+        ASSERT_NE(bin, nullptr);
+        demo_ = std::string(bin) + "/platform-demo";
+        for (int n = 90 + int(getpid() % 50); n < 400; ++n) {
+            if (exists("/tmp/.X11-unix/X" + std::to_string(n)) || exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display_ = ":" + std::to_string(n);
+            xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "/dev/null");
+            ASSERT_NE(xvfb_, 0);
+            for (int i = 0; i < 500 && !exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+            xvfb_ = 0;
+        }
+        ASSERT_NE(xvfb_, 0) << "no free display for Xvfb";
+        setenv("DISPLAY", display_.c_str(), 1);
+        unsetenv("KALMIC_HEADLESS");
+        dir_ = ::testing::TempDir() + "plat_x11_" + std::to_string(getpid());
+        mkdir(dir_.c_str(), 0755);
+    }
+    void TearDown() override {
+        if (xvfb_) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+        if (!dir_.empty()) system(("rm -rf " + dir_).c_str());
+    }
+    std::string demo_, display_, dir_;
+    pid_t xvfb_ = 0;
+};
+
+TEST_F(X11, DemoWritesItsSnapshotThroughTheX11Backend) {
+    std::string png = dir_ + "/demo.png";
+    std::string out;
+    int st = kalmic::testing::run(demo_ + " --snapshot " + png + " 2>&1", &out);
+    EXPECT_EQ(st, 0) << out;
+    std::string bytes = kalmic::testing::read_file(png);
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+TEST_F(X11, ClicksAndKeysFromXdotoolReachTheWindows) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::string log = dir_ + "/events.txt";
+    pid_t demo = spawn({demo_}, log);
+    ASSERT_NE(demo, 0);
+    std::string out;
+    int found = kalmic::testing::run("timeout 10 xdotool search --sync --name '^Kalmic$' >/dev/null 2>&1");
+    ASSERT_EQ(found, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // (100,120) lies in the client of "Shapes" (client origin 44,63)
+    EXPECT_EQ(kalmic::testing::run("xdotool mousemove 100 120 click 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(kalmic::testing::run("xdotool key a"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(kalmic::testing::run("xdotool key q"), 0);
+    int st = wait_for(demo, 10000);
+    EXPECT_EQ(st, 0);
+    std::string events = kalmic::testing::read_file(log);
+    EXPECT_NE(events.find("click shapes 56 57"), std::string::npos) << events;
+    EXPECT_NE(events.find("char shapes 97"), std::string::npos) << events;
+    EXPECT_NE(events.find("char shapes 113"), std::string::npos) << events;
+}
+
+}  // namespace
