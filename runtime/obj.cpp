@@ -118,7 +118,13 @@ int16_t obj__config(uint8_t item, int32_t value) {
         return 0;
     }
     switch (item) {
-    case 0: obj_unchecked = value != 0; break;
+    case 0:
+        if (!dat__set_unchecked(value != 0)) {
+            DBG_CALLERR("obj__config");
+            return 0;
+        }
+        obj_unchecked = value != 0;
+        break;
     case 1: obj_maxmodules = value; break;
     case 2: obj_deflistlimit = value; break;
     case 3: obj_fastfree = value == 1; break;
@@ -221,6 +227,8 @@ int16_t obj_init_(int32_t modules, int32_t limit, int32_t fors) {
 int16_t obj_uninit_(void) {
     if (!g.initialised) return 1;
     g.initialised = false;
+    obj_lasthdl = 0;
+    obj_lastdata = nullptr;
     g.modlimits.release();
     obj_modlimits = nullptr;
     g.forrecs.release();
@@ -503,7 +511,19 @@ int32_t obj__typeof(Dat_hdl obj) {
     return hd->typeval;
 }
 
-int16_t obj__select(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod) {
+Dat_hdl obj_lasthdl = 0;
+void *obj_lastdata = nullptr;
+
+void *obj__tmp_slow(Dat_hdl obj) {
+    void *data = dat__tmp(obj);
+    if (data) {
+        obj_lasthdl = obj;
+        obj_lastdata = data;
+    }
+    return data;
+}
+
+int16_t(obj__select)(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod) {
     Dat_hdl first = *obj;
     Obj_header *hd = resolve_object(first);
     if (!hd) return -1;
@@ -525,7 +545,7 @@ int16_t obj__select(const char *name, Dat_hdl *obj, int16_t *const *cl, const in
         uint32_t n = 0;
         for (uint32_t k = 0; cur[k] != OBJ_HANDLES_END; k++) {
             Dat_hdl h = cur[k];
-            Obj_header *oh = resolve_object(h);
+            Obj_header *oh = (Obj_header *)obj__tmp_slow(h);
             if (!oh) return -1;
             uint16_t t = oh->typeval, m = (uint16_t)(t >> 8);
             if (t == 0 || m >= g.modules || oh->own != h) {

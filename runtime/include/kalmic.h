@@ -104,6 +104,57 @@ static const char *const _obj_fname_ = 0;
 /* A call-trace line under the current name and the failure value. */
 #define OBJ__FAIL() do { DBG_CALLERR(OBJ_FNAME); return (FA); } while (0)
 
+/* Checked access to an object's data: the last resolved handle is taken
+ * again while its dat entry (the 32-bit handle just in front of the data)
+ * still names it; anything else goes through dat__tmp. */
+static inline void *obj__tmp(Dat_hdl h)
+{
+    if (h && h == obj_lasthdl && ((const uint32_t *)obj_lastdata)[-1] == h)
+        return obj_lastdata;
+    return obj__tmp_slow(h);
+}
+
+/* The ptr statement: the data of o when it is of class typeval; otherwise
+ * the class library's jux_ptr_ reports and gives what it has. */
+static inline void *obj__ptr(Dat_hdl o, uint16_t typeval, const char *cls, const char *file, int16_t line)
+{
+    void *d;
+    if (o && o == obj_lasthdl && ((const uint32_t *)obj_lastdata)[-1] == o &&
+        OBJ__HDR(obj_lastdata)->typeval == typeval)
+        return obj_lastdata;
+    d = jux_ptr_(o, cls, typeval, file, line);
+    if (d && OBJ__HDR(d)->typeval == typeval && OBJ__HDR(d)->own == o) {
+        obj_lasthdl = o;
+        obj_lastdata = d;
+    }
+    return d;
+}
+
+/* The dispatch search of a generic operation: an object whose own class
+ * the operation supports is found here; everything else (parts, reports)
+ * is the runtime's obj__select. */
+static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod)
+{
+    Dat_hdl h = *obj;
+    const Obj_header *hd = (const Obj_header *)obj__tmp(h);
+    int i;
+    if (!hd)
+        return -1;
+    if (hd->own == h) {
+        uint16_t t = hd->typeval, m = (uint16_t)(t >> 8);
+        for (i = 0; (uint16_t)mod[i] != 0xFFFF; i++) {
+            const int16_t *c = cl[i];
+            if ((uint16_t)mod[i] != m || !c)
+                continue;
+            for (; (uint16_t)*c != 0xFFFF; c++)
+                if ((uint16_t)*c == t)
+                    return mod[i];
+        }
+    }
+    return (obj__select)(name, obj, cl, mod);
+}
+#define obj__select(name, obj, cl, mod) obj__select_fast((name), (obj), (cl), (mod))
+
 /* Debugger break written for ZEB; no debugger is attached here. */
 #define ZEB_BREAK(line) ((void)(line))
 
@@ -242,9 +293,9 @@ static inline void obj__forleave(const int16_t *level)
  * OBJ_PTR(Class, obj, objp): declares objp in a class body and fails the
  * body when obj is not of the class. */
 #define OBJ_PTR(...) OBJ__ARG3(__VA_ARGS__, OBJ__PTR3, OBJ__PTR2, x)(__VA_ARGS__)
-#define OBJ__PTR2(cls, o) ((_O_##cls *)jux_ptr_((o), #cls, (uint16_t)(OB_##cls), OBJ__FILE, (int16_t)__LINE__))
+#define OBJ__PTR2(cls, o) ((_O_##cls *)obj__ptr((o), (uint16_t)(OB_##cls), #cls, OBJ__FILE, (int16_t)__LINE__))
 #define OBJ__PTR3(cls, o, p)                                                              \
-    _O_##cls *p = (_O_##cls *)jux_ptr_((o), #cls, (uint16_t)(OB_##cls), OBJ__FILE, (int16_t)__LINE__); \
+    _O_##cls *p = (_O_##cls *)obj__ptr((o), (uint16_t)(OB_##cls), #cls, OBJ__FILE, (int16_t)__LINE__); \
     if (!p || OBJ__HDR(p)->typeval != (uint16_t)(OB_##cls))                               \
         OBJ__FAIL()
 #define OBJ_PAR(p, cls) (*obj__parslot((p), (uint16_t)(OB_##cls)))
@@ -290,9 +341,9 @@ static inline void obj__forleave(const int16_t *level)
 #define OBJ_METHC(f, args) f args
 /* Only the type is known here: the support switch has checked the class. */
 #define OBJ_PTR(...) OBJ__ARG3(__VA_ARGS__, OBJ__PTR3, OBJ__PTR2, x)(__VA_ARGS__)
-#define OBJ__PTR2(type, o) ((type *)dat__tmp(o))
+#define OBJ__PTR2(type, o) ((type *)obj__tmp(o))
 #define OBJ__PTR3(type, o, p)                                                             \
-    type *p = (type *)dat__tmp(o);                                                        \
+    type *p = (type *)obj__tmp(o);                                                        \
     if (!p)                                                                               \
         OBJ__FAIL()
 #define OBJ_PAR(p, id) (*obj__parslot((p), (uint16_t)(id)))
@@ -356,7 +407,7 @@ static inline void obj__forleave(const int16_t *level)
 #define OBJ_ENDSWITCH } break; }
 #define OBJ_ENDSWITCH_DEF_BEG } break; default: {
 #define OBJ_ENDSWITCH_DEF_END } break; }
-#define OBJ_BEGSWITCHP(o, p) { void *p = dat__tmp(o); (void)p; switch (obj__typeof(o)) { {
+#define OBJ_BEGSWITCHP(o, p) { void *p = obj__tmp(o); (void)p; switch (obj__typeof(o)) { {
 #define OBJ_ENDSWITCHP(p) } break; } }
 #define OBJ_ENDSWITCHP_DEF_BEG } break; default: {
 #define OBJ_ENDSWITCHP_DEF_END(p) } break; } }
@@ -469,7 +520,7 @@ static inline void obj__forleave(const int16_t *level)
     static int16_t s sig                                                                  \
     {                                                                                     \
         OBJ__NAMED(name)                                                                  \
-        const Obj_header *_obj_h_ = (const Obj_header *)dat__tmp(_o_);                    \
+        const Obj_header *_obj_h_ = (const Obj_header *)obj__tmp(_o_);                    \
         if (!_obj_h_)                                                                     \
             OBJ__FAIL();                                                                  \
         switch (_obj_h_->typeval) {                                                       \

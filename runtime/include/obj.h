@@ -135,7 +135,17 @@ int16_t obj__freebeg(void *data);
 int16_t obj__freeparts(void *data);
 int16_t obj__cloneparts(void *data);
 
-/* Dispatch and parent parts. */
+/* The data address of the handle resolved last, kept for the generated
+ * code's next access to the same object (kalmic.h: obj__tmp).  It is used
+ * only while the dat entry in front of it still carries the handle, which
+ * is the check that dat__tmp makes. */
+extern Dat_hdl obj_lasthdl;
+extern void *obj_lastdata;
+/* dat__tmp that also remembers the result in obj_lasthdl/obj_lastdata. */
+void *obj__tmp_slow(Dat_hdl obj);
+
+/* Dispatch and parent parts.  kalmic.h maps obj__select onto an inline
+ * fast path for an object whose own class is supported. */
 int16_t obj__select(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod);
 Dat_hdl *obj__parentptr(void *data, uint16_t typeval);
 /* As obj__parentptr, but reports a missing parent and then gives the
