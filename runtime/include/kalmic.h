@@ -50,7 +50,11 @@ typedef char *Char_ptr;
 #define OBJ_FAR
 #define STAR *
 #define STRUCTOFFS(ptr, field) ((long)offsetof(__typeof__(*(ptr)), field))
-#define FA 0            /* failure value of the enclosing function */
+/* Failure value of the enclosing function, returned by the macros' error
+ * paths (a function without a value may define FA as nothing). */
+#ifndef FA
+#define FA 0
+#endif
 #define OBJ_NOCLASS (-1) /* ends typeval lists */
 
 /* The object header: the first 12 bytes of every object's data, then one
@@ -102,7 +106,7 @@ static const char *const _obj_fname_ = 0;
 #endif
 
 /* A call-trace line under the current name and the failure value. */
-#define OBJ__FAIL() do { DBG_CALLERR(OBJ_FNAME); return (FA); } while (0)
+#define OBJ__FAIL() do { DBG_CALLERR(OBJ_FNAME); return FA; } while (0)
 
 /* Checked access to an object's data: the last resolved handle is taken
  * again while its dat entry (the 32-bit handle just in front of the data)
@@ -272,7 +276,7 @@ static inline void obj__forleave(const int16_t *level)
                 DBG_SETERR(OBJ_FNAME, "return inside for-constr.!");                      \
                 obj_fornest = (int16_t)(_obj_lv_ - 1);                                    \
                 _obj_lv_ = 0;                                                             \
-                return (FA);                                                              \
+                return FA;                                                                \
             }                                                                             \
             {
 #define OBJ_ENDFOR(...)                                                                   \
