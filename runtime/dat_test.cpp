@@ -383,6 +383,28 @@ TEST_F(Dat, ManyLiveDatsKeepTheirAddresses) {
     EXPECT_EQ(live(0, DAT_MARK_DATA) + live(5, DAT_MARK_DATA), 60000);
 }
 
+TEST_F(Dat, BlocksOfAnyCapacityAreFound) {
+    // Blocks chained under another block limit hold 20000 / 32 = 625
+    // entries, so blocks start at entry numbers that are no powers of two.
+    std::vector<std::pair<Dat_hdl, void *>> all;
+    uint32_t limits[] = {20000, 32768, 1000};
+    for (uint32_t limit : limits) {
+        tab__blocklimit(limit);
+        for (int i = 0; i < 1500; i++) {
+            void *p = nullptr;
+            Dat_hdl h = make(20, DAT_MARK_DATA, &p);
+            std::memcpy(p, &h, 4);
+            all.push_back({h, p});
+        }
+    }
+    Tbl_rec *t = dat__table(0);
+    for (auto &[h, p] : all) {
+        ASSERT_EQ(dat__tmp(h), p);
+        ASSERT_EQ((char *)tab__elem(t->entries, (Tab_enr)(h & 0xFFFFFF)) + 8, p);
+    }
+    EXPECT_TRUE(log().empty());
+}
+
 TEST_F(Dat, OutOfMemoryIsReportedAndRecovered) {
     // Fill class 5's first block (16 entries) so that the next dat chains.
     std::vector<Dat_hdl> hs;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,28 @@ protected:
         ASSERT_EQ(dll_init_(), 1);
     }
 
+    // Shut-down gives every block back, so that nothing is left at the end.
+    void TearDown() override {
+        dat_uninit_();
+        tab_uninit_();
+        TempDirTest::TearDown();
+    }
+
     // The lines of the debug log after the banner, with every report's
     // line number replaced by "N": "[dat.cpp:N, dat__tmp] ...".
     std::vector<std::string> log() const {
         std::vector<std::string> lines = kalmic::testing::read_lines("dbgout.txt");
         if (!lines.empty() && lines[0] == " ******** DBGOUT ********") lines.erase(lines.begin());
-        static const std::regex num(R"(^\[([^:\]]+):-?[0-9]+, )");
-        for (std::string &l : lines) l = std::regex_replace(l, num, "[$1:N, ");
+        for (std::string &l : lines) {
+            // "[file:123, " becomes "[file:N, ".
+            size_t colon = l.find(':'), comma = l.find(", ");
+            if (l.empty() || l[0] != '[' || colon == std::string::npos || comma == std::string::npos ||
+                comma < colon)
+                continue;
+            std::string num = l.substr(colon + 1, comma - colon - 1);
+            if (!num.empty() && num.find_first_not_of("-0123456789") == std::string::npos)
+                l = l.substr(0, colon + 1) + "N" + l.substr(comma);
+        }
         return lines;
     }
 

@@ -229,7 +229,21 @@ int16_t tab_init_(void) {
     return 1;
 }
 
-int16_t tab_uninit_(void) { return 1; }
+// Shut-down gives every block back: the tabs still in use, the header
+// table's blocks and the master block.  A later tab_init_ starts afresh.
+int16_t tab_uninit_(void) {
+    State &s = st();
+    if (!s.initialised) return 1;
+    for (size_t h = kMasterSlots; h < s.side.size(); h++)
+        if (s.side[h].live && s.side[h].hdr->first == 0) tab_free_((Tab_hdl)h);
+    for (size_t h = 1; h < kMasterSlots && h < s.side.size(); h++)
+        if (s.side[h].live) bas__free(s.side[h].hdr->memory);
+    bas__free(s.master_mem);
+    uint32_t limit = s.blocklimit;
+    s = State();
+    s.blocklimit = limit;
+    return 1;
+}
 
 uint32_t tab__blocklimit(uint32_t newlimit) {
     uint32_t old = st().blocklimit;

@@ -327,3 +327,19 @@ TEST_F(Tab, OutOfMemoryAsksTheCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tab, ShutDownGivesEverythingBackAndStartsAfresh) {
+    Tab_hdl h = make(8, 0, 0);
+    for (int i = 0; i < 5000; i++) ASSERT_EQ(tab_app_(h, nullptr), 1);
+    ASSERT_EQ(tab_uninit_(), 1);
+    dbg__disable_all();
+    EXPECT_EQ(tab__elem(h, 0), nullptr);
+    EXPECT_EQ(tab_check_hdl_(1), 0);
+    ASSERT_EQ(tab_init_(), 1);
+    EXPECT_EQ(make(8, 0, 0), 1203);
+    EXPECT_EQ(tab_check_hdl_(1), 1);
+}
+
+}  // namespace
