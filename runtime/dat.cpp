@@ -126,6 +126,20 @@ EntryHdr *locate(Dat_hdl h, const char *func) {
     return entry_in(m, c, n);
 }
 
+// Whether the entry belongs to the handle; otherwise the mismatch is
+// reported with decimal context lines under `func`.
+bool owned_by(const EntryHdr *e, Dat_hdl h, const char *func, const char *reused) {
+    if (e->handle == h) return true;
+    dbg__long("bad dat", (int32_t)h);
+    if (e->handle == 0) {
+        DBG_SETERR(func, "dat_free_() has already been called for this dat!");
+    } else {
+        dbg__long("The actual owner of this data is 'dat'", (int32_t)e->handle);
+        DBG_SETERR(func, reused);
+    }
+    return false;
+}
+
 // The report of dat__tmp for a handle that failed the fast check.
 __attribute__((noinline, cold)) void *tmp_slow(Dat_hdl h) {
     if (h == DAT_EMPTY) return nullptr;
@@ -269,17 +283,7 @@ void *dat__info(Dat_hdl hdl, uint16_t *size) {
     if (size != nullptr) *size = 0;
     if (hdl == DAT_EMPTY) return nullptr;
     EntryHdr *e = locate(hdl, "dat__tmp[]");
-    if (e == nullptr) return nullptr;
-    if (e->handle != hdl) {
-        dbg__long("bad dat", (int32_t)hdl);
-        if (e->handle == 0) {
-            DBG_SETERR("dat__tmp", "dat_free_() has already been called for this dat!");
-        } else {
-            dbg__long("The actual owner of this data is 'dat'", (int32_t)e->handle);
-            DBG_SETERR("dat__tmp", "You have used an old reused handle!");
-        }
-        return nullptr;
-    }
+    if (e == nullptr || !owned_by(e, hdl, "dat__tmp", "You have used an old reused handle!")) return nullptr;
     if (size != nullptr) *size = e->size;
     return e + 1;
 }
@@ -293,17 +297,7 @@ uint16_t dat__size(Dat_hdl hdl) {
 int16_t dat_free_(Dat_hdl hdl) {
     if (hdl == DAT_EMPTY) return 1;
     EntryHdr *e = locate(hdl, "dat_free_");
-    if (e == nullptr) return 0;
-    if (e->handle != hdl) {
-        dbg__long("bad dat", (int32_t)hdl);
-        if (e->handle == 0) {
-            DBG_SETERR("dat_free_", "dat_free_() has already been called for this dat!");
-        } else {
-            dbg__long("The actual owner of this data is 'dat'", (int32_t)e->handle);
-            DBG_SETERR("dat_free_", "You have reused an old handle!");
-        }
-        return 0;
-    }
+    if (e == nullptr || !owned_by(e, hdl, "dat_free_", "You have reused an old handle!")) return 0;
     e->handle = 0;
     if (!tbl_unuse_(&g.table[class_of(hdl)], (Tab_enr)entry_of(hdl))) {
         DBG_CALLERR("dat_free_");

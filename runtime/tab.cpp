@@ -194,6 +194,17 @@ void *find_entry(Side *sd, Tab_enr n) {
     return entry_at(sub, sub.hdr, un - sd->starts[i]);
 }
 
+// The side record of a live tab; otherwise the handle is reported and the
+// operation gets its call-trace line.
+Side *checked(Tab_hdl tab, const char *func) {
+    Side *sd = live(tab);
+    if (sd == nullptr) {
+        tab_check_hdl_(tab);
+        DBG_CALLERR(func);
+    }
+    return sd;
+}
+
 }  // namespace
 
 extern "C" {
@@ -443,12 +454,8 @@ int16_t tab_free_(Tab_hdl tab) {
 }
 
 void *tab__app(Tab_hdl tab, const void *data) {
-    Side *fs = live(tab);
-    if (fs == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR("tab__app");
-        return nullptr;
-    }
+    Side *fs = checked(tab, "tab__app");
+    if (fs == nullptr) return nullptr;
     if (fs->hdr->first != 0) {
         // Appending goes to the chain, whichever of its sub-tabs is named.
         tab = fs->hdr->first;
@@ -543,24 +550,16 @@ int16_t tab_app_(Tab_hdl tab, const void *data) {
 }
 
 void *tab__elem(Tab_hdl tab, Tab_enr n) {
-    Side *sd = live(tab);
-    if (sd == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR("tab__elem");
-        return nullptr;
-    }
+    Side *sd = checked(tab, "tab__elem");
+    if (sd == nullptr) return nullptr;
     void *p = find_entry(sd, n);
     if (p == nullptr) DBG_SETERR("tab__elem", "enr too large");
     return p;
 }
 
 int16_t tab_elems_(Tab_hdl tab, Tab_enr *out) {
-    Side *sd = live(tab);
-    if (sd == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR("tab_elems_");
-        return 0;
-    }
+    Side *sd = checked(tab, "tab_elems_");
+    if (sd == nullptr) return 0;
     uint32_t total = 0;
     if (sd->hdr->first == 0) {
         total = sd->total;
@@ -572,12 +571,8 @@ int16_t tab_elems_(Tab_hdl tab, Tab_enr *out) {
 }
 
 int16_t tab_access_(Tab_hdl tab, Tab_access *out) {
-    Side *sd = live(tab);
-    if (sd == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR("tab_access_");
-        return 0;
-    }
+    Side *sd = checked(tab, "tab_access_");
+    if (sd == nullptr) return 0;
     if (sd->locked <= 0) {
         DBG_SETERR("tab_access_", "tab not locked!");
         return 0;
@@ -594,12 +589,8 @@ int16_t tab_access_(Tab_hdl tab, Tab_access *out) {
 }
 
 int16_t tab_info_(Tab_hdl tab, Tab_info *out) {
-    Side *sd = live(tab);
-    if (sd == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR("tab_info_");
-        return 0;
-    }
+    Side *sd = checked(tab, "tab_info_");
+    if (sd == nullptr) return 0;
     if (out != nullptr) {
         out->count = sd->hdr->count;
         out->bytes = sd->hdr->bytes;
@@ -612,12 +603,8 @@ int16_t tab_info_(Tab_hdl tab, Tab_info *out) {
 }
 
 static int16_t lock_chain(Tab_hdl tab, bool lock, const char *func) {
-    Side *sd = live(tab);
-    if (sd == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR(func);
-        return 0;
-    }
+    Side *sd = checked(tab, func);
+    if (sd == nullptr) return 0;
     while (sd != nullptr) {
         TabHdr *hdr = sd->hdr;
         if (lock) {
@@ -661,12 +648,8 @@ int16_t tab_first_of_group_(const char *name, Tab_ghdl *out) {
 }
 
 int16_t tab_next_of_group_(Tab_hdl tab, Tab_ghdl *out) {
-    Side *sd = live(tab);
-    if (sd == nullptr) {
-        tab_check_hdl_(tab);
-        DBG_CALLERR("tab_next_of_group_");
-        return 0;
-    }
+    Side *sd = checked(tab, "tab_next_of_group_");
+    if (sd == nullptr) return 0;
     if (out != nullptr) *out = group_from(tab, sd->hdr->group);
     return 1;
 }
