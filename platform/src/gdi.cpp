@@ -2,6 +2,7 @@
 // the raster operations on the virtual screen and on memory bitmaps.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "internal.h"
 
@@ -840,50 +841,33 @@ LONG SetBitmapBits(HBITMAP hb, DWORD count, const void *in) {
     DC *dc = get<DC>(hdc);     \
     if (!dc) return ret
 
-COLORREF SetTextColor(HDC hdc, COLORREF c) { DC_OR(0x80000000u); COLORREF o = dc->s.text; dc->s.text = c; return o; }
+COLORREF SetTextColor(HDC hdc, COLORREF c) { DC_OR(0x80000000u); return std::exchange(dc->s.text, c); }
 COLORREF GetTextColor(HDC hdc) { DC_OR(0); return dc->s.text; }
-COLORREF SetBkColor(HDC hdc, COLORREF c) { DC_OR(0x80000000u); COLORREF o = dc->s.bk; dc->s.bk = c; return o; }
+COLORREF SetBkColor(HDC hdc, COLORREF c) { DC_OR(0x80000000u); return std::exchange(dc->s.bk, c); }
 COLORREF GetBkColor(HDC hdc) { DC_OR(0); return dc->s.bk; }
+// The mode setters refuse values outside their range with 0.
 int16_t SetBkMode(HDC hdc, int16_t m) {
     DC_OR(0);
-    if (m != TRANSPARENT && m != OPAQUE) return 0;
-    int16_t o = dc->s.bkmode;
-    dc->s.bkmode = m;
-    return o;
+    return (m == TRANSPARENT || m == OPAQUE) ? std::exchange(dc->s.bkmode, m) : int16_t(0);
 }
 int16_t GetBkMode(HDC hdc) { DC_OR(0); return dc->s.bkmode; }
 int16_t SetROP2(HDC hdc, int16_t m) {
     DC_OR(0);
-    if (m < R2_BLACK || m > R2_WHITE) return 0;
-    int16_t o = dc->s.rop2;
-    dc->s.rop2 = m;
-    return o;
+    return (m >= R2_BLACK && m <= R2_WHITE) ? std::exchange(dc->s.rop2, m) : int16_t(0);
 }
 int16_t GetROP2(HDC hdc) { DC_OR(0); return dc->s.rop2; }
-UINT SetTextAlign(HDC hdc, UINT a) { DC_OR(0); UINT o = dc->s.align; dc->s.align = a; return o; }
+UINT SetTextAlign(HDC hdc, UINT a) { DC_OR(0); return std::exchange(dc->s.align, a); }
 UINT GetTextAlign(HDC hdc) { DC_OR(0); return dc->s.align; }
 int16_t SetMapMode(HDC hdc, int16_t m) {
     DC_OR(0);
-    if (m < MM_TEXT || m > MM_ANISOTROPIC) return 0;
-    int16_t o = dc->s.mapmode;
-    dc->s.mapmode = m;
-    return o;
+    return (m >= MM_TEXT && m <= MM_ANISOTROPIC) ? std::exchange(dc->s.mapmode, m) : int16_t(0);
 }
 int16_t GetMapMode(HDC hdc) { DC_OR(0); return dc->s.mapmode; }
-DWORD SetWindowOrg(HDC hdc, int16_t x, int16_t y) {
-    DC_OR(0);
-    POINT o = dc->s.worg;
-    dc->s.worg = POINT{x, y};
-    return DWORD(MAKELONG(WORD(o.x), WORD(o.y)));
-}
-DWORD GetWindowOrg(HDC hdc) { DC_OR(0); return DWORD(MAKELONG(WORD(dc->s.worg.x), WORD(dc->s.worg.y))); }
-DWORD SetViewportOrg(HDC hdc, int16_t x, int16_t y) {
-    DC_OR(0);
-    POINT o = dc->s.vorg;
-    dc->s.vorg = POINT{x, y};
-    return DWORD(MAKELONG(WORD(o.x), WORD(o.y)));
-}
-DWORD GetViewportOrg(HDC hdc) { DC_OR(0); return DWORD(MAKELONG(WORD(dc->s.vorg.x), WORD(dc->s.vorg.y))); }
+static DWORD packed(POINT p) { return DWORD(MAKELONG(WORD(p.x), WORD(p.y))); }
+DWORD SetWindowOrg(HDC hdc, int16_t x, int16_t y) { DC_OR(0); return packed(std::exchange(dc->s.worg, POINT{x, y})); }
+DWORD GetWindowOrg(HDC hdc) { DC_OR(0); return packed(dc->s.worg); }
+DWORD SetViewportOrg(HDC hdc, int16_t x, int16_t y) { DC_OR(0); return packed(std::exchange(dc->s.vorg, POINT{x, y})); }
+DWORD GetViewportOrg(HDC hdc) { DC_OR(0); return packed(dc->s.vorg); }
 BOOL DPtoLP(HDC hdc, POINT *pts, int16_t n) {
     DC_OR(FALSE);
     if (!pts && n > 0) return FALSE;
@@ -908,13 +892,8 @@ COLORREF GetNearestColor(HDC hdc, COLORREF c) {
 }
 
 // ---------------------------------------------------------------- drawing
-DWORD MoveTo(HDC hdc, int16_t x, int16_t y) {
-    DC_OR(0);
-    POINT o = dc->s.cur;
-    dc->s.cur = POINT{x, y};
-    return DWORD(MAKELONG(WORD(o.x), WORD(o.y)));
-}
-DWORD GetCurrentPosition(HDC hdc) { DC_OR(0); return DWORD(MAKELONG(WORD(dc->s.cur.x), WORD(dc->s.cur.y))); }
+DWORD MoveTo(HDC hdc, int16_t x, int16_t y) { DC_OR(0); return packed(std::exchange(dc->s.cur, POINT{x, y})); }
+DWORD GetCurrentPosition(HDC hdc) { DC_OR(0); return packed(dc->s.cur); }
 
 BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
     Target t;

@@ -9,22 +9,9 @@ using namespace plat_test;
 
 namespace {
 
-class Fonts : public PlatformTest {
+class Fonts : public MemoryDcTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        dc = CreateCompatibleDC(0);
-        bm = CreateCompatibleBitmap(dc, 400, 100);
-        old = SelectObject(dc, bm);
-        RECT all{0, 0, 400, 100};
-        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    }
-    void TearDown() override {
-        SelectObject(dc, old);
-        DeleteObject(bm);
-        DeleteDC(dc);
-        PlatformTest::TearDown();
-    }
+    Fonts() : MemoryDcTest(400, 100) {}
     TEXTMETRIC metrics(const char *face, int16_t height, int16_t weight = FW_NORMAL, BYTE charset = 0) {
         HFONT f = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, charset, 0, 0, PROOF_QUALITY, 0, face);
         HGDIOBJ o = SelectObject(dc, f);
@@ -34,9 +21,6 @@ protected:
         DeleteObject(f);
         return tm;
     }
-    HDC dc = 0;
-    HBITMAP bm = 0;
-    HGDIOBJ old = 0;
 };
 
 TEST_F(Fonts, HeightRulesOfOutlineAndRasterFaces) {

@@ -11,22 +11,9 @@ constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RG
                    kBlue = RGB(0, 0, 255);
 
 // A memory DC with a white 64x64 bitmap.
-class Gdi : public PlatformTest {
+class Gdi : public MemoryDcTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        dc = CreateCompatibleDC(0);
-        bm = CreateCompatibleBitmap(dc, 64, 64);
-        old = SelectObject(dc, bm);
-        RECT all{0, 0, 64, 64};
-        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    }
-    void TearDown() override {
-        SelectObject(dc, old);
-        DeleteObject(bm);
-        DeleteDC(dc);
-        PlatformTest::TearDown();
-    }
+    Gdi() : MemoryDcTest(64, 64) {}
     // The rows of a square as text: '#' for colour c, '.' else.
     std::string picture(int16_t x0, int16_t y0, int16_t w, int16_t h, COLORREF c) {
         std::string s;
@@ -36,9 +23,6 @@ protected:
         }
         return s;
     }
-    HDC dc = 0;
-    HBITMAP bm = 0;
-    HGDIOBJ old = 0;
 };
 
 TEST_F(Gdi, FillAndFrameRectLeaveOutRightAndBottom) {

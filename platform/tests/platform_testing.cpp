@@ -55,6 +55,22 @@ std::vector<std::string> PlatformTest::names_from(size_t start, HWND h) const {
     return out;
 }
 
+void MemoryDcTest::SetUp() {
+    PlatformTest::SetUp();
+    dc = CreateCompatibleDC(0);
+    bm = CreateCompatibleBitmap(dc, w_, h_);
+    old = SelectObject(dc, bm);
+    RECT all{0, 0, w_, h_};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+}
+
+void MemoryDcTest::TearDown() {
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    PlatformTest::TearDown();
+}
+
 std::vector<std::string> seq(std::initializer_list<UINT> msgs) {
     std::vector<std::string> out;
     for (UINT m : msgs) out.push_back(host::message_name(m));

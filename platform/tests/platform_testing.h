@@ -34,6 +34,18 @@ protected:
     std::vector<std::string> names_from(size_t start, win::HWND h = 0) const;
 };
 
+// A memory DC with a white bitmap of the given size.
+class MemoryDcTest : public PlatformTest {
+protected:
+    MemoryDcTest(int16_t w, int16_t h) : w_(w), h_(h) {}
+    void SetUp() override;
+    void TearDown() override;
+    win::HDC dc = 0;
+    win::HBITMAP bm = 0;
+    win::HGDIOBJ old = 0;
+    int16_t w_, h_;
+};
+
 std::vector<std::string> seq(std::initializer_list<win::UINT> msgs);
 
 }  // namespace plat_test
