@@ -23,7 +23,12 @@ void *dat__tmp(Dat_hdl hdl);
 void *dat__info(Dat_hdl hdl, uint16_t *size);
 uint16_t dat__size(Dat_hdl hdl);
 int16_t dat_free_(Dat_hdl hdl);
+/* Within the dat's size class the handle stays; into a larger class the
+ * data moves to a new dat (marker kept) and the old dat is freed: the old
+ * handle is then reported like any freed one.  The handle is checked in
+ * full (generation included) before its header is touched. */
 int16_t dat_resize_(Dat_hdl hdl, uint16_t size, Dat_hdl *out);
+/* The copy's generation comes from a counter of its own. */
 int16_t dat_dup_(Dat_hdl hdl, Dat_hdl *out);
 int16_t dat_copy_(Dat_hdl src, Dat_hdl *dst);
 int16_t dat_compact_(Dat_hdl *hdl);

@@ -27,6 +27,8 @@ int16_t dll_last_(Dat_hdl list, Dat_hdl *block);
 int16_t dll_lastdata_(Dat_hdl list, Dat_hdl *block, uint32_t **values);
 int16_t dll_set_user_(Dat_hdl list, uint32_t value);
 int16_t dll_get_user_(Dat_hdl list, uint32_t *value);
+/* Refused (out 0, result 1) for a header, a size above 1000 and a size
+ * below the block's used bytes; a moved block is linked in on both sides. */
 int16_t dll_resize_(Dat_hdl block, uint32_t *values, uint16_t size, Dat_hdl *out);
 
 KALM_END_DECLS

@@ -46,6 +46,8 @@ typedef struct Tab_spool {
 } Tab_spool;
 
 int16_t tab_init_(void);
+/* Gives every block back (the tabs still in use, the header table and its
+ * master block); handles are unused afterwards; tab_init_ may run again. */
 int16_t tab_uninit_(void);
 uint32_t tab__blocklimit(uint32_t newlimit);
 int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *group,
@@ -61,8 +63,12 @@ int16_t tab_lock_(Tab_hdl tab);
 int16_t tab_unlock_(Tab_hdl tab);
 int16_t tab_check_hdl_(Tab_hdl tab);
 int16_t tab_groupname2long_(const char *name, uint32_t *out);
+/* Groups are searched over all handles in increasing order (master slots
+ * first, then 1203 and up). */
 int16_t tab_first_of_group_(const char *name, Tab_ghdl *out);
 int16_t tab_next_of_group_(Tab_hdl tab, Tab_ghdl *out);
+/* Stores a 54-byte tab header record as tab_new_ builds it (its memory
+ * field names a locked block); internal step of tab_new_. */
 int16_t tab_app_hdr_(Tab_hdl *out, void *header);
 int16_t tab_spool_beg_(Tab_hdl tab, int32_t limit, Tab_spool *spool, int16_t *done);
 int16_t tab_spool_end_(Tab_spool *spool);
