@@ -1,0 +1,1 @@
+ê##ptr(a, b) ##switch(o) ##case(C) x; ## 

@@ -1,0 +1,4 @@
+$switchp(o)
+ $case(Circle) r = op->r;
+ $default x;
+$
