@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dbg.h"
@@ -40,12 +39,58 @@ struct MemoKey {
         return rule == o.rule && offset == o.offset && hidden == o.hidden;
     }
 };
-struct MemoHash {
-    size_t operator()(const MemoKey &k) const {
-        uint64_t h = (uint64_t)k.offset * 0x9E3779B97F4A7C15ull;
-        h ^= (uint64_t)(uintptr_t)k.rule + 0x7F4A7C15ull + (h << 6) + (h >> 2);
-        return (size_t)(h ^ (uint64_t)k.hidden);
+
+// Open-addressing table of kept results (linear probing, power-of-two
+// size, at most half full).
+class MemoTable {
+public:
+    const Memo *find(const MemoKey &k) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+            const Slot &s = slots_[i];
+            if (!s.key.rule) return nullptr;
+            if (s.key == k) return &s.memo;
+        }
     }
+    void insert(const MemoKey &k, const Memo &m) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        put(k, m);
+    }
+    void release() {
+        std::vector<Slot>().swap(slots_);
+        used_ = 0;
+        mask_ = 0;
+    }
+
+private:
+    struct Slot {
+        MemoKey key;
+        Memo memo;
+    };
+    static size_t hash(const MemoKey &k) {
+        uint64_t h = (uint64_t)k.offset * 0x9E3779B97F4A7C15ull;
+        h ^= ((uint64_t)(uintptr_t)k.rule >> 3) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (uint64_t)k.hidden;
+        return (size_t)(h ^ (h >> 29));
+    }
+    void put(const MemoKey &k, const Memo &m) {
+        size_t i = hash(k) & mask_;
+        while (slots_[i].key.rule) i = (i + 1) & mask_;
+        slots_[i] = Slot{k, m};
+        ++used_;
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        used_ = 0;
+        for (const Slot &s : old)
+            if (s.key.rule) put(s.key, s.memo);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
 };
 
 struct Run {
@@ -68,7 +113,7 @@ struct Run {
     uintptr_t stack_base = 0;
     const char *ref_pos = nullptr;  // place of the innermost active reference
     bool memo_on = false;
-    std::unordered_map<MemoKey, Memo, MemoHash> memo;
+    MemoTable memo;
     std::vector<Def_entry> memo_entries;
 };
 
@@ -151,9 +196,8 @@ int32_t run_ref(const Def_rule *rule, const char *pos, int16_t hid) {
     bool memo = R.memo_on && R.ref_pos != pos;
     MemoKey key{rule, (int64_t)(pos - R.text), hid};
     if (memo) {
-        auto it = R.memo.find(key);
-        if (it != R.memo.end()) {
-            const Memo m = it->second;
+        if (const Memo *found = R.memo.find(key)) {
+            const Memo m = *found;
             for (int32_t i = 0; i < m.count && !R.failed; ++i) {
                 const Def_entry &e = R.memo_entries[(size_t)(m.first + i)];
                 push(e.text, e.len, e.rule, R.depth + e.depth);
@@ -181,7 +225,7 @@ int32_t run_ref(const Def_rule *rule, const char *pos, int16_t hid) {
             e.depth = (int16_t)(e.depth - R.depth);
             R.memo_entries.push_back(e);
         }
-        R.memo.emplace(key, m);
+        R.memo.insert(key, m);
     }
     return len;
 }
@@ -425,7 +469,7 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
 
     R.running = false;
     // Give the kept results back: the next run starts small.
-    std::unordered_map<MemoKey, Memo, MemoHash>().swap(R.memo);
+    R.memo.release();
     std::vector<Def_entry>().swap(R.memo_entries);
     if (R.failed) {
         bas__unlock(R.mem);

@@ -25,6 +25,11 @@ protected:
         ASSERT_EQ(tab_init_(), 1);
         tab__blocklimit(32768);
     }
+    // Gives the tables back, so that the leak check sees only the engine.
+    void TearDown() override {
+        tab_uninit_();
+        TempDirTest::TearDown();
+    }
     std::string log() const { return read_file(path("dbgout.txt")); }
     bool logged(const std::string &msg) const { return log().find(msg) != std::string::npos; }
 };
@@ -684,7 +689,7 @@ TEST_F(DefSessionTest, CopyLimits) {
     EXPECT_EQ(def_copy_(&s_, buf, 26), nullptr);
     EXPECT_STREQ(def_copy_(&s_, buf, 27), text_);
 
-    char str[20] = "0123456789";
+    char str[32] = "0123456789";
     ASSERT_EQ(def_first_(&s_, 21), 1);
     ASSERT_NE(def_in_(&s_), 0);
     EXPECT_EQ(def_cat_child2_(&s_, 20, 13, str, 20), 1);
