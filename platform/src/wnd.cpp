@@ -690,7 +690,6 @@ static int32_t next_wait() {
 
 int32_t pump(bool untilIdle) {
     int32_t n = 0;
-    for (Wnd *w = nullptr; false;) (void)w;
     // clear refusal marks
     std::vector<HWND> stack{g_desktop};
     while (!stack.empty()) {

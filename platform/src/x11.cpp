@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "internal.h"
@@ -88,6 +89,20 @@ public:
     bool open() {
         dpy_ = XOpenDisplay(nullptr);
         if (!dpy_) return false;
+        // the screen's pixels go to X as they are: 32-bit words of 0x00RRGGBB
+        XVisualInfo want{};
+        want.visualid = XVisualIDFromVisual(DefaultVisual(dpy_, DefaultScreen(dpy_)));
+        int n = 0;
+        XVisualInfo *vi = XGetVisualInfo(dpy_, VisualIDMask, &want, &n);
+        bool ok = vi && n > 0 && vi->c_class == TrueColor && vi->depth >= 24 && vi->red_mask == 0xFF0000 &&
+                  vi->green_mask == 0xFF00 && vi->blue_mask == 0xFF;
+        if (vi) XFree(vi);
+        if (!ok) {
+            fprintf(stderr, "kalmic: the X display needs a 24-bit true-colour visual\n");
+            XCloseDisplay(dpy_);
+            dpy_ = nullptr;
+            return false;
+        }
         start_ = std::chrono::steady_clock::now();
         return true;
     }
