@@ -175,6 +175,8 @@ int16_t obj_init_(int32_t modules, int32_t limit, int32_t fors) {
     }
     if (g.initialised) return 1;
     g.initialised = true;
+    obj_lasthdl = 0;
+    obj_lastdata = nullptr;
     obj_warncount = 0;
     obj_fastfree = 1;
     obj_deflistlimit = 5000;
@@ -525,16 +527,8 @@ void *obj__tmp_slow(Dat_hdl obj) {
 
 int16_t(obj__select)(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod) {
     Dat_hdl first = *obj;
-    Obj_header *hd = resolve_object(first);
-    if (!hd) return -1;
-    // The common case: the object's own class is supported, no buffers.
-    if (g.initialised && header_is_object(first, hd)) {
-        uint16_t t = hd->typeval, m = (uint16_t)(t >> 8);
-        for (int i = 0; (uint16_t)mod[i] != OBJ_TYPE_NONE; i++)
-            if ((uint16_t)mod[i] == m && cl[i] && obj__in_typelist(cl[i], t)) return mod[i];
-    }
     if (!g.initialised) {
-        DBG_SETERR(name, "object runtime not started (use obj_initall_())!");
+        if (obj__tmp(first)) DBG_SETERR(name, "object runtime not started (use obj_initall_())!");
         return -1;
     }
     Dat_hdl *cur = g.level[0], *next = g.level[1];
@@ -545,7 +539,7 @@ int16_t(obj__select)(const char *name, Dat_hdl *obj, int16_t *const *cl, const i
         uint32_t n = 0;
         for (uint32_t k = 0; cur[k] != OBJ_HANDLES_END; k++) {
             Dat_hdl h = cur[k];
-            Obj_header *oh = (Obj_header *)obj__tmp_slow(h);
+            Obj_header *oh = (Obj_header *)obj__tmp(h);
             if (!oh) return -1;
             uint16_t t = oh->typeval, m = (uint16_t)(t >> 8);
             if (t == 0 || m >= g.modules || oh->own != h) {
@@ -560,9 +554,17 @@ int16_t(obj__select)(const char *name, Dat_hdl *obj, int16_t *const *cl, const i
                     return mod[i];
                 }
             }
-            // The part handles end at 0xFFFFFFFF, and never beyond the block.
-            uint32_t size = dat__size(h);
-            uint32_t slots = size > sizeof(Obj_header) ? (size - (uint32_t)sizeof(Obj_header)) / 4 : 0;
+            // The part handles end at 0xFFFFFFFF: at most one per entry of the
+            // class's parent list, and never beyond the block.
+            uint32_t slots;
+            const int16_t *parents = oh->parents < table_size() ? g.parents[oh->parents] : nullptr;
+            if (parents) {
+                for (slots = 0; (uint16_t)parents[slots] != OBJ_TYPE_NONE; slots++) {
+                }
+            } else {
+                uint32_t size = dat__size(h);
+                slots = size > sizeof(Obj_header) ? (size - (uint32_t)sizeof(Obj_header)) / 4 : 0;
+            }
             const Dat_hdl *parts = OBJ__PARTS(oh);
             for (uint32_t i = 0; i < slots && parts[i] != OBJ_HANDLES_END; i++) {
                 if (!parts[i]) continue;
