@@ -293,7 +293,7 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
                 break;
             }
         }
-        if (!stop && (pass == 0 || a->upto == 0)) {
+        if (!stop && (pass == 0 || (pass == -1 && a->upto == OBJ_UPTO_P0))) {
             if (!obj_text_cats_(&out, cur))
                 fail_full(cur, out);
             stop = true;
@@ -336,7 +336,7 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
             if (!changed)
                 break;
         }
-        if (!stop && (pass == 1 || a->upto == 1)) {
+        if (!stop && (pass == 1 || (pass == -1 && a->upto == OBJ_UPTO_P1))) {
             if (!obj_text_cats_(&out, cur))
                 fail_full(cur, out);
             stop = true;

@@ -17,6 +17,10 @@ extern Def_set obj_set;
 int16_t obj_beg_precompile_(const char *special);
 int16_t obj_end_precompile_(void);
 
+// Where a run of all passes may stop early (Obj_precomp::upto); any other
+// value, 0 or -1 say, runs every pass.
+enum { OBJ_UPTO_P0 = 1, OBJ_UPTO_P1 = 2 };
+
 // Everything obj_precompile_ needs for one file.  Every text is
 // NUL-terminated in a buffer of the given size; decl points at the place
 // where this file's part of the module's declarations begins (declsize is
@@ -29,7 +33,7 @@ struct Obj_precomp {
     int16_t include;      // 1 for ".i" files
     uint32_t bufsize;     // option -b
     int16_t pass;         // -1 all passes, or 0, 1, 2 alone (-p0, -p1, -p2)
-    int16_t upto;         // with all passes: -1, or stop after pass 0 or 1
+    int16_t upto;         // with all passes: OBJ_UPTO_P0/P1 stop after pass 0/1; else all
     const void *externals;
     Tab_hdl classes;
     char *output;
@@ -86,7 +90,7 @@ inline std::string obj_squeeze_(const std::string &text)
 struct Obj_run_options {
     const char *special = "$";
     int16_t pass = -1;
-    int16_t upto = -1;
+    int16_t upto = 0;
     int16_t include = 0;
     int16_t module = 1;
     uint32_t bufsize = 65000;

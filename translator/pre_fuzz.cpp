@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     a.bufsize = bufsize;
     static const int16_t passes[4] = {-1, 0, 1, -1};
     a.pass = passes[opt & 3];
-    a.upto = (opt & 3) == 3 ? 1 : -1;
+    a.upto = (opt & 3) == 3 ? OBJ_UPTO_P1 : 0;
     a.include = (opt >> 2) & 1;
     a.k = (opt >> 3) & 1;
     a.g2 = (opt >> 4) & 1;

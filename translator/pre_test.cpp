@@ -266,7 +266,7 @@ OBJ_ENDFOR(l);  /*10*/
 }  /*11*/
 )K";
     Obj_run_options o;
-    o.upto = 1;
+    o.upto = OBJ_UPTO_P1;
     Obj_run_result r = run(src, -1, o);
     EXPECT_EQ(r.report, "");
     EXPECT_EQ(r.output, expect);
