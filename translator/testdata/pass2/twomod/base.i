@@ -1,0 +1,4 @@
+$classes Circle $
+$dat Circle;
+    int r;
+$

@@ -1,0 +1,7 @@
+$classes Square, Cube $
+$dat Square;
+    int side;
+$
+$dat Cube;
+    int edge;
+$

@@ -1,0 +1,78 @@
+
+/*
+	Created with Kalm 2.7.1 
+	Methods & Types
+*/
+
+#define OBJ_MODULENO	2
+
+#define __KALM__
+
+#include "kalmic.h"  /*1*/
+#include "more.h"  /*2*/
+
+OBJ_BEGCLONE(Square, _C_Square, "_C_Square")
+
+OBJ_ENDCLONE(Square)
+
+
+OBJ_BEGFREE(Square, _F_Square, "_F_Square")
+
+OBJ_ENDFREE(Square)
+
+
+VAR_APPL short _O_nSquare = _ZEBn_Square;
+VAR_APPL long _O_oSquare[] = _ZEBo_Square;
+VAR_APPL Char_ptr OBJ_FAR _O_lSquare[] = _ZEBl_Square;
+VAR_APPL short OBJ_FAR _O_sSquare[] = _ZEBs_Square;
+OBJ_BEGNEW(Square, (Obj obj, int side ))
+objp->side = side;  /*5*/
+OBJ_ENDNEW(Square)
+
+
+OBJ_BEGCLONE(Cube, _C_Cube, "_C_Cube")
+
+OBJ_ENDCLONE(Cube)
+
+
+OBJ_BEGFREE(Cube, _F_Cube, "_F_Cube")
+
+OBJ_ENDFREE(Cube)
+
+
+VAR_APPL short _O_nCube = _ZEBn_Cube;
+VAR_APPL long _O_oCube[] = _ZEBo_Cube;
+VAR_APPL Char_ptr OBJ_FAR _O_lCube[] = _ZEBl_Cube;
+VAR_APPL short OBJ_FAR _O_sCube[] = _ZEBs_Cube;
+OBJ_BEGNEW(Cube, (Obj obj, int edge ))
+objp->edge = edge;  /*11*/
+OBJ_ENDNEW(Cube)
+
+
+OBJ_BEGCLASS(m2Draw, Square, (Obj obj, int *out))
+OBJ_PTR(Square, obj, objp);
+*out = 4 * objp->side;  /*19*/
+OBJ_ENDCLASS
+
+OBJ_BEGCLASS(m2Draw, Cube, (Obj obj, int *out))
+OBJ_PTR(Cube, obj, objp);
+*out = 12 * objp->edge;  /*20*/
+OBJ_ENDCLASS
+
+
+OBJ_BEGSUPPPL(m2Draw, (Obj _o_, Obj obj, int *out))
+	OBJ_CLASS(m2Draw, Square, (obj, out));
+	OBJ_CLASS(m2Draw, Cube, (obj, out));
+OBJ_ENDSUPPPL(m2Draw, (_o_, obj, out))
+
+VAR_APPL Int _cl2_Draw[3] = {OB_Square, OB_Cube, OBJ_NOCLASS};
+OBJ_BEGMETHPL(m2Draw,(Obj obj, int *out))
+
+
+	{
+
+    OBJ_CALLSUPP(m2Draw, (obj, obj, out));  /*18*/
+
+	}
+OBJ_ENDMETHPL
+
