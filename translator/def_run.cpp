@@ -109,6 +109,7 @@ struct Run {
     const char *errpos = nullptr;
     int16_t errcode = 0;
     bool trace = false;
+    std::string tracebuf;  // lines of option -b+ not yet in the log
     bool failed = false;
     uintptr_t stack_base = 0;
     const char *ref_pos = nullptr;  // place of the innermost active reference
@@ -129,14 +130,25 @@ inline void push(const char *text, int32_t len, const Def_rule *rule, int32_t de
 
 inline void drop(int32_t count) { R.count = count; }
 
+// The trace of option -b+ reaches the log in pieces; every other line a
+// run writes flushes it first, so the log keeps its order.
+void flush_trace() {
+    if (!R.tracebuf.empty()) dbg__out(R.tracebuf.c_str());
+    R.tracebuf.clear();
+}
+
 void trace_line(const Def_rule *rule, const char *pos) {
-    std::string line = std::to_string(R.depth) + "<" + rule->name + ">";
-    line.append(pos, strnlen(pos, 39));
-    line += "\n";
-    dbg__out(line.c_str());
+    R.tracebuf += std::to_string(R.depth);
+    R.tracebuf += '<';
+    R.tracebuf += rule->name;
+    R.tracebuf += '>';
+    R.tracebuf.append(pos, strnlen(pos, 39));
+    R.tracebuf += '\n';
+    if (R.tracebuf.size() > 60000) flush_trace();
 }
 
 void fail_deep() {
+    flush_trace();
     if (!R.failed) DBG_SETERR("def__run", "rule nesting too deep!");
     R.failed = true;
 }
@@ -266,6 +278,7 @@ int16_t def_resize_(void) {
     }
     if (!block) {
         if (mem) bas__free(mem);
+        flush_trace();
         DBG_SETERR("def_resize_", "realloc failed!");
         return 0;
     }
@@ -301,6 +314,7 @@ int16_t def_check_token_(const Def_rule *rule, const char *pos, Tab_enr *word, i
     Tab_enr count = 0;
     Tab_info info;
     if (!tab_elems_(rule->v.token.tab, &count) || !tab_info_(rule->v.token.tab, &info)) {
+        flush_trace();
         DBG_CALLERR("def_check_token_");
         return 0;
     }
@@ -401,6 +415,7 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         len = (int32_t)(strchrnul(pos, rule->v.ch) - pos);
         break;
     default:
+        flush_trace();
         DBG_SETERR("def__run", "bad utype");
         len = 0;
         break;
@@ -468,6 +483,8 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
     push(text, len, toprule, 0);
 
     R.running = false;
+    flush_trace();
+    std::string().swap(R.tracebuf);
     // Give the kept results back: the next run starts small.
     R.memo.release();
     std::vector<Def_entry>().swap(R.memo_entries);
