@@ -683,6 +683,51 @@ TEST_F(Wnd, ProfileCallsReachWinIni) {
     EXPECT_EQ(system(cmd.c_str()), 0);
 }
 
+
+TEST_F(Wnd, ActivationMovesBetweenWindowsInWindowsOrder) {
+    HWND a = make_window("a", 0, 0, 100, 100);
+    HWND b = make_window("b", 50, 50, 100, 100);
+    host::pump_until_idle();
+    host::clear_message_log();
+    SetActiveWindow(a);
+    std::vector<std::pair<std::string, char>> got;
+    for (auto &m : host::message_log())
+        got.emplace_back(host::message_name(m.message), m.hwnd == a ? 'a' : m.hwnd == b ? 'b' : '?');
+    using P = std::pair<std::string, char>;
+    EXPECT_EQ(got, (std::vector<P>{P{"WM_NCACTIVATE", 'b'}, P{"WM_ACTIVATE", 'b'}, P{"WM_NCACTIVATE", 'a'},
+                                   P{"WM_ACTIVATE", 'a'}, P{"WM_KILLFOCUS", 'b'}, P{"WM_SETFOCUS", 'a'}}));
+    host::clear_message_log();
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(names(a), seq({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_KILLFOCUS, WM_NCACTIVATE, WM_ACTIVATE,
+                             WM_WINDOWPOSCHANGED}));
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_FALSE(IsWindowVisible(a));
+}
+
+TEST_F(Wnd, ModalLoopsNestInsideAHandler) {
+    HWND h = make_window("outer", 0, 0, 100, 100);
+    host::pump_until_idle();
+    std::vector<int> order;
+    g_handler = [&](HWND hw, UINT m, WPARAM wp, LPARAM, LRESULT *) {
+        if (m != WM_USER) return false;
+        order.push_back(int(wp));
+        if (wp == 1) {   // a modal loop, as a message box runs it
+            PostMessage(hw, WM_USER, 2, 0);
+            PostMessage(hw, WM_USER, 99, 0);
+            MSG inner;
+            while (GetMessage(&inner, 0, 0, 0)) {
+                DispatchMessage(&inner);
+                if (inner.message == WM_USER && inner.wParam == 99) break;
+            }
+        }
+        return true;
+    };
+    PostMessage(h, WM_USER, 1, 0);
+    PostMessage(h, WM_USER, 3, 0);
+    host::pump_until_idle();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 99}));   // the inner loop takes what was posted first
+}
+
 TEST(Backend, NeitherDisplayNorHeadlessIsAClearErrorWithStatusOne) {
     const char *bin = getenv("KALMIC_TEST_BIN");
     ASSERT_NE(bin, nullptr);
