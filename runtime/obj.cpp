@@ -437,7 +437,9 @@ void *obj__construct(Dat_hdl obj, int16_t *registered, const int16_t *parents, u
     }
     Obj_header *hd = (Obj_header *)data;
     hd->own = obj;
-    if (!*registered) {
+    // The flag lives in the constructor; after a restart of the runtime the
+    // tables are new, so a class registers again.
+    if (!*registered || !g.initialised || !typeval_in_range(typeval) || g.parents[typeval] != parents) {
         uint16_t n = 0;
         while ((uint16_t)parents[n] != OBJ_TYPE_NONE && n <= nparts) n++;
         if (n != nparts) {

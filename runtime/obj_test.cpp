@@ -215,6 +215,18 @@ TEST_F(Obj, ConstructorChecksTheBlock) {
     EXPECT_EQ(obj__parentptr(data, 0x2812), nullptr);
 }
 
+TEST_F(Obj, ClassesRegisterAgainAfterARestart) {
+    Cls a(0x2810, {}, "_N_A");
+    Dat_hdl h = a.make();
+    ASSERT_EQ(obj_free_(h), 1);
+    ASSERT_EQ(obj_uninitall_(), 1);
+    ASSERT_EQ(obj_initall_(), 1);
+    h = a.make();  // the constructor's flag is still set
+    EXPECT_EQ(obj_free_(h), 1);
+    EXPECT_EQ(freed.size(), 2u);
+    EXPECT_FALSE(log_has("Free was called before first New"));
+}
+
 // ---------------------------------------------------------------------
 // Dispatch.
 
