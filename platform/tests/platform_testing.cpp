@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 namespace plat_test {
 using namespace win;
 
@@ -77,4 +79,16 @@ std::vector<std::string> seq(std::initializer_list<UINT> msgs) {
     return out;
 }
 
+}  // namespace plat_test
+
+namespace plat_test {
+std::string bin_dir() {
+    if (const char *b = getenv("KALMIC_TEST_BIN")) return b;
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "bin";
+    std::string exe(buf, size_t(n));
+    std::string dir = exe.substr(0, exe.rfind('/'));
+    return dir.substr(0, dir.rfind('/')) + "/bin";
+}
 }  // namespace plat_test

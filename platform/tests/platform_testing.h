@@ -48,4 +48,7 @@ protected:
 
 std::vector<std::string> seq(std::initializer_list<win::UINT> msgs);
 
+// The folder of the built programs: $KALMIC_TEST_BIN, else bin/ beside tests/.
+std::string bin_dir();
+
 }  // namespace plat_test

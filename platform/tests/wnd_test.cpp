@@ -729,10 +729,8 @@ TEST_F(Wnd, ModalLoopsNestInsideAHandler) {
 }
 
 TEST(Backend, NeitherDisplayNorHeadlessIsAClearErrorWithStatusOne) {
-    const char *bin = getenv("KALMIC_TEST_BIN");
-    ASSERT_NE(bin, nullptr);
     std::string out;
-    int st = kalmic::testing::run(std::string("env -u DISPLAY -u KALMIC_HEADLESS ") + bin +
+    int st = kalmic::testing::run("env -u DISPLAY -u KALMIC_HEADLESS " + bin_dir() +
                                       "/platform-demo 2>&1",
                                   &out);
     EXPECT_EQ(st, 1);

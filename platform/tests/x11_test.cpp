@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "kalmic_testing.h"
+#include "platform_testing.h"
 
 extern char **environ;
 
@@ -62,9 +63,7 @@ class X11 : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        const char *bin = getenv("KALMIC_TEST_BIN");
-        ASSERT_NE(bin, nullptr);
-        demo_ = std::string(bin) + "/platform-demo";
+        demo_ = plat_test::bin_dir() + "/platform-demo";
         for (int n = 90 + int(getpid() % 50); n < 400; ++n) {
             if (exists("/tmp/.X11-unix/X" + std::to_string(n)) || exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
