@@ -280,6 +280,18 @@ void *dat__tmp(Dat_hdl hdl) {
 }
 
 void *dat__info(Dat_hdl hdl, uint16_t *size) {
+    uint32_t c = class_of(hdl);
+    if (c < kClasses) {
+        const ClassMap &m = g.map[c];
+        uint32_t n = entry_of(hdl);
+        if (n < m.count) {
+            EntryHdr *e = entry_in(m, c, n);
+            if (e->handle == hdl) {
+                if (size != nullptr) *size = e->size;
+                return e + 1;
+            }
+        }
+    }
     if (size != nullptr) *size = 0;
     if (hdl == DAT_EMPTY) return nullptr;
     EntryHdr *e = locate(hdl, "dat__tmp[]");

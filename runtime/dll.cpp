@@ -117,10 +117,8 @@ bool link_last(Dat_hdl list, Head *hd, Dat_hdl block, const char *func) {
 
 // Grows the last block by n values; a block that moved into another size
 // class is linked in under its new handle.
-bool grow_last(Dat_hdl list, Head *hd, int16_t n, const uint32_t *values, const char *func) {
+bool grow_last(Dat_hdl list, Head *hd, Block *b, int16_t n, const uint32_t *values, const char *func) {
     Dat_hdl old = hd->last;
-    Block *b = block_of(old, func);
-    if (b == nullptr) return false;
     Dat_hdl moved = 0;
     if (!dat_resize_(old, (uint16_t)(kHead + b->used + 4 * n), &moved)) {
         DBG_CALLERR(func);
@@ -151,7 +149,7 @@ int16_t append(Dat_hdl list, int16_t count, const uint32_t *values, const char *
         int16_t room = (int16_t)((kMaxValueBytes - b->used) / 4);
         int16_t n = count < room ? count : room;
         if (n > 0) {
-            if (!grow_last(list, hd, n, values, func)) return 0;
+            if (!grow_last(list, hd, b, n, values, func)) return 0;
             values += n;
             count = (int16_t)(count - n);
         }
