@@ -45,6 +45,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace jux {
@@ -155,7 +156,9 @@ public:
     }
 
     // The same, with the operation's out values cleared after the
-    // selection (a getter that clears its output first).
+    // selection (a getter that clears its output first).  A clear step
+    // that returns a value is an argument check: 0 ends the operation
+    // with 0 (the step has reported).
     template <class Clear>
     int16_t run(Dat_hdl obj, Clear &&clear, A... args) const {
         switch (selection_.select(obj)) {
@@ -163,7 +166,8 @@ public:
         case Selection::Done: return 1;
         case Selection::Go: break;
         }
-        clear();
+        if constexpr (std::is_void_v<decltype(clear())>) clear();
+        else if (!clear()) return 0;
         if (!support(obj, args...)) {
             DBG_CALLERR(selection_.name());
             return 0;
@@ -325,6 +329,36 @@ int16_t each(Dat_hdl list, const char *caller, F &&f) {
         for (uint16_t i = 0; i < remaining; ++i)
             if (!f(static_cast<Dat_hdl>(values[i]))) return 0;
     }
+}
+
+// The for-each construct over an object list: f(handle) for every value,
+// through the runtime's loop records, so that the walk stays in step when
+// f deletes from or appends to the list.  f returns Walk::Next, Walk::Stop
+// (leave the loop) or Walk::Fail.  A loop whose nesting was broken inside
+// it reports "return inside for-constr.!" under fname; a failing step
+// gives a call-trace line under fname.  Result 1, or 0.
+enum class Walk { Fail = 0, Next = 1, Stop = 2 };
+int16_t for_each_begin(Dat_hdl list, const char *fname);
+int16_t for_each_step(int16_t level, const char *fname, Dat_hdl *out);  // 1 value, 2 end, 0 fail
+void for_each_end(int16_t level);
+template <class F>
+int16_t for_each(Dat_hdl list, const char *fname, F &&f) {
+    int16_t lv = for_each_begin(list, fname);
+    if (!lv) return 0;
+    for (;;) {
+        Dat_hdl v = 0;
+        int16_t st = for_each_step(lv, fname, &v);
+        if (st == 0) return 0;
+        if (st == 2) break;
+        Walk w = f(v);
+        if (w == Walk::Fail) {
+            for_each_end(lv);
+            return 0;
+        }
+        if (w == Walk::Stop) break;
+    }
+    for_each_end(lv);
+    return 1;
 }
 
 // Text of a number: decimal, signed; or lower-case hexadecimal of the 32

@@ -44,6 +44,19 @@ Jux_Root *root_or_report(const char *caller);
 Dat_hdl take_pooled_mem(bool (*fits)(uint32_t size, uint32_t need), uint32_t need, const char *caller,
                         bool *failed);
 
+// The values of a Stack's block i (the bytes of its Memory); null after
+// the handle check's report.
+uint32_t *block_values(const Jux_Stack *s, uint16_t i);
+
+// The free and clone steps of a class whose part in one slot is owned:
+// the part freed through jux_free_ (after the freed-flag prologue), or
+// replaced by its clone.  1, or 0 after a call-trace line under caller.
+int16_t free_part(void *data, uint16_t parent, const char *caller);
+int16_t clone_part(void *data, uint16_t parent, const char *caller);
+
+// Record sizes of the collection classes (0 for any other typeval).
+uint16_t ops_class_size(uint16_t typeval);
+
 // Rounds a byte count up to a multiple of 4 without wrapping.
 inline uint64_t round4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
 

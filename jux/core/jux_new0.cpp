@@ -212,7 +212,7 @@ extern "C" int16_t _F_Color(void *data) {
 }
 
 // Frees the part in a slot through the library's free path.
-static int16_t free_part(void *data, uint16_t parent, const char *caller) {
+int16_t jux::free_part(void *data, uint16_t parent, const char *caller) {
     if (!free_once(data)) return 1;
     Dat_hdl *slot = part_slot(data, parent);
     Dat_hdl part = slot ? *slot : 0;
@@ -283,7 +283,7 @@ extern "C" int16_t _C_Color(Dat_hdl newhdl, Dat_hdl, void *data) {
 
 // Replaces the part in a slot by its clone; the slot holds 0 until the
 // clone exists, so a failed copy never frees the source's part.
-static int16_t clone_part(void *data, uint16_t parent, const char *caller) {
+int16_t jux::clone_part(void *data, uint16_t parent, const char *caller) {
     Dat_hdl *slot = part_slot(data, parent);
     if (!slot || !*slot) return 1;
     Dat_hdl src = *slot;
@@ -342,6 +342,6 @@ extern "C" uint16_t jux_class_size_(uint16_t typeval) {
     case JUX_TV_STR256: return sizeof(FixedStr<256>);
     case JUX_TV_STR460: return sizeof(FixedStr<460>);
     case JUX_TV_STR980: return sizeof(FixedStr<980>);
-    default: return 0;
+    default: return ops_class_size(typeval);
     }
 }

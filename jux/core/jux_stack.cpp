@@ -12,7 +12,7 @@ static const ClassDef &stack_def() {
 }
 
 // The values of block i (the bytes of its Memory).
-static uint32_t *block_values(const Jux_Stack *s, uint16_t i) {
+uint32_t *block_values(const Jux_Stack *s, uint16_t i) {
     auto *m = static_cast<Jux_Memory *>(dat__tmp(s->blocks[i]));
     return m ? static_cast<uint32_t *>(m->data) : nullptr;
 }

@@ -337,4 +337,8 @@ void jux_set_seams_(const Jux_seams *seams);
 
 KALM_END_DECLS
 
+/* The collections and the generic operations on texts, sizes and
+ * containers. */
+#include "jux_ops.h"
+
 #endif
