@@ -53,24 +53,15 @@ struct OptionSet {
 
 std::vector<OptionSet> option_sets()
 {
-    std::vector<OptionSet> v;
-    p2test::Options o;
-    v.push_back({"plain", o});
-    o = {};
-    o.g1 = 1;
-    v.push_back({"g1", o});
-    o = {};
-    o.g2 = 1;
-    v.push_back({"g2", o});
-    o = {};
-    o.g3 = 1;
-    v.push_back({"g3", o});
-    o = {};
-    o.k = 1;
-    v.push_back({"k", o});
-    o = {};
-    o.nlimit = 4;  // "Area" and "Move" stay, "Count" is shortened
-    v.push_back({"n", o});
+    std::vector<OptionSet> v(6);
+    const char *names[] = {"plain", "g1", "g2", "g3", "k", "n"};
+    for (size_t i = 0; i < v.size(); i++)
+        v[i].name = names[i];
+    v[1].o.g1 = 1;
+    v[2].o.g2 = 1;
+    v[3].o.g3 = 1;
+    v[4].o.k = 1;
+    v[5].o.nlimit = 4;  // "Area" and "Move" stay, "Count" is shortened
     return v;
 }
 
