@@ -766,9 +766,12 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH *lb) {
     }
 }
 
+// Bitmaps up to 16 M pixels; larger requests fail as out of memory.
+static bool bitmap_size_ok(int16_t w, int16_t h) { return w > 0 && h > 0 && int64_t(w) * h <= (int64_t(1) << 24); }
+
 HBITMAP CreateBitmap(int16_t w, int16_t h, UINT planes, UINT bpp, const void *bits) {
     ensure_started();
-    if (w <= 0 || h <= 0 || planes != 1 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)) return 0;
+    if (!bitmap_size_ok(w, h) || planes != 1 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)) return 0;
     auto *b = new Bitmap();
     b->w = w;
     b->h = h;
@@ -782,7 +785,7 @@ HBITMAP CreateBitmap(int16_t w, int16_t h, UINT planes, UINT bpp, const void *bi
 HBITMAP CreateCompatibleBitmap(HDC hdc, int16_t w, int16_t h) {
     ensure_started();
     if (!get<DC>(hdc)) return 0;
-    if (w <= 0 || h <= 0) return 0;
+    if (!bitmap_size_ok(w, h)) return 0;
     // Every bitmap holds 32-bit pixels, also one made for a memory DC that
     // still has its 1x1 default bitmap.
     auto *b = new Bitmap();
@@ -1092,33 +1095,37 @@ BOOL StretchBlt(HDC hdst, int16_t x, int16_t y, int16_t w, int16_t h, HDC hsrc, 
     if (!dc) return FALSE;
     uint8_t code = uint8_t(rop >> 16);
     bool useSrc = rop_uses_src(code);
+    Target st;
+    if (useSrc && !dc_of(hsrc, st)) return FALSE;
     ++g_stats.bitblts;
     if (w == 0 || h == 0) return TRUE;
-    std::vector<uint32_t> buf;
     int32_t aw = std::abs(w), ah = std::abs(h);
+    int32_t dx0 = (w < 0 ? x + w : x) + t.ox, dy0 = (h < 0 ? y + h : y) + t.oy;
+    R full{dx0, dy0, dx0 + aw, dy0 + ah};
+    R dst = full.inter(t.clip->box()).inter(R{0, 0, t.surf.w, t.surf.h});
+    if (dst.empty()) return TRUE;
+    int32_t bw = dst.r - dst.l, bh = dst.b - dst.t;
+    std::vector<uint32_t> buf;
     if (useSrc) {
-        Target st;
-        DC *sdc = dc_of(hsrc, st);
-        if (!sdc) return FALSE;
-        // the source is read as it stands on its surface, so a window DC
-        // gives what the screen shows there
-        buf.assign(size_t(aw) * size_t(ah), 0);
-        for (int32_t j = 0; j < ah; ++j)
-            for (int32_t i = 0; i < aw; ++i) {
-                int32_t di = w < 0 ? aw - 1 - i : i, dj = h < 0 ? ah - 1 - j : j;
-                int32_t u = sx + int32_t((int64_t(i) * sw) / aw) + st.ox;
-                int32_t v = sy + int32_t((int64_t(j) * sh) / ah) + st.oy;
+        // nearest source pixel for each destination pixel; the source is read
+        // as it stands on its surface, so a window DC gives what is shown
+        buf.assign(size_t(bw) * size_t(bh), 0);
+        for (int32_t j = 0; j < bh; ++j)
+            for (int32_t i = 0; i < bw; ++i) {
+                int32_t di = dst.l - full.l + i, dj = dst.t - full.t + j;
+                int32_t fi = w < 0 ? aw - 1 - di : di, fj = h < 0 ? ah - 1 - dj : dj;
+                int32_t u = sx + int32_t((int64_t(fi) * sw) / aw) + st.ox;
+                int32_t v = sy + int32_t((int64_t(fj) * sh) / ah) + st.oy;
                 if (sw < 0) u -= 1;
                 if (sh < 0) v -= 1;
                 uint32_t px = 0;
                 if (u >= 0 && v >= 0 && u < st.surf.w && v < st.surf.h) px = st.surf.px[size_t(v) * size_t(st.surf.w) + size_t(u)];
-                buf[size_t(dj) * size_t(aw) + size_t(di)] = px;
+                buf[size_t(j) * size_t(bw) + size_t(i)] = px;
             }
     }
-    int32_t dx0 = (w < 0 ? x + w : x) + t.ox, dy0 = (h < 0 ? y + h : y) + t.oy;
     Fill pat = brush_fill(dc, dc->s.brush, R2_COPYPEN);
     if (pat.none) pat.none = false, pat.color = 0;
-    blt(t, R{dx0, dy0, dx0 + aw, dy0 + ah}, buf.data(), aw, pat, code, useSrc);
+    blt(t, dst, buf.data(), bw, pat, code, useSrc);
     return TRUE;
 }
 
@@ -1137,20 +1144,25 @@ BOOL BitBlt(HDC hdst, int16_t x, int16_t y, int16_t w, int16_t h, HDC hsrc, int1
     DC *sdc = dc_of(hsrc, st);
     if (!sdc) return FALSE;
     ++g_stats.bitblts;
+    // Only the part that can land matters: the destination cut to its clip.
+    R full{x + t.ox, y + t.oy, x + t.ox + w, y + t.oy + h};
+    R dst = full.inter(t.clip->box()).inter(R{0, 0, t.surf.w, t.surf.h});
+    if (dst.empty()) return TRUE;
+    int32_t bw = dst.r - dst.l, bh = dst.b - dst.t;
     // copy the source block first: source and destination may overlap
-    std::vector<uint32_t> buf(size_t(w) * size_t(h), 0);
-    int32_t u0 = sx + st.ox, v0 = sy + st.oy;
-    for (int32_t j = 0; j < h; ++j) {
+    std::vector<uint32_t> buf(size_t(bw) * size_t(bh), 0);
+    int32_t u0 = sx + st.ox + (dst.l - full.l), v0 = sy + st.oy + (dst.t - full.t);
+    for (int32_t j = 0; j < bh; ++j) {
         int32_t v = v0 + j;
         if (v < 0 || v >= st.surf.h) continue;
-        int32_t i0 = std::max<int32_t>(0, -u0), i1 = std::min<int32_t>(w, st.surf.w - u0);
+        int32_t i0 = std::max<int32_t>(0, -u0), i1 = std::min<int32_t>(bw, st.surf.w - u0);
         if (i1 > i0)
-            memcpy(&buf[size_t(j) * size_t(w) + size_t(i0)], st.surf.px + size_t(v) * size_t(st.surf.w) + size_t(u0 + i0),
+            memcpy(&buf[size_t(j) * size_t(bw) + size_t(i0)], st.surf.px + size_t(v) * size_t(st.surf.w) + size_t(u0 + i0),
                    size_t(i1 - i0) * 4);
     }
     Fill pat = brush_fill(dc, dc->s.brush, R2_COPYPEN);
     if (pat.none) pat.none = false, pat.color = 0;
-    blt(t, R{x + t.ox, y + t.oy, x + t.ox + w, y + t.oy + h}, buf.data(), w, pat, code, true);
+    blt(t, dst, buf.data(), bw, pat, code, true);
     return TRUE;
 }
 

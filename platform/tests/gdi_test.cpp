@@ -323,6 +323,30 @@ TEST_F(Gdi, BitBltFromAWindowReadsWhatTheScreenShows) {
     (void)upper;
 }
 
+TEST_F(Gdi, StretchBltScalesAndHugeRequestsStayCheap) {
+    HDC src = CreateCompatibleDC(dc);
+    HBITMAP sb = CreateCompatibleBitmap(dc, 2, 1);
+    HGDIOBJ so = SelectObject(src, sb);
+    SetPixel(src, 0, 0, kRed);
+    SetPixel(src, 1, 0, kBlue);
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 4, 2, src, 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(picture(0, 0, 5, 3, kRed), "##...\n##...\n.....\n");
+    EXPECT_EQ(GetPixel(dc, 3, 1), kBlue);
+    // mirrored
+    StretchBlt(dc, 10, 0, -2, 1, src, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(GetPixel(dc, 8, 0), kBlue);
+    EXPECT_EQ(GetPixel(dc, 9, 0), kRed);
+    // the whole 16-bit range: only the visible part is worked on
+    EXPECT_TRUE(BitBlt(dc, -32000, -32000, 32767, 32767, src, 0, 0, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 32767, 32767, src, 0, 0, 2, 1, SRCCOPY));
+    EXPECT_EQ(GetPixel(dc, 63, 63), kRed);   // still the left half of the source
+    EXPECT_EQ(CreateCompatibleBitmap(dc, 32767, 32767), 0);   // too large: fails, as out of memory
+    EXPECT_EQ(CreateBitmap(32767, 32767, 1, 32, nullptr), 0);
+    SelectObject(src, so);
+    DeleteObject(sb);
+    DeleteDC(src);
+}
+
 TEST_F(Gdi, HatchAndPatternBrushesRepeatEveryEightPixels) {
     HBRUSH h = CreateHatchBrush(HS_VERTICAL, kBlack);
     RECT r{0, 0, 16, 1};
