@@ -338,6 +338,10 @@ static void draw_spans(DC *dc, const Target &t, int32_t top, std::vector<int32_t
     bool has_pen = pen && pen->style != PS_NULL;
     int32_t pw = has_pen ? std::max<int32_t>(pen->width, 1) : 0;
     size_t n = L.size();
+    int32_t widest = 0;
+    for (size_t i = 0; i < n; ++i) widest = std::max(widest, Rr[i] - L[i] + 1);
+    // beyond half the shape everything is outline already
+    pw = std::min<int32_t>(pw, std::max<int32_t>(int32_t(n), widest) / 2 + 1);
     std::vector<int32_t> IL = L, IR = Rr;
     for (int32_t k = 0; k < pw; ++k) {
         std::vector<int32_t> NL(n), NR(n);
