@@ -11,6 +11,14 @@
 #include "kalmic.h"
 #include "kalmic_testing.h"
 
+// The class library's free path replaces the runtime's weak form: parts
+// are freed through it.
+static int jux_free_calls = 0;
+extern "C" int16_t jux_free_(Dat_hdl obj) {
+    jux_free_calls++;
+    return obj_free_(obj);
+}
+
 namespace {
 
 using kalmic::testing::read_file;
@@ -252,6 +260,15 @@ int16_t select(Dat_hdl *obj, std::vector<int16_t> classes) {
     int16_t *cl[1] = {keep.data()};
     static const int16_t mod[2] = {40, -1};
     return obj__select("JuxTest", obj, cl, mod);
+}
+
+TEST_F(Obj, PartsAreFreedThroughTheLibrarysFreePath) {
+    Family f;
+    Dat_hdl b = f.make_button();
+    jux_free_calls = 0;
+    EXPECT_EQ(obj_free_(b), 1);
+    EXPECT_EQ(jux_free_calls, 3);  // Widget, Owner, and the Widget's Base
+    EXPECT_EQ(freed.size(), 4u);
 }
 
 TEST_F(Obj, SelectIsBreadthFirst) {
