@@ -296,6 +296,12 @@ int16_t tab_app_hdr_(Tab_hdl *out, void *header) {
         return 0;
     }
     TabHdr *given = (TabHdr *)header;
+    if (given->inuse != 0 && bas__lock(given->memory) == nullptr) {
+        // A header whose block cannot be reached would name a tab without entries.
+        DBG_SETERR("tab_app_hdr_", "tab not locked!");
+        return 0;
+    }
+    if (given->inuse != 0) bas__unlock(given->memory);
     uint32_t handle;
     TabHdr *slot;
     uint32_t group_master;

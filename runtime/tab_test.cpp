@@ -8,6 +8,7 @@
 namespace {
 
 using kalmic::rttest::RtTest;
+using Lines = std::vector<std::string>;
 
 class Tab : public RtTest {
 protected:
@@ -235,6 +236,12 @@ TEST_F(Tab, BadHandlesAreReportedAndNeverUsed) {
     EXPECT_EQ(lines[0], "hdl:1");
     EXPECT_EQ(message(lines[1]), "the header table can't be freed");
     EXPECT_EQ(tab_check_hdl_(1), 1);
+    // A header record whose block is no memory block is not stored.
+    unsigned char header[54] = {0};
+    header[32] = 1;  // the in-use field
+    Tab_hdl h = 0;
+    EXPECT_EQ(tab_app_hdr_(&h, header), 0);
+    EXPECT_EQ(new_log(), Lines{"[tab.cpp:N, tab_app_hdr_] tab not locked!"});
 }
 
 TEST_F(Tab, LockingAndAccess) {
