@@ -95,6 +95,27 @@ TEST_F(Golden, SmallModuleInEveryOptionSet)
     }
 }
 
+// Switches together: the generated C still compiles against kalmic.h.
+TEST_F(Golden, CombinedSwitchesCompile)
+{
+    const std::string hsrc = read_file(p2test::testdata("shapes.i"));
+    const std::string msrc = read_file(p2test::testdata("shapes.m"));
+    p2test::Options sets[3];
+    sets[0].g1 = sets[0].g2 = 1;
+    sets[1].g2 = sets[1].g3 = 1;
+    sets[2].g1 = sets[2].g2 = sets[2].k = 1;
+    sets[2].nlimit = 3;
+    for (const p2test::Options &o : sets) {
+        optn_ident_reset_();
+        p2test::Run r = p2test::translate({{"shapes.i", hsrc}, {"shapes.m", msrc}}, o);
+        ASSERT_TRUE(r.good);
+        write_file("shapes.h", r.files[0].output);
+        write_file("shapes.c", r.files[1].output);
+        std::string msg;
+        EXPECT_TRUE(compile("shapes.c", false, &msg)) << msg;
+    }
+}
+
 TEST_F(Golden, SmallModuleRuns)
 {
     const std::string hsrc = read_file(p2test::testdata("shapes.i"));
@@ -170,6 +191,15 @@ void two_modules(const p2test::Options &base, const std::string &tag, const std:
 TEST_F(Golden, PlusMethodDispatchedAcrossModules)
 {
     two_modules({}, "plain");
+}
+
+// With -g2 the translator writes the prefixed names itself; the modules
+// meet under the same names.
+TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithG2)
+{
+    p2test::Options o;
+    o.g2 = 1;
+    two_modules(o, "g2", "-DUSE_SIMPLE_KM_MACROS");
 }
 
 // With -n the "+" method keeps its module prefix in front of the short
