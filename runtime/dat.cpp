@@ -63,6 +63,18 @@ inline EntryHdr *entry_in(const ClassMap &m, uint32_t c, uint32_t n) {
     return (EntryHdr *)(m.pages[n >> m.shift] + ((size_t)(n & m.mask) << (5 + c)));
 }
 
+// The entry of a handle that names a dat in use with this very handle; null
+// otherwise.  The check every data access goes through.
+inline EntryHdr *live_entry(Dat_hdl h) {
+    uint32_t c = class_of(h);
+    if (c >= kClasses) return nullptr;
+    const ClassMap &m = g.map[c];
+    uint32_t n = entry_of(h);
+    if (n >= m.count) return nullptr;
+    EntryHdr *e = entry_in(m, c, n);
+    return e->handle == h ? e : nullptr;
+}
+
 // Records the address of the class's next entry (number m.count).  A block
 // that starts inside a page makes the pages smaller: the new page size
 // divides the start of every block seen so far.
@@ -267,30 +279,14 @@ Dat_hdl dat__new(uint16_t size, uint16_t marker, void **data) {
 }
 
 void *dat__tmp(Dat_hdl hdl) {
-    uint32_t c = class_of(hdl);
-    if (c < kClasses) {
-        const ClassMap &m = g.map[c];
-        uint32_t n = entry_of(hdl);
-        if (n < m.count) {
-            EntryHdr *e = entry_in(m, c, n);
-            if (e->handle == hdl) return e + 1;
-        }
-    }
-    return tmp_slow(hdl);
+    EntryHdr *e = live_entry(hdl);
+    return e != nullptr ? e + 1 : tmp_slow(hdl);
 }
 
 void *dat__info(Dat_hdl hdl, uint16_t *size) {
-    uint32_t c = class_of(hdl);
-    if (c < kClasses) {
-        const ClassMap &m = g.map[c];
-        uint32_t n = entry_of(hdl);
-        if (n < m.count) {
-            EntryHdr *e = entry_in(m, c, n);
-            if (e->handle == hdl) {
-                if (size != nullptr) *size = e->size;
-                return e + 1;
-            }
-        }
+    if (EntryHdr *e = live_entry(hdl)) {
+        if (size != nullptr) *size = e->size;
+        return e + 1;
     }
     if (size != nullptr) *size = 0;
     if (hdl == DAT_EMPTY) return nullptr;
@@ -453,12 +449,6 @@ int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst) {
     return 1;
 }
 
-int16_t dat_valid_(Dat_hdl hdl) {
-    uint32_t c = class_of(hdl);
-    if (c >= kClasses) return 0;
-    const ClassMap &m = g.map[c];
-    uint32_t n = entry_of(hdl);
-    return (n < m.count && entry_in(m, c, n)->handle == hdl) ? 1 : 0;
-}
+int16_t dat_valid_(Dat_hdl hdl) { return live_entry(hdl) != nullptr ? 1 : 0; }
 
 }  // extern "C"
