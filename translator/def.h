@@ -95,6 +95,10 @@ typedef struct Def_rule {
         struct { Tab_enr idx; const char *active; } rec;    /* 13 */
     } v;
     int16_t hide;
+    /* Set by the compiler for a rule that always matches exactly one
+     * character or none, decided by that character alone (its matcher's
+     * shortcut); null otherwise. */
+    const struct Def_class *cls;
 } Def_rule;
 
 /* A compiled set, kept by the caller. */

@@ -1,10 +1,12 @@
 // Compiling a definition set into a rule table of resolved indices.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dbg.h"
 #include "def.h"
+#include "def_class.h"
 
 int16_t def_make_sizes_(int16_t initsize, int16_t growth, uint32_t *out) {
     *out = (uint32_t)(uint16_t)initsize | ((uint32_t)(uint16_t)growth << 16);
@@ -186,6 +188,7 @@ int16_t def_newcode_(Def_tabs set, uint32_t sizes, Def_set *out) {
                 c->v.token.slot = res.strspool.entries + c->v.token.first;
         }
     }
+    def_classify_(res.rulespool.entries, n);
     def_set_sizes_(sizes, &res);
     *out = res;
     return 1;
@@ -193,6 +196,8 @@ int16_t def_newcode_(Def_tabs set, uint32_t sizes, Def_set *out) {
 
 int16_t def_free_(Def_set *set) {
     static const char *fn = "def_free_";
+    if (tab_check_hdl_(set->rules) && set->rulespool.entries)
+        def_unclassify_(set->rulespool.entries, (Tab_enr)set->rulespool.count);
     if (!tab_free_(set->rules)) {
         DBG_CALLERR(fn);
         return 0;
@@ -212,4 +217,110 @@ int16_t def_free_(Def_set *set) {
     }
     set->strs = 0;
     return 1;
+}
+
+// ---- rules that the matcher decides by one table lookup ----------------
+
+namespace {
+
+void set_bit(Def_class &k, unsigned c) { k.match[c >> 3] |= (uint8_t)(1u << (c & 7)); }
+
+const Def_class *sub(void **rules, Tab_enr count, Tab_enr idx, Tab_enr self) {
+    // Only rules defined before this one can be classes already.
+    if (idx < 0 || idx >= count || idx >= self) return nullptr;
+    return ((const Def_rule *)rules[idx])->cls;
+}
+
+bool visible(void **rules, Tab_enr idx) {
+    const Def_rule *r = (const Def_rule *)rules[idx];
+    return !r->hide || r->cls->inner_visible;
+}
+
+}  // namespace
+
+void def_classify_(void **rules, Tab_enr count) {
+    for (Tab_enr i = 0; i < count; ++i) {
+        Def_rule *r = (Def_rule *)rules[i];
+        r->cls = nullptr;
+        Def_class k;
+        memset(&k, 0, sizeof k);
+        bool ok = true;
+        switch (r->kind) {
+        case DEF_CHAR:
+            for (unsigned c = 1; c < 256; ++c) set_bit(k, c);
+            break;
+        case DEF_EQUCHAR:
+            if (r->v.ch) set_bit(k, r->v.ch);
+            break;
+        case DEF_RANGE:
+            for (unsigned c = std::max(1u, (unsigned)r->v.range.lo); c <= r->v.range.hi; ++c) set_bit(k, c);
+            break;
+        case DEF_ORCHAR:
+            for (const char *p = r->v.chars; *p; ++p) set_bit(k, (unsigned char)*p);
+            break;
+        case DEF_NOTSTR: {
+            size_t n = strlen(r->v.chars);
+            if (n > 1) ok = false;
+            else if (n == 1)
+                for (unsigned c = 1; c < 256; ++c)
+                    if (c != (unsigned char)r->v.chars[0]) set_bit(k, c);
+            break;
+        }
+        case DEF_NOT: {
+            const Def_class *m = sub(rules, count, r->v.nt.match, i);
+            const Def_class *n = sub(rules, count, r->v.nt.mustnot, i);
+            if (!m || !n) {
+                ok = false;
+                break;
+            }
+            k.inner_visible = visible(rules, r->v.nt.match) || visible(rules, r->v.nt.mustnot);
+            for (unsigned c = 0; c < 256; ++c) {
+                if (n->matches((unsigned char)c)) {
+                    k.height[c] = n->height[c];
+                } else {
+                    k.height[c] = std::max(n->height[c], m->height[c]);
+                    if (m->matches((unsigned char)c)) set_bit(k, c);
+                }
+            }
+            break;
+        }
+        case DEF_OR: {
+            for (int a = 0; a < r->v.list.count && ok; ++a) {
+                const Def_class *alt = sub(rules, count, r->v.list.idx[a], i);
+                if (!alt) ok = false;
+                else if (visible(rules, r->v.list.idx[a])) k.inner_visible = true;
+            }
+            if (!ok) break;
+            for (unsigned c = 0; c < 256; ++c) {
+                for (int a = 0; a < r->v.list.count; ++a) {
+                    const Def_class *alt = ((const Def_rule *)rules[r->v.list.idx[a]])->cls;
+                    k.height[c] = std::max(k.height[c], alt->height[c]);
+                    if (alt->matches((unsigned char)c)) {
+                        set_bit(k, c);
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            ok = false;
+            break;
+        }
+        if (!ok) continue;
+        // The rule's own level on top of what it calls.
+        for (unsigned c = 0; c < 256; ++c) {
+            if (k.height[c] == 255) ok = false;
+            k.height[c] = (uint8_t)(k.height[c] + 1);
+        }
+        if (ok) r->cls = new Def_class(k);
+    }
+}
+
+void def_unclassify_(void **rules, Tab_enr count) {
+    for (Tab_enr i = 0; i < count; ++i) {
+        Def_rule *r = (Def_rule *)rules[i];
+        delete r->cls;
+        r->cls = nullptr;
+    }
 }

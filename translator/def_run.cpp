@@ -8,6 +8,7 @@
 
 #include "dbg.h"
 #include "def.h"
+#include "def_class.h"
 
 namespace {
 
@@ -348,6 +349,18 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
     int16_t hid = (hidden || rule->hide) ? 1 : 0;
     unsigned char c = (unsigned char)*pos;
     int32_t len = 0;
+    if (rule->cls && !R.trace && (hid || !rule->cls->inner_visible)) {
+        // One character decides, and nothing below would be recorded.
+        const Def_class *k = rule->cls;
+        int32_t top = R.depth - 1 + k->height[c];
+        if (top <= kMaxDepth) {
+            if (top > R.maxdepth) R.maxdepth = top;
+            len = k->matches(c) ? 1 : 0;
+            if (len && !hid) push(pos, len, rule, R.depth);
+            --R.depth;
+            return len;
+        }
+    }
     switch (rule->kind) {
     case DEF_CHAR:
         len = c ? 1 : 0;

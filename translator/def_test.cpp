@@ -232,28 +232,35 @@ TEST_F(DefTest, HiddenTopRuleKeepsOnlyTheDepthZeroEntry) {
     def_free_(&set);
 }
 
-// Kept results of references must not change what a run records: with
-// the trace option (-b+) everything is matched again, so both agree.
-TEST_F(DefTest, KeptReferenceResultsRecordWhatMatchingAgainWould) {
-    Def_set set;
-    ASSERT_TRUE(compile(g_expr, &set));
-    const std::vector<std::string> texts = {"f((a,b),g(c))x", "((((a))))", "(a,(b,(c,d)),e)y", "((a)(b))",
-                                            "(((a,)", "x(a,b)y,"};
-    std::vector<Def_stack> fast(texts.size()), slow(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(def_run_(&set, "Top", texts[i].c_str(), &fast[i]), 1);
-    dbg__diag(2, 32);
-    for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(def_run_(&set, "Top", texts[i].c_str(), &slow[i]), 1);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(fast[i].len, slow[i].len) << texts[i];
-        EXPECT_EQ(fast[i].maxdepth, slow[i].maxdepth) << texts[i];
-        EXPECT_EQ(entries_of(fast[i]), entries_of(slow[i])) << texts[i];
-        EXPECT_EQ(fast[i].errpos, slow[i].errpos) << texts[i];
-        def_free_stack_(&fast[i]);
-        def_free_stack_(&slow[i]);
+// The matcher's shortcuts (kept results of references, one-character
+// rules decided by a table) must not change what a run records: with the
+// trace option (-b+) every rule is matched in full, so both must agree.
+TEST_F(DefTest, ShortcutsRecordWhatFullMatchingWould) {
+    struct Run {
+        RunCase c;
+        Def_set set;
+        Def_stack fast, slow;
+    };
+    std::vector<Run> runs;
+    for (const RunCase &c : run_cases()) runs.push_back({c, {}, {}, {}});
+    for (const char *text : {"f((a,b),g(c))x", "((((a))))", "(a,(b,(c,d)),e)y", "((a)(b))", "(((a,)", "x(a,b)y,"})
+        runs.push_back({{"groups", g_expr, "Top", text, 0, "", -1, 0}, {}, {}, {}});
+    for (Run &r : runs) {
+        ASSERT_TRUE(compile(r.c.grammar, &r.set));
+        ASSERT_EQ(def_run_(&r.set, r.c.top, r.c.text.c_str(), &r.fast), 1);
     }
-    EXPECT_EQ(fast[0].len, 14);
-    EXPECT_EQ(fast[3].len, 0);
-    def_free_(&set);
+    dbg__diag(2, 32);
+    for (Run &r : runs) ASSERT_EQ(def_run_(&r.set, r.c.top, r.c.text.c_str(), &r.slow), 1);
+    for (Run &r : runs) {
+        EXPECT_EQ(r.fast.len, r.slow.len) << r.c.what << ": " << r.c.text;
+        EXPECT_EQ(r.fast.maxdepth, r.slow.maxdepth) << r.c.what << ": " << r.c.text;
+        EXPECT_EQ(entries_of(r.fast), entries_of(r.slow)) << r.c.what << ": " << r.c.text;
+        EXPECT_EQ(r.fast.errpos, r.slow.errpos) << r.c.what << ": " << r.c.text;
+        EXPECT_EQ(r.fast.errcode, r.slow.errcode) << r.c.what << ": " << r.c.text;
+        def_free_stack_(&r.fast);
+        def_free_stack_(&r.slow);
+        def_free_(&r.set);
+    }
 }
 
 TEST_F(DefTest, NestedGroupsCostLinearTime) {
