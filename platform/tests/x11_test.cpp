@@ -110,7 +110,7 @@ TEST_F(X11, ClicksAndKeysFromXdotoolReachTheWindows) {
     pid_t demo = spawn({demo_}, log);
     ASSERT_NE(demo, 0);
     std::string out;
-    int found = kalmic::testing::run("timeout 10 xdotool search --sync --name '^Kalmic$' >/dev/null 2>&1");
+    int found = kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Kalmic$' >/dev/null 2>&1");
     ASSERT_EQ(found, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // (100,120) lies in the client of "Shapes" (client origin 44,63)
