@@ -510,6 +510,18 @@ TEST_F(Pass2, ErrorsReportTheLineAndFailTheFile)
     }
 }
 
+// A construct whose generated text outgrows the buffer size (-b) fails the
+// file with the driver's report instead of a cut text.
+TEST_F(Pass2, ConstructLongerThanTheBufferSize)
+{
+    Options o;
+    o.bufsize = 600;
+    FileResult r = k("int a;\n$meth Draw(Obj obj) $support(A, B); $call(obj); $class A x; $class B y; $ ", o);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_EQ(r.report.substr(0, 56), "  Line 2: text too long for the buffer size (option -b) ");
+}
+
 // A failed construct writes nothing of itself; the file is failed (the
 // translator main then deletes its output).
 TEST_F(Pass2, FailedConstructLeavesNoCode)
