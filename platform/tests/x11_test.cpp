@@ -70,8 +70,15 @@ protected:
             display_ = ":" + std::to_string(n);
             xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "/dev/null");
             ASSERT_NE(xvfb_, 0);
-            for (int i = 0; i < 500 && !exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+            bool alive = true;
+            for (int i = 0; i < 500 && !exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) { alive = false; break; }
+            }
+            // another test may have taken the display meanwhile: ours then ends
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (alive && waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) alive = false;
+            if (!alive) { xvfb_ = 0; continue; }
             if (exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
             kill(xvfb_, SIGTERM);
             waitpid(xvfb_, nullptr, 0);
