@@ -1461,7 +1461,8 @@ BOOL GetMessage(MSG *msg, HWND h, UINT lo, UINT hi) {
         }
         backend_if()->present();
         int32_t wait = next_wait();
-        if (g_caret.hwnd && g_caret.hide == 0) {
+        // the caret blinks on a real screen; it is no reason to wait headless
+        if (g_caret.hwnd && g_caret.hide == 0 && host::backend() == host::Backend::x11) {
             int32_t cw = std::max<int32_t>(0, int32_t(g_caret.next - now_ms()));
             if (wait < 0 || cw < wait) wait = cw;
         }

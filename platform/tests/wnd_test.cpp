@@ -607,6 +607,9 @@ TEST_F(Wnd, CaretBlinksByInvertingAndHidesWhilePainting) {
     EXPECT_EQ(GetPixel(dc, 11, 11), bg ^ 0xFFFFFF);
     HideCaret(h);
     EXPECT_EQ(GetPixel(dc, 11, 11), bg);
+    ShowCaret(h);
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));   // a blinking caret alone does not keep a headless loop waiting
     DestroyCaret();
     ReleaseDC(h, dc);
 }
