@@ -372,6 +372,14 @@ TEST_F(Pass2, FormOfTheConstruct)
     }
     FileResult r = k("$meth M(Obj obj) a; $support(A); $class A x; $ ");
     EXPECT_TRUE(has(r.output, "mstart:\n\t{\na;  \n\t}\nOBJ_ENDMETH\n\n"));
+
+    // An empty $support(): an empty comment, a support function without
+    // classes and an empty class list.
+    p2test::Run run;
+    r = k("$meth M(Obj obj) $support(); $call(obj); $class A x; $ ", {}, &run);
+    EXPECT_EQ(run.decl, "OBJ_DECLMETH(M,(Obj obj))\n/* supported: */\n\n");
+    EXPECT_TRUE(has(r.output, "\nOBJ_BEGSUPP(M, (Obj _o_, Obj obj))\nOBJ_ENDSUPP(M, (_o_, obj))\n\n"));
+    EXPECT_TRUE(has(r.output, "VAR_APPL Int _cl1_M[1] = {OBJ_NOCLASS};\n"));
 }
 
 TEST_F(Pass2, PlusMethod)
