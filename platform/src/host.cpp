@@ -91,6 +91,10 @@ DWORD GetCurrentTime() { return GetTickCount(); }
 namespace win::host {
 using namespace win::detail;
 
+// The script's own shift state: its keys reach the key state only when the
+// queue takes them, after the characters are chosen.
+static bool g_script_shift = false;
+
 void start() {
     if (g_started) return;
     const char *hl = getenv("KALMIC_HEADLESS");
@@ -131,6 +135,7 @@ void shutdown() {
     g_kind = Backend::none;
     g_dirty = R{};
     g_stats = Stats{};
+    g_script_shift = false;
 }
 
 void advance_clock(DWORD ms) {
@@ -171,7 +176,8 @@ static char default_char(WPARAM vk, bool shift) {
 
 void key_down(WPARAM vk, char ch, int16_t repeat) {
     ensure_started();
-    if (!ch) ch = default_char(vk, GetKeyState(VK_SHIFT) < 0);
+    if (vk == VK_SHIFT) g_script_shift = true;
+    if (!ch) ch = default_char(vk, g_script_shift);
     for (int16_t i = 0; i < std::max<int16_t>(repeat, 1); ++i) {
         RawInput in{};
         in.type = RawInput::key_down;
@@ -184,6 +190,7 @@ void key_down(WPARAM vk, char ch, int16_t repeat) {
 }
 void key_up(WPARAM vk) {
     ensure_started();
+    if (vk == VK_SHIFT) g_script_shift = false;
     RawInput in{};
     in.type = RawInput::key_up;
     in.vk = vk;

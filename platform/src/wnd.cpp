@@ -546,10 +546,7 @@ static bool cook_one() {
     if (button && top && top->h != g_active) {
         LRESULT ma = send(h, WM_MOUSEACTIVATE, top->h, MAKELPARAM(WORD(hit), WORD(mm)));
         if (ma != 3 && ma != 4) {   // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
-            SetActiveWindow(top->h);
-            if (Wnd *t = wnd(g_active); t && t->h == top->h) {
-                // WM_ACTIVATE said WA_CLICKACTIVE through SetActiveWindow's caller flag
-            }
+            SetActiveWindow(top->h);   // WA_CLICKACTIVE: the button is down
         }
         if (ma == 2 || ma == 4) return true;   // ...ANDEAT
         if (!IsWindow(h)) return true;

@@ -186,13 +186,17 @@ TEST_F(Wnd, TranslateMessageMakesCharsForCharacterKeysOnly) {
     host::key_press(VK_LEFT);
     host::key_press(VK_DELETE);
     host::key_press(VK_RETURN);
+    host::key_down(VK_SHIFT);
+    host::key_press('B');
+    host::key_up(VK_SHIFT);
     host::key_down('Z', 'Y');   // a layout that puts Y on that key
     host::pump_until_idle();
     using P = std::pair<UINT, WPARAM>;
     EXPECT_EQ(got, (std::vector<P>{P{WM_KEYDOWN, 'A'}, P{WM_CHAR, 'a'}, P{WM_KEYUP, 'A'}, P{WM_KEYDOWN, VK_LEFT},
                                    P{WM_KEYUP, VK_LEFT}, P{WM_KEYDOWN, VK_DELETE}, P{WM_KEYUP, VK_DELETE},
                                    P{WM_KEYDOWN, VK_RETURN}, P{WM_CHAR, '\r'}, P{WM_KEYUP, VK_RETURN},
-                                   P{WM_KEYDOWN, 'Z'}, P{WM_CHAR, 'Y'}}));
+                                   P{WM_KEYDOWN, VK_SHIFT}, P{WM_KEYDOWN, 'B'}, P{WM_CHAR, 'B'}, P{WM_KEYUP, 'B'},
+                                   P{WM_KEYUP, VK_SHIFT}, P{WM_KEYDOWN, 'Z'}, P{WM_CHAR, 'Y'}}));
     EXPECT_LT(GetKeyState('Z'), 0);
     (void)h;
 }
