@@ -169,7 +169,7 @@ int16_t obj_uninitall_(void) {
 int16_t obj_init_(int32_t modules, int32_t limit, int32_t fors) {
     (void)limit;
     if (modules < 1 || modules > 255) {
-        dbg__long("max_modules:", modules);
+        dbg__long("max_modules", modules);
         DBG_SETERR("obj_init_", "max_modules must be between 1..255");
         return 0;
     }
@@ -780,7 +780,7 @@ __attribute__((weak)) void *jux_ptr_(Dat_hdl obj, const char *classname, uint16_
                                      const char *file, int16_t line) {
     Obj_header *hd = resolve_object(obj);
     if (hd && hd->typeval == typeval) return hd;
-    if (!hd) dbg__long("bad obj:", (int32_t)obj);
+    if (!hd) dbg__long("bad obj", (int32_t)obj);
     else {
         dbg__long("Bad ptr(Class, obj, objp) statement for obj", (int32_t)obj);
         dbg__long("obj typeval   ", hd->typeval);

@@ -58,8 +58,8 @@ void warn_deleted(Dat_hdl list, Dat_hdl obj) {
     if (!warning()) return;
     dbg__text("\nKalm warning: ", "The actual object in $begfor-endfor is invalid!");
     dbg__text("Reason: ", "You have perf. a $free/del() on an actual $begfor-endfor object.\n");
-    dbg__long("objs:", (int32_t)list);
-    dbg__long("obj:", (int32_t)obj);
+    dbg__long("objs", (int32_t)list);
+    dbg__long("obj", (int32_t)obj);
     dbg__text(" ", "\n");
 }
 
@@ -74,7 +74,7 @@ void abort_loops(Dat_hdl list) {
         if (warning()) {
             dbg__text("\nKalmic warning: ", "The actual object in $begfor-endfor is invalid!");
             dbg__text("Reason: ", "You have performed a $clrobjs() on an list that is used by a for.\n");
-            dbg__long("List:", (int32_t)list);
+            dbg__long("List", (int32_t)list);
             dbg__text(" ", "\n");
         }
     }
