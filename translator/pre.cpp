@@ -106,6 +106,20 @@ void report_full(const char *text, const Obj_text &t)
     obj_error_(OBJ_ERR_TOOLONG, obj_line_of_(text, at), at);
 }
 
+// The place where parentheses first nest deeper than any source needs,
+// else null.
+const char *deep_nesting(const char *text)
+{
+    int32_t depth = 0;
+    for (const char *p = text; *p; p++) {
+        if (*p == '(' && ++depth > 500)
+            return p;
+        if (*p == ')' && depth > 0)
+            depth--;
+    }
+    return nullptr;
+}
+
 // Outcome of one pass step.
 enum Step { STEP_OK, STEP_STOP, STEP_FAIL };
 
@@ -116,6 +130,13 @@ Step parse(const char *top, const char *text, Def_stack *st, int16_t leftover_co
 {
     memset(st, 0, sizeof *st);
     if (!def_new_stack_(&obj_set, top, text, st)) {
+        // The matcher recurses into nested parentheses and refuses texts
+        // that nest too deeply: that is the file's error, not the run's.
+        const char *deep = deep_nesting(text);
+        if (deep) {
+            obj_error_(OBJ_ERR_NESTING, obj_line_of_(text, deep), deep);
+            return STEP_STOP;
+        }
         DBG_CALLERR("obj_precompile_");
         return STEP_FAIL;
     }

@@ -413,6 +413,20 @@ TEST_F(Precompile, ManyBlocksAreNotCut)
     EXPECT_EQ(r.report.rfind("  Line 1: text too long for the buffer size (option -b) '$$$", 0), 0u);
 }
 
+TEST_F(Precompile, DeepParenthesesAreTheFilesError)
+{
+    std::string deep = "x;\ny = $ptr(" + std::string(5000, '(') + "a" + std::string(5000, ')') + ");\n";
+    Obj_run_result r = run(deep, 0);
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.report, "  Line 2: parentheses nested too deeply '" + std::string(79, '(') + "'");
+    // Deep but parsable nesting stays a normal text.
+    std::string fine = "$ptr(" + std::string(100, '(') + "a" + std::string(100, ')') + ")";
+    Obj_run_options o;
+    o.k = 1;
+    EXPECT_EQ(run(fine, 0, o).output, "OBJ_PTR" + fine.substr(4));
+}
+
 TEST_F(Precompile, EmptySource)
 {
     for (int16_t pass : {-1, 0, 1, 2}) {

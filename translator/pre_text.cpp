@@ -499,6 +499,7 @@ const char *obj_error_text_(int16_t code)
     case OBJ_ERR_NOCLASS: return "class is not defined in this module";
     case OBJ_ERR_NOTIMPL: return "supported class is not implemented";
     case OBJ_ERR_TOOLONG: return "text too long for the buffer size (option -b)";
+    case OBJ_ERR_NESTING: return "parentheses nested too deeply";
     default: return nullptr;
     }
 }

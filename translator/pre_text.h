@@ -56,6 +56,8 @@ enum : int16_t {
     OBJ_ERR_NOCLASS = 1002,
     OBJ_ERR_NOTIMPL = 1003,
     OBJ_ERR_TOOLONG = 1004,   // a work text outgrew the buffer size
+    // 1005 and 1006 are pass 2's
+    OBJ_ERR_NESTING = 1007,   // parentheses nested too deeply for the parser
 };
 
 // Line markers: an at sign, five zeros and the line's digits, every byte

@@ -270,6 +270,8 @@ TEST_F(PreText, ErrorReports)
         {1001, "unmatching $"},
         {1002, "class is not defined in this module"},
         {1003, "supported class is not implemented"},
+        {1004, "text too long for the buffer size (option -b)"},
+        {1007, "parentheses nested too deeply"},
         {77, "Error 77"},
         {-3, "Error -3"},
     };
