@@ -23,7 +23,7 @@ const char *obj_version_line_(void);
 enum : int16_t {
     OBJ_ERR_CLASSES = 1005,    // a module holds at most 254 classes
     OBJ_ERR_CLASSNAME = 1006,  // a class name has at most 31 characters
-    OBJ_ERR_NOSUPPORT = 1007,  // a $call in a method without any $support
+    OBJ_ERR_NOSUPPORT = 1008,  // a $call in a method without any $support (1007 is the driver's)
 };
 // The text of these two codes (null for any other code).
 const char *obj_p2_error_text_(int16_t code);
