@@ -23,14 +23,17 @@ struct MemEntry {
 constexpr uint32_t kIndexBits = 24;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
 
+// The tables live for the whole process and are never destroyed: blocks may
+// be freed from other static destructors, and blocks still allocated at exit
+// stay reachable.
 std::vector<MemEntry> &mem_table() {
-    static std::vector<MemEntry> table;
-    return table;
+    static auto *table = new std::vector<MemEntry>;
+    return *table;
 }
 
 std::vector<uint32_t> &mem_free_entries() {
-    static std::vector<uint32_t> entries;
-    return entries;
+    static auto *entries = new std::vector<uint32_t>;
+    return *entries;
 }
 
 int32_t fail_allocs = 0;
