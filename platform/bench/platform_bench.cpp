@@ -129,6 +129,28 @@ void BM_FullRepaintOfControls(benchmark::State &st) {
 }
 BENCHMARK(BM_FullRepaintOfControls)->Unit(benchmark::kMillisecond);
 
+// Moving each of 100 child windows once, as a resize moves a window's
+// native controls.
+void BM_Move100Children(benchmark::State &st) {
+    HWND h = full_window();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BenchChild";
+    RegisterClass(&wc);
+    HWND kids[100];
+    for (int i = 0; i < 100; ++i)
+        kids[i] = CreateWindow("BenchChild", "", WS_CHILD | WS_VISIBLE | WS_BORDER, int16_t((i % 10) * 100),
+                               int16_t((i / 10) * 70), 90, 60, h, 0, 0, nullptr);
+    int16_t d = 0;
+    for (auto _ : st) {
+        d = int16_t(1 - d);
+        for (int i = 0; i < 100; ++i)
+            MoveWindow(kids[i], int16_t((i % 10) * 100 + d), int16_t((i / 10) * 70), 90, 60, TRUE);
+    }
+    host::shutdown();
+}
+BENCHMARK(BM_Move100Children)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

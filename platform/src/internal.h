@@ -231,6 +231,7 @@ bool really_visible(Wnd *w);
 Rgn visible_client(Wnd *w);       // screen coordinates
 Rgn visible_window(Wnd *w);       // the whole window, screen coordinates
 void relayout();                  // after any geometry or visibility change
+void relayout_within(HWND parent); // after a change of one of parent's children
 void draw_frame(Wnd *w);
 LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 

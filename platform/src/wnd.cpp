@@ -161,15 +161,24 @@ static Rgn visible_area(Wnd *w, bool client) {
         Wnd *p = wnd(c->parent);
         if (!p) break;
         rg = rg.inter(p->h == g_desktop ? p->rect : client_screen(p));
+        R box = rg.box();
         for (HWND s : p->children) {
             if (s == c->h) break;
-            if (Wnd *sw = wnd(s); shows(sw)) rg = rg.minus(window_screen(sw));
+            Wnd *sw = wnd(s);
+            if (!shows(sw)) continue;
+            R ws = window_screen(sw);
+            if (!ws.inter(box).empty()) rg = rg.minus(ws);
         }
         if (rg.empty()) return rg;
     }
-    if (client && (w->style & WS_CLIPCHILDREN))
+    if (client && (w->style & WS_CLIPCHILDREN)) {
+        R box = rg.box();
         for (HWND c : w->children)
-            if (Wnd *cw = wnd(c); shows(cw)) rg = rg.minus(window_screen(cw));
+            if (Wnd *cw = wnd(c); shows(cw)) {
+                R ws = window_screen(cw);
+                if (!ws.inter(box).empty()) rg = rg.minus(ws);
+            }
+    }
     return rg;
 }
 
@@ -294,6 +303,15 @@ static void relayout_rec(Wnd *w) {
 }
 
 uint32_t g_geom_gen = 1;
+
+// A child's change shows only inside its parent: then the parent's subtree
+// is enough.
+void relayout_within(HWND parent) {
+    Wnd *p = wnd(parent);
+    if (!p || parent == g_desktop) { relayout(); return; }
+    ++g_geom_gen;
+    relayout_rec(p);
+}
 
 void relayout() {
     ++g_geom_gen;
@@ -965,8 +983,9 @@ BOOL DestroyWindow(HWND h) {
     if (g_focus && contains(w, g_focus)) g_focus = 0;
     if (g_capture && contains(w, g_capture)) g_capture = 0;
     if (g_active == h) activate_next(h);
+    HWND parent = w->parent;
     destroy_tree(h);
-    relayout();
+    relayout_within(parent);
     return TRUE;
 }
 
@@ -1005,7 +1024,7 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
     bool hid = false;
     if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) w->style |= WS_VISIBLE;
     if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) { w->style &= ~DWORD(WS_VISIBLE); hid = true; }
-    relayout();
+    relayout_within(w->parent);
     if (hid) {
         if (g_focus && contains(w, g_focus)) SetFocus(0);
         if (g_active == h) activate_next(h);
