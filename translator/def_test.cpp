@@ -290,6 +290,20 @@ TEST_F(DefTest, TooDeepNestingFailsTheRunCleanly) {
     def_free_(&set);
 }
 
+TEST_F(DefTest, SwitchThatSelectsItselfFailsTheRunCleanly) {
+    Def_set set;
+    ASSERT_TRUE(compile([](Def_tabs t) { return def_char_(t, "A", 1, 0) && def_switch_(t, "Sw", 2, "A", 3, 0); },
+                        &set));
+    Def_stack st;
+    EXPECT_EQ(def_run_(&set, "Sw", "a", &st), 0);
+    EXPECT_TRUE(logged("] rule nesting too deep!\n"));
+    ASSERT_EQ(def_set_switch_(&set, "Sw", 2), 1);
+    ASSERT_EQ(def_run_(&set, "Sw", "a", &st), 1);
+    EXPECT_EQ(entries_of(st), "2:A 1:Sw 0:Sw");
+    def_free_stack_(&st);
+    def_free_(&set);
+}
+
 TEST_F(DefTest, RunFailures) {
     Def_set set;
     ASSERT_TRUE(compile(g_leftrec, &set));
