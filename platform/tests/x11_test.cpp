@@ -20,6 +20,10 @@
 
 extern char **environ;
 
+// Asks the X window named "Kalmic" to close as a window manager does
+// (x11_close.cpp: Xlib's names collide with the test framework's).
+bool send_delete_window(const std::string &display);
+
 namespace {
 
 bool have(const char *prog) {
@@ -132,6 +136,19 @@ TEST_F(X11, ClicksAndKeysFromXdotoolReachTheWindows) {
     EXPECT_NE(events.find("click shapes 56 57"), std::string::npos) << events;
     EXPECT_NE(events.find("char shapes 97"), std::string::npos) << events;
     EXPECT_NE(events.find("char shapes 113"), std::string::npos) << events;
+}
+
+
+TEST_F(X11, ClosingTheXWindowSendsCloseToTheMainWindow) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::string log = dir_ + "/events.txt";
+    pid_t demo = spawn({demo_}, log);
+    ASSERT_NE(demo, 0);
+    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Kalmic$' >/dev/null 2>&1"), 0);
+    EXPECT_TRUE(send_delete_window(display_));
+    EXPECT_EQ(wait_for(demo, 10000), 0);
+    std::string events = kalmic::testing::read_file(log);
+    EXPECT_NE(events.find("close shapes"), std::string::npos) << events;   // the main window
 }
 
 }  // namespace
