@@ -883,8 +883,7 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
     }
     CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, LONG(style), name, clsName, ex};
     if (!(style & WS_CHILD)) {
-        MINMAXINFO m = query_minmax(w);
-        (void)m;
+        query_minmax(w);   // the first message of a top-level window
         if (!IsWindow(hw)) return 0;
     }
     if (!send(hw, WM_NCCREATE, 0, PtrToLParam(&cs))) {
@@ -1403,10 +1402,9 @@ HWND SetActiveWindow(HWND h) {
     h = w->h;
     HWND old = g_active;
     if (old == h) return old;
-    if (Wnd *o = wnd(old)) {
+    if (IsWindow(old)) {
         send(old, WM_NCACTIVATE, FALSE, 0);
         send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(h, 0));
-        (void)o;
     }
     if (!(w = wnd(h))) return old;
     g_active = h;
