@@ -1,0 +1,12 @@
+/* Shapes: a Point and a Circle that holds a Point as its part */
+$classes Point, Circle $
+
+$dat Point;
+    int x;
+    int y;
+$
+
+$dat Circle : Point;
+    int r;
+    char *name;
+$

@@ -1,0 +1,5 @@
+/* Module 1: a Circle */
+$classes Circle $
+$dat Circle;
+    int r;
+$
