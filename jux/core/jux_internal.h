@@ -57,6 +57,10 @@ int16_t clone_part(void *data, uint16_t parent, const char *caller);
 // Record sizes of the collection classes (0 for any other typeval).
 uint16_t ops_class_size(uint16_t typeval);
 
+// Frees a Stack's blocks from the last down to keep blocks (fast free)
+// and empties the last one kept; 0 after a call-trace line under caller.
+int16_t drop_blocks(Jux_Stack *s, uint16_t keep, const char *caller);
+
 // Rounds a byte count up to a multiple of 4 without wrapping.
 inline uint64_t round4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
 

@@ -3,6 +3,7 @@
 
 #include "jux_internal.h"
 
+#include <functional>
 #include <string>
 
 namespace jux {
@@ -35,6 +36,12 @@ bool call(const char *caller, F &&f) {
     DBG_CALLERR(caller);
     return false;
 }
+
+// Gives a Str a new Memory of request bytes: fill(new text, the Str with
+// its old storage still in place) writes the new text, then the old
+// Memory goes.  A Memory that cannot be made leaves the Str as it was.
+// false after a call-trace line under "Str".
+bool replace_str_storage(Dat_hdl self, uint32_t request, const std::function<void(char *, const Jux_Str *)> &fill);
 
 // The "obj = ", "len = " ... lines and the report of a string that cannot
 // hold a text, under fname.

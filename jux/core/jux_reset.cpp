@@ -8,19 +8,7 @@ using namespace jux;
 namespace {
 
 // A Stack keeps its first block and drops the others.
-int16_t reset_stack(Dat_hdl, void *data) {
-    auto *s = static_cast<Jux_Stack *>(data);
-    while (s->nblocks > 1) {
-        Dat_hdl b = s->blocks[s->nblocks - 1];
-        if (!jux_free_f_(b)) {
-            DBG_CALLERR("Stack");
-            return 0;
-        }
-        s->blocks[--s->nblocks] = 0;
-    }
-    s->fill = 0;
-    return 1;
-}
+int16_t reset_stack(Dat_hdl, void *data) { return drop_blocks(static_cast<Jux_Stack *>(data), 1, "Stack"); }
 
 // A Pipe that owns its contents frees them; any other only forgets them.
 int16_t reset_pipe(Dat_hdl, void *data) {

@@ -30,35 +30,15 @@ static int16_t resize_str(Dat_hdl self, void *data, int32_t size) {
     auto *s = static_cast<Jux_Str *>(data);
     uint32_t r = (uint32_t)round4((uint32_t)size);
     if (r == s->size && s->text) return 1;
-    void *bytes = nullptr;
-    Dat_hdl mem = make(sizeof(Jux_Memory), "Str", [&](Dat_hdl d) { return _N_Memory(d, r, &bytes); });
-    if (!mem) {
-        DBG_CALLERR("Str");
-        return 0;
-    }
-    int32_t cap = 0;
-    if (!call("Str", [&] { return JuxGetSize(mem, &cap); })) {
-        jux_free_f_(mem);
-        return 0;
-    }
-    s = static_cast<Jux_Str *>(dat__tmp(self));
-    char *nt = static_cast<char *>(bytes);
-    size_t n = 0;
-    if (s->text) {
-        size_t limit = r < s->size ? r : s->size;
-        while (n < limit && s->text[n]) ++n;
-        std::memcpy(nt, s->text, n);
-    }
-    nt[n] = 0;
-    Dat_hdl old = s->mem;
-    s->mem = mem;
-    s->text = nt;
-    s->size = (uint32_t)cap;
-    if (old && !jux_free_f_(old)) {
-        DBG_CALLERR("Str");
-        return 0;
-    }
-    return 1;
+    return replace_str_storage(self, r, [&](char *nt, const Jux_Str *old) {
+        size_t n = 0;
+        if (old->text) {
+            size_t limit = r < old->size ? r : old->size;
+            while (n < limit && old->text[n]) ++n;
+            std::memcpy(nt, old->text, n);
+        }
+        nt[n] = 0;
+    });
 }
 
 // A Text gets a new string part of the class for the size, with the old

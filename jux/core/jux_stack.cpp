@@ -64,19 +64,22 @@ extern "C" Dat_hdl _N_Stack(Dat_hdl hdl, int16_t reg, int16_t kb) {
     return hdl;
 }
 
-extern "C" int16_t _F_Stack(void *data) {
-    if (!free_once(data)) return 1;
-    auto *s = static_cast<Jux_Stack *>(data);
-    while (s->nblocks > 0) {
+int16_t jux::drop_blocks(Jux_Stack *s, uint16_t keep, const char *caller) {
+    while (s->nblocks > keep) {
         Dat_hdl b = s->blocks[s->nblocks - 1];
         if (!jux_free_f_(b)) {
-            DBG_CALLERR("_F_Stack");
+            DBG_CALLERR(caller);
             return 0;
         }
         s->blocks[--s->nblocks] = 0;
     }
     s->fill = 0;
     return 1;
+}
+
+extern "C" int16_t _F_Stack(void *data) {
+    if (!free_once(data)) return 1;
+    return drop_blocks(static_cast<Jux_Stack *>(data), 0, "_F_Stack");
 }
 
 extern "C" int16_t _C_Stack(Dat_hdl newhdl, Dat_hdl, void *data) {

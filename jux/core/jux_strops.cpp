@@ -76,6 +76,31 @@ static int16_t insert_at(const char *fname, Dat_hdl self, uint32_t p, const std:
     return 1;
 }
 
+bool replace_str_storage(Dat_hdl self, uint32_t request, const std::function<void(char *, const Jux_Str *)> &fill) {
+    void *bytes = nullptr;
+    Dat_hdl mem = make(sizeof(Jux_Memory), "Str", [&](Dat_hdl d) { return _N_Memory(d, request, &bytes); });
+    if (!mem) {
+        DBG_CALLERR("Str");
+        return false;
+    }
+    int32_t size = 0;
+    if (!get_size(mem, "Str", &size)) {
+        jux_free_f_(mem);
+        return false;
+    }
+    auto *s = static_cast<Jux_Str *>(dat__tmp(self));
+    fill(static_cast<char *>(bytes), s);
+    Dat_hdl old = s->mem;
+    s->mem = mem;
+    s->text = static_cast<char *>(bytes);
+    s->size = (uint32_t)size;
+    if (old && !jux_free_f_(old)) {
+        DBG_CALLERR("Str");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace jux
 
 using namespace jux;
@@ -197,29 +222,9 @@ static int16_t set_fixed(Dat_hdl, void *data, const char *text, uint32_t len, ui
 static int16_t set_str(Dat_hdl self, void *data, const char *text, uint32_t len, uint32_t *maxsize) {
     auto *s = static_cast<Jux_Str *>(data);
     if (len > s->size || !s->text) {
-        // The new storage is made before the old one goes: a text no
-        // Memory can hold leaves the Str as it was.
-        void *bytes = nullptr;
-        Dat_hdl mem = make(sizeof(Jux_Memory), "Str", [&](Dat_hdl d) { return _N_Memory(d, len, &bytes); });
-        if (!mem) {
-            DBG_CALLERR("Str");
+        if (!replace_str_storage(self, len, [&](char *nt, const Jux_Str *) { std::memcpy(nt, text, (size_t)len + 1); }))
             return 0;
-        }
-        int32_t size = 0;
-        if (!get_size(mem, "Str", &size)) {
-            jux_free_f_(mem);
-            return 0;
-        }
-        std::memcpy(bytes, text, (size_t)len + 1);
-        Dat_hdl old = s->mem;
         s = static_cast<Jux_Str *>(dat__tmp(self));
-        s->mem = mem;
-        s->text = static_cast<char *>(bytes);
-        s->size = (uint32_t)size;
-        if (old && !jux_free_f_(old)) {
-            DBG_CALLERR("Str");
-            return 0;
-        }
     } else {
         std::memmove(s->text, text, (size_t)len + 1);
     }
