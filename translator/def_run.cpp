@@ -30,7 +30,10 @@ struct Memo {
     int32_t count;
     int32_t maxrel; // greatest depth reached, relative to the reference
 };
-constexpr size_t kMaxMemoEntries = 8u << 20;
+// Bounds of the kept results of one run (about 64 MB of entries and an
+// 80 MB table at most); beyond them results are simply not kept.
+constexpr size_t kMaxMemoEntries = 2u << 20;
+constexpr size_t kMaxMemoSlots = 1u << 20;
 
 struct MemoKey {
     const Def_rule *rule;  // the reference
@@ -53,6 +56,7 @@ public:
             if (s.key == k) return &s.memo;
         }
     }
+    bool full() const { return used_ >= kMaxMemoSlots; }
     void insert(const MemoKey &k, const Memo &m) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
         put(k, m);
@@ -231,7 +235,8 @@ int32_t run_ref(const Def_rule *rule, const char *pos, int16_t hid) {
     R.maxdepth = std::max(outer_max, inner_max);
     r->v.rec.active = kept;
     R.ref_pos = kept_ref;
-    if (memo && !R.failed && R.memo_entries.size() + (size_t)(R.count - c0) <= kMaxMemoEntries) {
+    if (memo && !R.failed && !R.memo.full() &&
+        R.memo_entries.size() + (size_t)(R.count - c0) <= kMaxMemoEntries) {
         Memo m{len, (int32_t)R.memo_entries.size(), R.count - c0, inner_max - R.depth};
         for (int32_t i = c0; i < R.count; ++i) {
             Def_entry e = R.block[i];
