@@ -8,3 +8,13 @@ echo "Built:"
 for f in "$top"/build/lib/*.a "$top"/build/bin/*; do
   [ -e "$f" ] && echo "  ${f#$top/}"
 done
+
+# The main job: the shapes example is translated with kalm through its
+# command file, the generated C compiled with gcc against kalmic.h and the
+# runtime, and the program run (its output compared with expected.txt).
+echo
+echo "Translating, compiling and running examples/shapes:"
+bash "$top/examples/run_example.sh" "$top/build/bin/kalm" "$top/examples/shapes" \
+  "$top/build/examples-run/shapes" "$top/runtime/include" "$top/build/lib"
+echo "Its output (build/examples-run/shapes/output.txt):"
+cat "$top/build/examples-run/shapes/output.txt"
