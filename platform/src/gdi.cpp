@@ -1273,6 +1273,14 @@ BOOL EqualRgn(HRGN a, HRGN b) {
     return ra && rb && ra->rgn.same(rb->rgn);
 }
 
+// After a change of the clip region: the kind of the clip that results.
+static int16_t clip_result(DC *dc) {
+    dc_changed(dc);
+    Target t;
+    if (!dc_target(dc, t)) return ERROR;
+    return t.clip->complexity();
+}
+
 int16_t SelectClipRgn(HDC hdc, HRGN rgn) {
     DC *dc = get<DC>(hdc);
     if (!dc) return ERROR;
@@ -1283,10 +1291,7 @@ int16_t SelectClipRgn(HDC hdc, HRGN rgn) {
         if (!o) return ERROR;
         dc->s.clip = o->rgn;   // a copy: the region stays the caller's
     }
-    dc_changed(dc);
-    Target t;
-    if (!dc_target(dc, t)) return ERROR;
-    return t.clip->complexity();
+    return clip_result(dc);
 }
 
 int16_t GetClipBox(HDC hdc, RECT *r) {
@@ -1306,25 +1311,21 @@ static Rgn current_clip_device(DC *dc) {
     return Rgn(R{-32768, -32768, 32767, 32767});
 }
 
-int16_t IntersectClipRect(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b) {
+// The clip region cut to a rectangle, or with the rectangle cut out.
+static int16_t change_clip(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b, bool exclude) {
     DC *dc = get<DC>(hdc);
     if (!dc) return ERROR;
     int32_t dx = dc->s.vorg.x - dc->s.worg.x, dy = dc->s.vorg.y - dc->s.worg.y;
-    dc->s.clip = current_clip_device(dc).inter(R{l + dx, t + dy, r + dx, b + dy});
-    dc_changed(dc);
-    Target tg;
-    if (!dc_target(dc, tg)) return ERROR;
-    return tg.clip->complexity();
+    R rect{l + dx, t + dy, r + dx, b + dy};
+    Rgn cur = current_clip_device(dc);
+    dc->s.clip = exclude ? cur.minus(rect) : cur.inter(rect);
+    return clip_result(dc);
+}
+int16_t IntersectClipRect(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b) {
+    return change_clip(hdc, l, t, r, b, false);
 }
 int16_t ExcludeClipRect(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b) {
-    DC *dc = get<DC>(hdc);
-    if (!dc) return ERROR;
-    int32_t dx = dc->s.vorg.x - dc->s.worg.x, dy = dc->s.vorg.y - dc->s.worg.y;
-    dc->s.clip = current_clip_device(dc).minus(R{l + dx, t + dy, r + dx, b + dy});
-    dc_changed(dc);
-    Target tg;
-    if (!dc_target(dc, tg)) return ERROR;
-    return tg.clip->complexity();
+    return change_clip(hdc, l, t, r, b, true);
 }
 BOOL PtVisible(HDC hdc, int16_t x, int16_t y) {
     Target t;
