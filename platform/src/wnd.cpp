@@ -1814,12 +1814,12 @@ BOOL GetUpdateRect(HWND h, RECT *r, BOOL erase) {
     return w->upd.empty() ? FALSE : TRUE;
 }
 
+// Paints the window when it is invalid, then its children the same way.
 void UpdateWindow(HWND h) {
     ensure_started();
     Wnd *w = wnd(h);
-    if (!w || w->upd.empty() || !really_visible(w)) return;
-    send(h, WM_PAINT, 0, 0);
-    // children follow their parent
+    if (!w || !really_visible(w)) return;
+    if (!w->upd.empty()) send(h, WM_PAINT, 0, 0);
     if ((w = wnd(h)))
         for (HWND c : std::vector<HWND>(w->children)) UpdateWindow(c);
 }

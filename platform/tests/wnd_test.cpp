@@ -277,6 +277,14 @@ TEST_F(Wnd, UpdateWindowPaintsAtOnceAndValidateRectStopsThePaint) {
     ValidateRect(h, nullptr);
     host::pump_until_idle();
     EXPECT_EQ(paints, 1);
+    // an invalid child is painted also when its parent is valid
+    HWND c = make_window("", 5, 5, 30, 30, WS_CHILD | WS_VISIBLE, h);
+    host::pump_until_idle();
+    InvalidateRect(c, nullptr, FALSE);
+    UpdateWindow(h);
+    EXPECT_EQ(paints, 3);   // the child's first paint and this one
+    RECT u;
+    EXPECT_FALSE(GetUpdateRect(c, &u, FALSE));
 }
 
 TEST_F(Wnd, PumpUntilIdleEndsWhenAWindowNeverValidates) {
