@@ -165,6 +165,16 @@ int32_t run_token(const Def_rule *rule, const char *pos) {
     return len;
 }
 
+// Levels that matching the rule at pos reaches when it is certain from
+// the first character alone that it fails (a fixed string or a
+// one-character rule); 0 when that is not certain.
+inline int32_t fails_at_once(const Def_rule *e, const char *pos) {
+    unsigned char c = (unsigned char)*pos;
+    if (e->kind == DEF_STR) return (!e->v.str[0] || e->v.str[0] != *pos) ? 1 : 0;
+    if (e->cls && !e->cls->matches(c)) return e->cls->height[c];
+    return 0;
+}
+
 int32_t run_seq(const Def_rule *rule, const char *pos, int16_t hid) {
     int32_t c0 = R.count;
     int32_t total = 0;
@@ -172,7 +182,15 @@ int32_t run_seq(const Def_rule *rule, const char *pos, int16_t hid) {
         Tab_enr idx = rule->v.list.idx[k];
         bool opt = idx < 0;
         if (opt) idx = -idx;
-        int32_t l = def__run(rule_at(idx), pos + total, hid);
+        int32_t l;
+        int32_t h = (k == 0 && !opt && !R.trace) ? fails_at_once(rule_at(idx), pos) : 0;
+        if (h && R.depth + h <= kMaxDepth) {
+            // The first element fails here: only its depth is noted.
+            if (R.depth + h > R.maxdepth) R.maxdepth = R.depth + h;
+            l = 0;
+        } else {
+            l = def__run(rule_at(idx), pos + total, hid);
+        }
         if (R.failed) return 0;
         if (l == 0 && !opt) {
             int16_t commit = rule->v.list.sel;
