@@ -107,7 +107,8 @@ bool g_kinds(Def_tabs t) {
            def_not_(t, "Cons", 12, "Any", "Vowel", 0) &&
            def_seq_(t, "Opt", 13, "[X] [Vowel]", 0, 0) && def_rep_(t, "Many", 14, "X", 0, 3, 0) &&
            def_rep_(t, "Zero", 15, "X", 0, 0, 0) && def_equchar_(t, "Nul", 16, 0, 0) &&
-           def_range_(t, "All", 17, 0, 0xFF, 0) && def_rep_(t, "Nuls", 18, "Nul", 0, 5, 0);
+           def_range_(t, "All", 17, 0, 0xFF, 0) && def_rep_(t, "Nuls", 18, "Nul", 0, 5, 0) &&
+           def_seq_(t, "XV", 19, "X Vowel", 1, 0) && def_seq_(t, "KwX", 20, "Kw X", 2, 0);
 }
 
 struct RunCase {
@@ -168,6 +169,10 @@ std::vector<RunCase> run_cases() {
         {"repetition with maximum 0", g_kinds, "Zero", "x", 0, "", -1, 0},
         {"the terminator is no character of a rule", g_kinds, "Nuls", "", 0, "", -1, 0},
         {"the terminator is not in a full range", g_kinds, "All", "", 0, "", -1, 0},
+        {"commit 1: a first element that fails at its first character", g_kinds, "XV", "a", 0, "", 0, 19},
+        {"commit 1: the first element matches, the second fails", g_kinds, "XV", "xb", 0, "", 1, 19},
+        {"a string that fails after its first character", g_kinds, "KwX", "$nex", 0, "", -1, 0},
+        {"a string, then a character", g_kinds, "KwX", "$newx", 5, "2:Kw 2:X 1:KwX 0:KwX", -1, 0},
     };
 }
 
