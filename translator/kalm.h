@@ -41,6 +41,7 @@ extern int16_t KalmFileCount;  // files handled in this command line; < 0: incre
 extern int16_t KalmError;      // set by every failing translator step; the host clears it
 extern int16_t KalmDepth;      // folder-stack depth (command-file nesting); the host resets it
 extern int32_t KalmStartTime;  // start of the command line in whole seconds (set by the host)
+extern int16_t KalmStartFolder;  // the host's start-folder value; folder values are always 0 here
 // Process-wide settings of the last command line that set them.
 extern int16_t KalmVerbose;    // -v
 extern int16_t KalmIgnoreTimes;  // -i

@@ -20,6 +20,7 @@ int16_t KalmFileCount = 0;
 int16_t KalmError = 0;
 int16_t KalmDepth = 0;
 int32_t KalmStartTime = 0;
+int16_t KalmStartFolder = 0;
 int16_t KalmVerbose = 0;
 int16_t KalmIgnoreTimes = 0;
 int16_t KalmWait = 0;
