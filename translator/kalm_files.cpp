@@ -149,12 +149,16 @@ int16_t kalm_save_(const char *name, uint32_t creator, uint32_t type, Hdl folder
         uint32_t count = 0;
         if (!bas__write(f, buf + done, n, &count) || count != n) {
             bas__close(f);
+            // A half-written output would pass the next time check as
+            // up to date: it goes.
+            bas__remove(name);
             kalm_print3_("[Kalmic] writing failed for file:", name, "\n");
             return 0;
         }
         done += n;
     }
     if (bas__close(f) != 0) {  // the last bytes are written on close
+        bas__remove(name);
         kalm_print3_("[Kalmic] writing failed for file:", name, "\n");
         return 0;
     }

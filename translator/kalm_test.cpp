@@ -378,6 +378,13 @@ TEST_F(Kalm, LoadTrimsAndNeverCuts)
     printed.clear();
     EXPECT_EQ(kalm_save_("nofolder/x.c", 0, 0, nullptr, "x", 1), 0);
     EXPECT_EQ(printed, "[Kalmic] open (write-mode) failed for file:nofolder/x.c\n");
+    // A save that cannot write every byte leaves no half-written file.
+    ASSERT_EQ(symlink("/dev/full", "full.c"), 0);
+    printed.clear();
+    EXPECT_EQ(kalm_save_("full.c", 0, 0, nullptr, "int x;\n", 7), 0);
+    EXPECT_EQ(printed, "[Kalmic] writing failed for file:full.c\n");
+    struct stat st;
+    EXPECT_NE(lstat("full.c", &st), 0);
     // Saving more than 64 KB writes every byte.
     std::string big(200000, 'q');
     EXPECT_EQ(kalm_save_("big.c", 0, 0, nullptr, big.data(), (uint32_t)big.size()), 1);
