@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbg.h"
+#include "incr.h"
 #include "kalm.h"
 #include "pass2.h"
 #include "pre.h"
@@ -59,6 +60,7 @@ struct Run {
     bool expansion_tried = false;
     char symname[32] = {0};
     char expname[32] = {0};
+    Kalm_incr z;  // -z1: reference files and changed classes (incr.h)
 };
 
 bool clean()
@@ -110,6 +112,8 @@ int16_t release(Run &r, int16_t result)
         }
     }
     r.ident.release();
+    if (!kalm_incr_end_(r.z))
+        result = 0;
     if (r.spooled) {
         tab_spool_end_(&r.spool);
         r.spooled = false;
@@ -131,6 +135,7 @@ int16_t fail_internal(Run &r)
         r.ident_attached = false;
     }
     r.ident.release();
+    r.z.active = false;  // the reference files are not saved either
     r.set.expfile = 0;  // nothing is saved
     r.expansion_tried = true;
     release(r, 0);
@@ -280,11 +285,6 @@ int16_t kalm_(int16_t argc, char **argv)
         return release(r, 0);
     if (done)
         return release(r, s.cmdfile);
-    if (s.z1) {
-        kalm_print_("[Kalmic] option -z1 (incremental translation) is not available in this "
-                    "translator\n");
-        return release(r, 0);
-    }
     snprintf(r.symname, sizeof r.symname, "kalmsym.%d", s.module);
     snprintf(r.expname, sizeof r.expname, "m%d.exp", s.module);
     const uint32_t textsize = s.bufsize > 65000 ? s.bufsize : 65000;
@@ -341,6 +341,8 @@ int16_t kalm_(int16_t argc, char **argv)
         }
         r.ident_attached = true;
     }
+    if (s.z1)
+        kalm_incr_begin_(r.z, s.module, s.nsources);
 
     // Step 7: the direct-access array of the external methods.
     int16_t spooldone = 0;
@@ -403,7 +405,8 @@ int16_t kalm_(int16_t argc, char **argv)
                         return release(r, 0);
                     }
                 }
-                translate = need[i] || all || clean() || includes;
+                translate = need[i] || all || clean() ||
+                            (includes && (!s.z1 || kalm_incr_need_(r.z, name)));
                 if (!translate) {
                     if (!strstr(r.decl.text, "/* File "))
                         r.decl.cat("\n\n");
@@ -426,7 +429,8 @@ int16_t kalm_(int16_t argc, char **argv)
             KalmCompiling = 1;
             kalm_progress_(name, KalmFileCount, total);
             r.source.text[0] = r.output.text[0] = r.report.text[0] = 0;
-            std::string outname = round == 1 ? with_ext(name, ".h", ".H") : with_ext(name, ".c", ".C");
+            std::string outname =
+                round == 1 ? with_ext(name, ".h", ".H") : kalm_incr_outname_(name, s.z1);
             uint32_t srclen = 0;
             if (!kalm_check_filename_(name) ||
                 !kalm_load_(name, 1, 1, nullptr, r.source.text, r.source.size + 1, &srclen) ||
@@ -473,7 +477,7 @@ int16_t kalm_(int16_t argc, char **argv)
             a.g2 = s.g2;
             a.g3 = s.g3;
             a.z1 = s.z1;
-            a.clref = nullptr;
+            a.clref = s.z1 ? kalm_incr_clref_(r.z) : nullptr;
             a.nlimit = (int16_t)(s.nlimit & 0xFFFF);
             char *incr = nullptr;
             int16_t ok = 0;
@@ -485,12 +489,20 @@ int16_t kalm_(int16_t argc, char **argv)
             }
             if (r.decl.len() != decllen)
                 r.decl.cat("\n\n");
+            if (s.z1 && round == 0)
+                kalm_incr_translated_(r.z, i, name, ok, r.prevdecl.text, r.decl.text + decllen,
+                                      incr);
             if (!s.expfile)
                 r.expansion.text[0] = 0;
             if (ok) {
                 bool save = true;
                 if (round == 1 && (r.output.len() == 0 || strcmp(r.output.text, r.oldheader.text) == 0))
                     save = false;
+                if (save && round == 1 && s.z1 && !clean() &&
+                    !kalm_incr_header_(r.z, name, r.oldheader.text, r.output.text)) {
+                    obj_end_precompile_();
+                    return release(r, 0);
+                }
                 if (save && !kalm_save_(outname.c_str(), 0, 0, nullptr, r.output.text, r.output.len())) {
                     obj_end_precompile_();
                     return release(r, 0);
@@ -499,6 +511,8 @@ int16_t kalm_(int16_t argc, char **argv)
                 // The generated file of a source with errors is removed,
                 // never the source.
                 bas__remove(outname.c_str());
+                if (round == 0 && s.z1)
+                    bas__remove(with_ext(name, ".c", ".C").c_str());
                 if (r.report.len())
                     kalm_print4_("[Kalmic] ", name, r.report.text, "\n");
                 else
@@ -534,6 +548,14 @@ int16_t kalm_(int16_t argc, char **argv)
         }
         if ((clean() || strcmp(r.decl.text, r.prevdecl.text) != 0) &&
             !kalm_save_(s.declname, 0, 0, nullptr, r.decl.text, r.decl.len()))
+            return release(r, 0);
+    }
+    // Step 15: the final phase of incremental translation.
+    if (s.z1) {
+        int16_t fin = kalm_incr_final_(r.z, s, r.decl.text);
+        if (fin == KALM_INCR_INTERNAL)
+            return fail_internal(r);
+        if (fin != KALM_INCR_OK)
             return release(r, 0);
     }
     return release(r, 1);

@@ -1,0 +1,374 @@
+// Declaration extraction of incremental translation: the file key, the
+// declarations a method file needs picked out of its included headers,
+// finishing a translation (obj_incremental_comp_) and refreshing an
+// existing ".c" text (obj_incremental_upd_).
+#include <cstring>
+
+#include "dbg.h"
+#include "incr.h"
+
+Obj_incr_state obj_incr;
+
+namespace {
+
+const char kBegin[] = "\n/* BEGIN INCREMENTAL COMPILING - DECLARATIONS OF FILE '";
+const char kBeginMark[] = "/* BEGIN INCREMENTAL COMPILING";
+const char kEnd[] = "/* END OF INCREMENTAL COMPILING */\n\n";
+
+bool starts_with(const std::string &s, size_t at, const char *p)
+{
+    return s.compare(at, strlen(p), p) == 0;
+}
+
+// Every occurrence of `from` replaced by `to`.
+void replace_all(std::string &s, const char *from, const char *to)
+{
+    const size_t fl = strlen(from), tl = strlen(to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + tl))
+        s.replace(at, fl, to);
+}
+
+// The text from `at` through the next ")\n" (or to the end).
+std::string through_paren_nl(const std::string &s, size_t at)
+{
+    size_t e = s.find(")\n", at);
+    return e == std::string::npos ? s.substr(at) + "\n" : s.substr(at, e + 2 - at);
+}
+
+void to_clref(int16_t flag, const std::string &cls)
+{
+    if (flag == 0 && obj_incr.clref)
+        *obj_incr.clref += cls + "\n";
+}
+
+// Calls f(tag position, name) for each upper-case tag line with letter c.
+template <class F>
+void each_tag(std::string &tags, char c, F f)
+{
+    for (size_t at = 0; at < tags.size();) {
+        size_t nl = tags.find('\n', at);
+        size_t e = nl == std::string::npos ? tags.size() : nl;
+        if (e - at > 2 && tags[at] == c && tags[at + 1] == ':')
+            f(at, tags.substr(at + 2, e - at - 2));
+        at = e + 1;
+    }
+}
+
+void lower_tag(std::string &tags, size_t at)
+{
+    tags[at] = (char)(tags[at] - 'A' + 'a');
+}
+
+// "U:" tags: the class's data block and the definitions after it.
+void extract_data(int16_t flag, const std::string &src, std::string &tags, std::string &out)
+{
+    each_tag(tags, 'U', [&](size_t tag, const std::string &cls) {
+        const std::string sought = obj_incr.g2 ? "_O_" + cls : cls;
+        for (size_t beg = src.find("OBJ_BEGDAT"); beg != std::string::npos;
+             beg = src.find("OBJ_BEGDAT", beg + 10)) {
+            size_t end = src.find("OBJ_ENDDAT", beg);
+            if (end == std::string::npos)
+                break;
+            if (!starts_with(src, end + 10, "("))
+                continue;
+            size_t close = src.find(')', end + 11);
+            if (close == std::string::npos)
+                break;
+            if (src.compare(end + 11, close - end - 11, sought) != 0)
+                continue;
+            lower_tag(tags, tag);
+            to_clref(flag, cls);
+            out += src.substr(beg, close + 1 - beg) + "\n";
+            // The lines after the OBJ_ENDDAT line: its "#define _OP_" and
+            // debugger-description lines.
+            size_t limit = src.find("OBJ_BEGDAT", close);
+            limit = limit == std::string::npos ? src.size() : limit - 1;
+            size_t at = src.find('\n', close);
+            at = at == std::string::npos ? src.size() : at + 1;
+            while (at < limit) {
+                if (starts_with(src, at, "#i") || starts_with(src, at, "#e"))
+                    break;
+                size_t nl = src.find('\n', at);
+                size_t e = nl == std::string::npos || nl + 1 > limit ? limit : nl + 1;
+                bool empty = src[at] == '\n';
+                out.append(src, at, e - at);
+                at = e;
+                if (empty)
+                    break;
+            }
+            out += "\n";
+            break;
+        }
+    });
+}
+
+// Every "N:" line of a class that also has a "C:" line is removed (the
+// "C:" extraction covers it).
+void drop_covered_news(std::string &tags)
+{
+    std::string kept;
+    for (size_t at = 0; at < tags.size();) {
+        size_t nl = tags.find('\n', at);
+        size_t e = nl == std::string::npos ? tags.size() : nl + 1;
+        const std::string line = tags.substr(at, e - at);
+        bool covered = false;
+        if (starts_with(line, 0, "N:")) {
+            std::string c = "C:" + line.substr(2);
+            if (c.back() != '\n')
+                c += '\n';
+            covered = starts_with(tags, 0, c.c_str()) || tags.find("\n" + c) != std::string::npos;
+        }
+        if (!covered)
+            kept += line;
+        at = e;
+    }
+    tags = kept;
+}
+
+}  // namespace
+
+std::string obj_incl_base_(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+std::string obj_incl_tag_(const std::string &name)
+{
+    std::string t = "[";
+    for (char c : name) {
+        if (c == '.')
+            break;
+        t += c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+    }
+    return t + "]";
+}
+
+std::string obj_incl_key_(const char *path)
+{
+    return obj_incl_tag_(obj_incl_base_(path));
+}
+
+int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::string &tags,
+                                 std::string &out)
+{
+    std::string src = source;
+    // A constructor declaration without arguments is written on two lines.
+    replace_all(src, ")\n)\n", ") )\n");
+    extract_data(flag, src, tags, out);
+
+    const std::string newkey = obj_incr.g2 ? "OBJ_DECLNEW(_N_" : "OBJ_DECLNEW(";
+    each_tag(tags, 'C', [&](size_t tag, const std::string &cls) {
+        size_t at = src.find(newkey + cls + ",");
+        if (at == std::string::npos)
+            return;
+        lower_tag(tags, tag);
+        to_clref(flag, cls);
+        out += through_paren_nl(src, at);
+        out += std::string("OBJ_DECLCLONE(") + (obj_incr.g2 ? "_C_" : "") + cls + ")\n";
+        out += std::string("OBJ_DECLFREE(") + (obj_incr.g2 ? "_F_" : "") + cls + ")\n";
+    });
+    each_tag(tags, 'N', [&](size_t tag, const std::string &cls) {
+        size_t at = src.find(newkey + cls + ",");
+        if (at == std::string::npos)
+            return;
+        lower_tag(tags, tag);
+        to_clref(flag, cls);
+        out += through_paren_nl(src, at);
+    });
+    for (char c : {'M', 'I'}) {
+        each_tag(tags, c, [&](size_t tag, const std::string &meth) {
+            std::string key = "OBJ_DECLMETH(";
+            if (obj_incr.g2 && meth.compare(0, 4, "_OX_") != 0)
+                key += "_O_";
+            size_t at = src.find(key + meth + ",");
+            if (at == std::string::npos)
+                return;
+            lower_tag(tags, tag);
+            out += through_paren_nl(src, at);
+        });
+    }
+    return 1;
+}
+
+int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr_lists &l,
+                              std::string &incl, std::string &msg)
+{
+    incl.clear();
+    std::vector<std::string> tries{name};
+    for (int16_t i = 0; i < l.nlfiles; i++)
+        if (strstr(l.lfiles[i], name))
+            tries.push_back(l.lfiles[i]);
+    for (int16_t i = 0; i < l.nsources; i++) {
+        if (!l.kinds[i])
+            continue;
+        std::string h = l.sources[i];
+        replace_all(h, ".i", ".h");
+        if (h.find(name) != std::string::npos)
+            tries.push_back(h);
+    }
+    for (int16_t i = 0; i < l.nfolders; i++)
+        tries.push_back(std::string(l.folders[i]) + "/" + name);
+
+    for (const std::string &t : tries) {
+        Hdl f = bas__open(t.c_str(), "rb");
+        if (!f)
+            continue;
+        Memhdl mem = 0;
+        uint32_t len = 0;
+        char *text = kalm_read_all_(f, &mem, &len);
+        bas__close(f);
+        if (!text) {
+            msg = std::string(" : Read failed for include file '") + t + "'!";
+            return 1;
+        }
+        if (bufsize >= 2 && len > bufsize - 2) {
+            kalm_free_(&mem);
+            msg = std::string(" : include file '") + t +
+                  "' is longer than the buffer size (option -b)!";
+            return 1;
+        }
+        incl.reserve(len);
+        for (uint32_t i = 0; i < len; i++) {
+            if (text[i] == '\r') {
+                incl += '\n';
+                if (i + 1 < len && text[i + 1] == '\n')
+                    i++;
+            } else {
+                incl += text[i];
+            }
+        }
+        kalm_free_(&mem);
+        return 1;
+    }
+    msg = std::string(" : Open failed for include file '") + name +
+          "'! Use -frelpath/folder to access the folder of this file!";
+    return 1;
+}
+
+namespace {
+
+// The declarations source for an include name: the declarations text when
+// it names the declarations file, else the included file (into incl).
+// Null with msg set when the file cannot be used.
+const std::string *choose_source(const std::string &name, const std::string &decl,
+                                 const char *declname, const Obj_incr_lists &lists,
+                                 uint32_t bufsize, std::string &incl, std::string &msg)
+{
+    if (declname && strstr(declname, name.c_str()))
+        return &decl;
+    obj_incremental_load_(name.c_str(), bufsize, lists, incl, msg);
+    return msg.empty() ? &incl : nullptr;
+}
+
+}  // namespace
+
+int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::string &decl,
+                              const char *declname, const Obj_incr_lists &lists,
+                              std::string &block, uint32_t bufsize, std::string &msg)
+{
+    msg.clear();
+    block.clear();
+    if (!obj_incr.clref) {
+        DBG_SETERR("obj_incremental_comp_", "no class-reference text");
+        return 0;
+    }
+    std::string &clref = *obj_incr.clref;
+    const std::string tag = obj_incl_key_(fname);
+    // The file's old block, its "@" and the LF after it.
+    size_t old = clref.find(tag);
+    if (old != std::string::npos) {
+        size_t at = clref.find('@', old);
+        size_t e = at == std::string::npos ? clref.size() : at + 1;
+        if (e < clref.size() && clref[e] == '\n')
+            e++;
+        clref.erase(old, e - old);
+    }
+    clref += tag + "\n";
+
+    size_t incr = trans.find("##BEG_INCR_COMP");
+    if (incr != std::string::npos) {
+        block = trans.substr(incr);
+        trans.resize(incr);
+        size_t end = block.find("##END_INCR_COMP");
+        if (end != std::string::npos)
+            block.replace(end, std::string::npos, "\n");
+        drop_covered_news(block);
+
+        std::string incl;
+        for (size_t mark = trans.find("%#include"); mark != std::string::npos;
+             mark = trans.find("%#include", mark)) {
+            size_t open = trans.find_first_of("\"<", mark + 9);
+            if (open == std::string::npos)
+                break;
+            size_t close = trans.find_first_of("\">", open + 1);
+            if (close == std::string::npos) {
+                msg = " : include marker without a closing '\"' or '>'!";
+                break;
+            }
+            const std::string name = trans.substr(open + 1, close - open - 1);
+            std::string scratch = kBegin + name + "' */\n";
+            trans.erase(mark, close + 1 - mark);
+            const std::string *src =
+                choose_source(name, decl, declname, lists, bufsize, incl, msg);
+            if (!src)
+                break;
+            if (!obj_incremental_extract_(0, *src, block, scratch)) {
+                DBG_CALLERR("obj_incremental_comp_");
+                return 0;
+            }
+            scratch += kEnd;
+            trans.insert(mark, scratch);
+            mark += scratch.size();
+        }
+    }
+    clref += "@\n";
+    return 1;
+}
+
+int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::string &decl,
+                             const char *declname, const Obj_incr_lists &lists,
+                             std::string &mref, uint32_t bufsize, std::string &msg)
+{
+    msg.clear();
+    const std::string entry = "@" + obj_incl_key_(fname);
+    size_t at = mref.find(entry);
+    if (at == std::string::npos)
+        return 1;
+    size_t from = at + entry.size();
+    size_t to = mref.find('@', from);
+    if (to == std::string::npos)
+        to = mref.size();
+    std::string tags = mref.substr(from, to - from);
+    // As when the file was finished: no constructor declared twice.
+    drop_covered_news(tags);
+
+    std::string incl;
+    for (size_t beg = ctext.find(kBeginMark); beg != std::string::npos;
+         beg = ctext.find(kBeginMark, beg)) {
+        size_t q1 = ctext.find('\'', beg);
+        size_t q2 = q1 == std::string::npos ? q1 : ctext.find('\'', q1 + 1);
+        if (q2 == std::string::npos || q2 == q1 + 1)
+            break;
+        const std::string name = ctext.substr(q1 + 1, q2 - q1 - 1);
+        size_t nl = ctext.find('\n', q2);
+        size_t body = nl == std::string::npos ? ctext.size() : nl + 1;
+        if (nl != std::string::npos) {
+            size_t end = ctext.find(kEnd, body);
+            if (end != std::string::npos)
+                ctext.erase(body, end - body);
+        }
+        const std::string *src = choose_source(name, decl, declname, lists, bufsize, incl, msg);
+        if (!src)
+            break;
+        std::string scratch;
+        if (!obj_incremental_extract_(1, *src, tags, scratch)) {
+            DBG_CALLERR("obj_incremental_upd_");
+            return 0;
+        }
+        ctext.insert(body, scratch);
+        beg = body + scratch.size();
+    }
+    // The stored tags stay unmarked (tags is a copy: mref is unchanged).
+    return 1;
+}
