@@ -112,10 +112,10 @@ extern "C" Dat_hdl _N_Text(Dat_hdl hdl, Dat_hdl window, const char *text, uint32
     if (!t) return 0;
     // The Font part is the window's third Font, shared with the window.  A
     // handle that names no Window has been reported by the ptr statement;
-    // nothing is read from a foreign object.
-    void *w = checked_ptr(window, "_N_Text", JUX_TV_WINDOW, __FILE_NAME__, (int16_t)__LINE__);
-    if (!w) return 0;
-    set_part(t, JUX_TV_FONT, jux_window_font_(w, 3));
+    // nothing is read from a foreign object: the Text is still made, with
+    // no Font part.
+    if (void *w = checked_ptr(window, "_N_Text", JUX_TV_WINDOW, __FILE_NAME__, (int16_t)__LINE__))
+        set_part(t, JUX_TV_FONT, jux_window_font_(w, 3));
     t->focus_drawn = 0;
     t->pitch[0] = t->pitch[1] = 0;
     t->dimmed = 0;

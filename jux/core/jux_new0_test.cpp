@@ -44,13 +44,26 @@ TEST_F(PartsTest, TextPicksTheSmallestStringClassButNeverStr256) {
     jux_free_(w);
 }
 
-TEST_F(PartsTest, TextWithoutAWindowIsRefusedAfterThePtrReport) {
+TEST_F(PartsTest, TextWithoutAWindowIsMadeWithoutAFontAfterThePtrReport) {
     Dat_hdl s = alloc(JUX_TV_STR32);
     ASSERT_EQ(_N_Str32(s, "", 0), s);
-    Dat_hdl t = alloc(JUX_TV_TEXT);
-    EXPECT_EQ(_N_Text(t, s, "abc", 0), 0u);  // a Str32 is no Window
-    EXPECT_EQ(boxes().errors.size(), 1u);
-    EXPECT_TRUE(has_line("Class class   : Window") || has_line("Class class   : undefined"));
+    struct Case { Dat_hdl window; const char *line; } cases[] = {
+        {s, "Class class   : "},  // a Str32 is no Window: the comparison block
+        {0, "bad obj:0"},         // no handle at all
+    };
+    for (auto c : cases) {
+        boxes().errors.clear();
+        Dat_hdl t = alloc(JUX_TV_TEXT);
+        ASSERT_EQ(_N_Text(t, c.window, "abc", 9), t);
+        EXPECT_EQ(boxes().errors.size(), 1u);
+        EXPECT_FALSE(log_from(c.line).empty()) << c.line;
+        auto *d = static_cast<Jux_Text *>(dat__tmp(t));
+        EXPECT_EQ(d->font, 0u);
+        void *p = nullptr;
+        ASSERT_EQ(JuxGetPtr(t, &p), 1);
+        EXPECT_STREQ(static_cast<char *>(p), "abc");
+        EXPECT_EQ(jux_free_(t), 1);
+    }
     jux_free_(s);
 }
 
