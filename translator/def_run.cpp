@@ -231,7 +231,9 @@ int32_t run_ref(const Def_rule *rule, const char *pos, int16_t hid) {
     bool memo = R.memo_on && R.ref_pos != pos;
     MemoKey key{rule, (int64_t)(pos - R.text), hid};
     if (memo) {
-        if (const Memo *found = R.memo.find(key)) {
+        const Memo *found = R.memo.find(key);
+        // Deeper than a run may go, the full match reports it.
+        if (found && R.depth + found->maxrel <= kMaxDepth) {
             const Memo m = *found;
             for (int32_t i = 0; i < m.count && !R.failed; ++i) {
                 const Def_entry &e = R.memo_entries[(size_t)(m.first + i)];
