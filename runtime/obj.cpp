@@ -776,6 +776,9 @@ __attribute__((weak)) int16_t jux_trace_(const char *text, Dat_hdl obj) {
     return 1;
 }
 
+__attribute__((weak)) int16_t jux_trace_on = 0;
+__attribute__((weak)) int16_t jux_trace_hook_on = 0;
+
 __attribute__((weak)) void *jux_ptr_(Dat_hdl obj, const char *classname, uint16_t typeval,
                                      const char *file, int16_t line) {
     Obj_header *hd = resolve_object(obj);

@@ -94,7 +94,9 @@ static const char *const _obj_fname_ = 0;
 
 #if defined(__GNUC__)
 #define OBJ__UNUSED __attribute__((unused))
+#define OBJ__LIKELY(x) __builtin_expect(!!(x), 1)
 #else
+#define OBJ__LIKELY(x) (x)
 #define OBJ__UNUSED
 #endif
 #define OBJ__NAMED(name) static const char *const _obj_fname_ OBJ__UNUSED = (name);
@@ -105,6 +107,11 @@ static const char *const _obj_fname_ = 0;
 #define OBJ__FILE __FILE__
 #endif
 
+/* The call trace of an operation or class body.  With both trace
+ * switches of the class library off, jux_trace_ only tests them and
+ * returns 1, so the call is made only while one of them is set. */
+#define OBJ__TRACE(text, o) (OBJ__LIKELY(!(jux_trace_on | jux_trace_hook_on)) || jux_trace_((text), (o)))
+
 /* A call-trace line under the current name and the failure value. */
 #define OBJ__FAIL() do { DBG_CALLERR(OBJ_FNAME); return FA; } while (0)
 
@@ -113,7 +120,7 @@ static const char *const _obj_fname_ = 0;
  * still names it; anything else goes through dat__tmp. */
 static inline void *obj__tmp(Dat_hdl h)
 {
-    if (h && h == obj_lasthdl && ((const uint32_t *)obj_lastdata)[-1] == h)
+    if (OBJ__LIKELY(h && h == obj_lasthdl && ((const uint32_t *)obj_lastdata)[-1] == h))
         return obj_lastdata;
     return obj__tmp_slow(h);
 }
@@ -123,8 +130,8 @@ static inline void *obj__tmp(Dat_hdl h)
 static inline void *obj__ptr(Dat_hdl o, uint16_t typeval, const char *cls, const char *file, int16_t line)
 {
     void *d;
-    if (o && o == obj_lasthdl && ((const uint32_t *)obj_lastdata)[-1] == o &&
-        OBJ__HDR(obj_lastdata)->typeval == typeval)
+    if (OBJ__LIKELY(o && o == obj_lasthdl && ((const uint32_t *)obj_lastdata)[-1] == o &&
+                    OBJ__HDR(obj_lastdata)->typeval == typeval))
         return obj_lastdata;
     d = jux_ptr_(o, cls, typeval, file, line);
     if (d && OBJ__HDR(d)->typeval == typeval && OBJ__HDR(d)->own == o) {
@@ -491,7 +498,7 @@ static inline void obj__forleave(const int16_t *level)
     int16_t f sig                                                                         \
     {                                                                                     \
         OBJ__NAMED(name)                                                                  \
-        if (!jux_trace_(_obj_fname_, obj)) {                                              \
+        if (!OBJ__TRACE(_obj_fname_, obj)) {                                              \
             DBG_CALLERR("unknown function");                                              \
             return 0;                                                                     \
         }                                                                                 \
@@ -514,7 +521,7 @@ static inline void obj__forleave(const int16_t *level)
     {                                                                                     \
         OBJ__NAMED(name)
 #define OBJ_ENDCLASS                                                                      \
-        if (!jux_trace_("End of Class", obj))                                             \
+        if (!OBJ__TRACE("End of Class", obj))                                             \
             OBJ__FAIL();                                                                  \
         return 1;                                                                         \
     }

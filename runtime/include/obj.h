@@ -27,6 +27,12 @@
  *                                  weak form: does nothing, returns 1
  *   jux_trace_                     class library, call trace; weak form:
  *                                  returns 1
+ *   jux_trace_on, jux_trace_hook_on
+ *                                  class library, the trace switches
+ *                                  (defined beside jux_trace_); weak
+ *                                  forms: 0.  While both are 0 the call
+ *                                  trace does nothing, so generated
+ *                                  operations skip the call.
  *   jux_ptr_                       class library, the ptr statement; weak
  *                                  form: resolves the handle and reports a
  *                                  typeval that is not the expected one
@@ -193,6 +199,8 @@ int16_t obj__forbeg(Dat_hdl list);
 int16_t obj_p0_init_(void);
 int16_t obj_p0_uninit_(void);
 int16_t jux_trace_(const char *text, Dat_hdl obj);
+extern int16_t jux_trace_on;
+extern int16_t jux_trace_hook_on;
 void *jux_ptr_(Dat_hdl obj, const char *classname, uint16_t typeval, const char *file, int16_t line);
 int16_t jux_free_(Dat_hdl obj);
 int16_t jux_free_f_(Dat_hdl obj);
