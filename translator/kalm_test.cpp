@@ -216,6 +216,31 @@ TEST_F(Kalm, RefusedOptionsFailTheLine)
     EXPECT_NE(d.find("[Kalmic] filename starts with illegal char:"), std::string::npos) << d;
 }
 
+TEST_F(Kalm, CommandFileEndsTheParse)
+{
+    // Sources before -e are not translated, words after it not looked at.
+    write_file("cmd.1", "rm x.txt\n");
+    write_file("x.txt", "x");
+    EXPECT_EQ(cmd("km missing.m -ecmd.1 -qqq nofile.c"), 1);
+    EXPECT_EQ(printed, "> rm x.txt\n");
+    EXPECT_FALSE(exists("x.txt"));
+}
+
+TEST_F(Kalm, VerboseLines)
+{
+    shapes();
+    ASSERT_EQ(cmd("km -v -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
+    for (const char *line : {"allocating buffers...\n", "loading 'shapes.i'...\n",
+                             "saving 'shapes.h'...\n", "saving 'kalmsym.1'...\n",
+                             "loading 'shapes.m'...\n", "saving 'shapes.c'...\n",
+                             "saving 'decl.h'...\n", "cleanup memory and saving files...\n"})
+        EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
+    // Verbose belongs to its command line.
+    printed.clear();
+    ASSERT_EQ(cmd("km -m1 -ddecl.h shapes.i shapes.m"), 1);
+    EXPECT_EQ(printed.find("loading"), std::string::npos) << printed;
+}
+
 TEST_F(Kalm, ArraysAreBounded)
 {
     std::string sources = "km";
