@@ -1,5 +1,6 @@
 /* A C program on the library's C interface: it defines the application's
- * hooks, starts the runtime and the root, uses strings and memory blocks
+ * hooks (and nothing of the library's upper layers, whose defaults the core
+ * has), starts the runtime and the root, uses strings and memory blocks
  * and frees everything again.  Exit status 0 when all went as expected. */
 #include "jux.h"
 #include "obj.h"
@@ -18,20 +19,6 @@ int16_t jux_users_trace_(char *buffer) {
     buffer[0] = 0;
     return 1;
 }
-int16_t JuxSetPartner(Dat_hdl obj, Dat_hdl partner, int16_t kind) {
-    (void)obj, (void)partner, (void)kind;
-    return 1;
-}
-int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *owner) {
-    (void)obj;
-    *owner = 0;
-    return 1;
-}
-Dat_hdl jux_window_font_(void *window_data, int16_t number) {
-    (void)window_data, (void)number;
-    return 0;
-}
-
 static Dat_hdl new_obj(uint16_t typeval) { return dat__new(jux_class_size_(typeval), DAT_MARK_DATA, NULL); }
 
 #define CHECK(cond)                                                  \
@@ -43,7 +30,7 @@ static Dat_hdl new_obj(uint16_t typeval) { return dat__new(jux_class_size_(typev
     } while (0)
 
 int main(void) {
-    Dat_hdl root, s, str, mem;
+    Dat_hdl root, s, str, mem, o1, o2, text;
     void *p = NULL;
     int32_t size = 0;
     CHECK(obj__config(1, 45) == 1);
@@ -63,6 +50,20 @@ int main(void) {
 
     mem = new_obj(JUX_TV_MEMORY);
     CHECK(_N_Memory(mem, 40000, &p) == mem && p != NULL);
+
+    /* Two partners: freeing one clears the other's partner. */
+    o1 = new_obj(JUX_TV_OWNER);
+    o2 = new_obj(JUX_TV_OWNER);
+    CHECK(_N_Owner(o1, 0) == o1 && _N_Owner(o2, 0) == o2);
+    CHECK(JuxSetPartner(o1, o2, 1) == 1 && JuxSetPartner(o2, o1, 1) == 1);
+    CHECK(jux_free_(o1) == 1);
+    CHECK(((Jux_Owner *)dat__tmp(o2))->partner == 0 && jux_free_(o2) == 1);
+
+    /* A Text given no Window still holds its text. */
+    text = new_obj(JUX_TV_TEXT);
+    CHECK(_N_Text(text, 0, "no window", 0) == text);
+    CHECK(JuxGetPtr(text, &p) == 1 && strcmp((char *)p, "no window") == 0);
+    CHECK(jux_free_(text) == 1);
 
     CHECK(jux_free_(mem) == 1 && jux_free_(str) == 1 && jux_free_(s) == 1);
     CHECK(jux_free_(root) == 1);

@@ -158,35 +158,8 @@ extern "C" int16_t jux_users_trace_(char *buffer) {
     return h.trace_result;
 }
 
-// -- the upper layers' operations the core calls -------------------------
-// The Owner's partner and owner properties, written in the library's frame
-// as the properties layer will write them.
-static int16_t set_partner_owner(Dat_hdl, void *data, Dat_hdl partner, int16_t kind) {
-    auto *o = static_cast<Jux_Owner *>(data);
-    o->partner = partner;
-    o->partner_kind = kind;
-    return 1;
-}
-
-extern "C" int16_t JuxSetPartner(Dat_hdl obj, Dat_hdl partner, int16_t kind) {
-    static const jux::Operation<Dat_hdl, int16_t> op("JuxSetPartner", {
-        JUX_BODY(JUX_TV_OWNER, "Owner", set_partner_owner),
-    });
-    return op(obj, partner, kind);
-}
-
-static int16_t get_owner_owner(Dat_hdl, void *data, Dat_hdl *owner) {
-    *owner = static_cast<Jux_Owner *>(data)->owner;
-    return 1;
-}
-
-extern "C" int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *owner) {
-    static const jux::Operation<Dat_hdl *> op("JuxGetOwner", {
-        JUX_BODY(JUX_TV_OWNER, "Owner", get_owner_owner),
-    });
-    return op(obj, owner);
-}
-
+// -- the Window's fonts ---------------------------------------------------
+// (JuxSetPartner and JuxGetOwner are the core's defaults over Owner.)
 extern "C" Dat_hdl jux_window_font_(void *window_data, int16_t number) {
     if (number < 1 || number > 6) return 0;
     return static_cast<WindowStub *>(window_data)->fonts[number - 1];
