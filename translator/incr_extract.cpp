@@ -228,15 +228,16 @@ int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr
                   "' is longer than the buffer size (option -b)!";
             return 1;
         }
+        // CR LF and a lone CR become LF.
         incl.reserve(len);
-        for (uint32_t i = 0; i < len; i++) {
-            if (text[i] == '\r') {
-                incl += '\n';
-                if (i + 1 < len && text[i + 1] == '\n')
-                    i++;
-            } else {
-                incl += text[i];
-            }
+        for (uint32_t i = 0; i < len;) {
+            const char *cr = (const char *)memchr(text + i, '\r', len - i);
+            uint32_t e = cr ? (uint32_t)(cr - text) : len;
+            incl.append(text + i, e - i);
+            if (!cr)
+                break;
+            incl += '\n';
+            i = e + 1 < len && text[e + 1] == '\n' ? e + 2 : e + 1;
         }
         kalm_free_(&mem);
         return 1;
