@@ -38,17 +38,21 @@ const char *const kHelp[] = {
 };
 
 // Reads one line of any length, without its line end (LF, or CR LF from a
-// DOS-made input file).  The output is flushed first, so that a prompt is
-// on the screen before the user types.  0 at the end of the input.
+// DOS-made input file).  A typed line is a text: it ends at a zero byte,
+// and the rest of that line is dropped.  The output is flushed first, so
+// that a prompt is on the screen before the user types.  0 at the end of
+// the input.
 int16_t read_line(FILE *in, FILE *out, std::string &line) {
     fflush(out);
     line.clear();
     int c;
     bool any = false;
+    bool ended = false;
     while ((c = getc(in)) != EOF) {
         any = true;
         if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
+        if (c == '\0') ended = true;
+        if (!ended) line.push_back(static_cast<char>(c));
     }
     if (!any) return 0;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -164,6 +168,26 @@ int16_t stream_converted(Session &s, Hdl f, int fd, bool *read_failed) {
     }
 }
 
+// Finds the file behind an opened name, which must be a regular file: a
+// pipe or a device would never end when read, and a rewrite would put a
+// plain file in its place.  On failure the file is closed and the message
+// names it, followed by `outcome`.
+int16_t regular_file(FILE *out, Hdl f, const std::string &name, const char *func, const char *outcome,
+                     std::string &target, struct stat &st) {
+    if (!real_name(name, target) || stat(target.c_str(), &st) != 0) {
+        int err = errno;
+        bas__close(f);
+        DBG_CONERR(out, func, "can't find file '%s' again (%s); %s", name.c_str(), strerror(err), outcome);
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        bas__close(f);
+        DBG_CONERR(out, func, "'%s' is not a regular file; %s", name.c_str(), outcome);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int16_t convert_file(Session &s, std::string &name) {
@@ -171,18 +195,7 @@ int16_t convert_file(Session &s, std::string &name) {
     if (!f) return 0;
     std::string target;
     struct stat st;
-    if (!real_name(name, target) || stat(target.c_str(), &st) != 0) {
-        int err = errno;
-        bas__close(f);
-        DBG_CONERR(s.out, "convert_file", "can't find file '%s' again (%s); it is left unchanged",
-                   name.c_str(), strerror(err));
-        return 0;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        bas__close(f);
-        DBG_CONERR(s.out, "convert_file", "'%s' is not a regular file; it is left unchanged", name.c_str());
-        return 0;
-    }
+    if (!regular_file(s.out, f, name, "convert_file", "it is left unchanged", target, st)) return 0;
     std::string tmpname;
     int fd = create_temp(target, tmpname);
     if (fd < 0) {
@@ -228,6 +241,9 @@ namespace {
 int16_t read_list(Session &s, std::string &listname, size_t *len) {
     Hdl f = open_source(s.out, listname);
     if (!f) return 0;
+    std::string target;
+    struct stat st;
+    if (!regular_file(s.out, f, listname, "read_list", "nothing was converted", target, st)) return 0;
     *len = 0;
     for (;;) {
         if (*len == s.list_size) {

@@ -2,6 +2,7 @@
 // bytes it prints, list runs, the ".M" retry, large files, rewrites that
 // fail, and one run in a real terminal.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <poll.h>
@@ -178,6 +179,9 @@ TEST_F(EolswapProgram, DialogueForOneFileIsExact) {
         ASSERT_EQ(run(t.input), 0);
         EXPECT_EQ(output_, kStart + kPrompt + kPrompt);
         EXPECT_EQ(read_file("f.txt"), t.after);
+        // Nothing failed, so there is no debug log.
+        EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
+        EXPECT_FALSE(exists("dbgout.txt"));
     }
 }
 
@@ -219,8 +223,10 @@ TEST_F(EolswapProgram, EndOfInputEndsTheDialogue) {
 TEST_F(EolswapProgram, MissingNameIsRetriedWithDotM) {
     write_file("prog.M", "a\r\nb\r\n");
     write_file("lower.m", "c\r\n");
-    ASSERT_EQ(run("d\nprog\nnone\nlower\n\n"), 0);
-    EXPECT_EQ(output_, kStart + kPrompt + kPrompt + sorry_open("none.M") + kPrompt + kPrompt);
+    // A typed line ends at a zero byte, as every text does.
+    ASSERT_EQ(run("d\nprog\nnone\nlower\n" + std::string("none\0tail\n", 10) + "\n"), 0);
+    EXPECT_EQ(output_, kStart + kPrompt + kPrompt + sorry_open("none.M") + kPrompt + kPrompt + sorry_open("none.M") +
+                           kPrompt);
     EXPECT_EQ(read_file("prog.M"), "a\rb\r");
     // The extension is found whatever its case.
     EXPECT_EQ(read_file("lower.m"), "c\r");
@@ -386,18 +392,22 @@ TEST_F(EolswapProgram, FailedWriteLeavesTheFileAndRemovesTheTemporary) {
     // The dialogue goes on with the next file.
     EXPECT_EQ(read_file("g.txt"), "g\n");
     EXPECT_EQ(names(), (std::vector<std::string>{"f.txt", "g.txt"}));
-    // The failure is in the debug log too.
-    EXPECT_NE(read_file("dbgout.txt").find("can't write file 'f.txt'"), std::string::npos);
+    // The failure is in the debug log too, as an error report after the
+    // banner.
+    EXPECT_THAT(read_file("dbgout.txt"),
+                testing::MatchesRegex(" \\*{8} DBGOUT \\*{8}\n\\[eolswap\\.cpp:[0-9]+, convert_file\\] "
+                                      "can't write file 'f\\.txt' \\(File too large\\); it is left unchanged\n"));
 }
 
 TEST_F(EolswapProgram, NotARegularFileIsLeftAlone) {
     fs::create_directory("folder.M");
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
-    ASSERT_EQ(run("c\nfolder\nfifo\n\n"), 0);
+    ASSERT_EQ(run("c\nfolder\nfifo\n!fifo\n\n"), 0);
     // A folder cannot be opened for writing at all; a pipe can, but it is
-    // not replaced by a file.
+    // not replaced by a file, nor read as a list (it would never end).
     EXPECT_EQ(output_, kStart + kPrompt + sorry_open("folder.M") + kPrompt +
-                           "         Sorry, 'fifo' is not a regular file; it is left unchanged\n" + kPrompt);
+                           "         Sorry, 'fifo' is not a regular file; it is left unchanged\n" + kPrompt +
+                           "         Sorry, 'fifo' is not a regular file; nothing was converted\n" + kPrompt);
     EXPECT_TRUE(fs::is_directory("folder.M"));
     EXPECT_TRUE(fs::is_fifo("fifo"));
 }
