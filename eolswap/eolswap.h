@@ -24,6 +24,14 @@ namespace eolswap {
 // other letter leaves the text as it is.
 size_t convert(char *text, size_t len, char letter);
 
+// The same for a terminated text (the conversion letter in the low byte):
+// converts the text before its zero byte in place, ends it anew and
+// returns it.
+char *convert(char *text, uint16_t letter);
+
+// The number of bytes before the terminating zero.
+uint32_t my_strlen(const char *text);
+
 // The conversion a list file gets before its entries are taken: CR LF and
 // a lone CR become LF, 0x1A becomes a blank.  Returns the new length.
 size_t convert_list(char *text, size_t len);

@@ -94,6 +94,14 @@ size_t convert(char *text, size_t len, char letter) {
     }
 }
 
+char *convert(char *text, uint16_t letter) {
+    size_t len = convert(text, my_strlen(text), static_cast<char>(letter & 0xFF));
+    text[len] = '\0';
+    return text;
+}
+
+uint32_t my_strlen(const char *text) { return static_cast<uint32_t>(std::strlen(text)); }
+
 size_t convert_list(char *text, size_t len) {
     len = crlf_to_lf(text, len);
     replace_two(text, len, CR, LF);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bas.h"
 #include "eolswap.h"
@@ -49,6 +50,16 @@ TEST(EolswapConvert, TableOfLineEnds) {
         EXPECT_EQ(converted(t.in, 'b'), t.b);
         EXPECT_EQ(converted(t.in, 'c'), t.c);
         EXPECT_EQ(converted(t.in, 'd'), t.d);
+        // The form for terminated texts converts up to the first zero byte;
+        // only the low byte of its letter counts.
+        const std::string *want[] = {&t.a, &t.b, &t.c, &t.d};
+        for (int i = 0; i < 4; i++) {
+            std::string text = t.in.substr(0, t.in.find('\0'));
+            std::vector<char> buf(text.begin(), text.end());
+            buf.push_back('\0');
+            EXPECT_EQ(eolswap::convert(buf.data(), static_cast<uint16_t>(0x0100 | ('a' + i))), buf.data());
+            EXPECT_EQ(std::string(buf.data()), want[i]->substr(0, want[i]->find('\0')));
+        }
     }
 }
 
