@@ -436,6 +436,57 @@ TEST_F(IncrRun, SyntaxErrorLeavesNoTFileAndTheOthersFinish)
     no_t_files();
 }
 
+TEST_F(IncrRun, ChangedMethodDeclarationUpdatesItsCallers)
+{
+    // b.m calls a method of a.m and takes its declaration from the
+    // module's declarations header.
+    write_file("a.m", method("fa", "A") + "\n$meth Fa(Obj obj, int k)\n    $support(A);\n"
+                                           "    $call(obj);\n$class A objp->a = k;\n$\n");
+    write_file("b.m", "$include \"decl3.h\"\n" + method("fb", "B") +
+                          "int callb(Obj o) { $$Fa(o, 1); return 0; }\n");
+    set_mtime("a.m", 300000);
+    set_mtime("b.m", 300000);
+    std::string out;
+    ASSERT_EQ(kalm(cmd, &out), 0) << out;
+    EXPECT_NE(read_file("b.c").find("DECLARATIONS OF FILE 'decl3.h' */\n"
+                                    "OBJ_DECLMETH(Fa,(Obj obj, int k))\n"
+                                    "/* END OF INCREMENTAL COMPILING */"),
+              std::string::npos)
+        << read_file("b.c");
+    age();
+    const std::string b_before = read_file("b.c");
+
+    // Fa gets a second argument: a.m is translated, b.c is updated in place.
+    std::string a = read_file("a.m");
+    a.replace(a.find("int k)"), 6, "int k, int j)");
+    write_file("a.m", a);
+    set_mtime("a.m", 300000);
+    ASSERT_EQ(kalm(cmd + " -v", &out), 0) << out;
+    EXPECT_NE(out.find("incremental compiling...\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("checking 'a.m...\nloading 'a.t'...\nIC extracting declarations...\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("checking 'b.m...\nloading 'b.c'...\nIC updating declarations...\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("checking 'c1.m...\nchecking 'c2.m...\ncleanup"), std::string::npos) << out;
+    std::string expected = b_before;
+    expected.replace(expected.find("(Obj obj, int k))"), 17, "(Obj obj, int k, int j))");
+    EXPECT_EQ(read_file("b.c"), expected);
+    EXPECT_EQ(rewritten(), (std::vector<std::string>{"a.m", "b.m"}));
+    no_t_files();
+}
+
+TEST_F(IncrRun, PrefixedNamesWithG2)
+{
+    std::string out;
+    ASSERT_EQ(kalm("--clean -g2 " + cmd, &out), 0) << out;
+    write_file("data.i", data("    int c;\n    int more;\n"));
+    age();
+    set_mtime("data.i", 300000);
+    ASSERT_EQ(kalm("-g2 " + cmd, &out), 0) << out;
+    EXPECT_EQ(rewritten(), (std::vector<std::string>{"c1.m", "c2.m"})) << out;
+    EXPECT_NE(read_file("c1.c").find("int more;\nOBJ_ENDDAT(_O_C)\n"), std::string::npos);
+}
+
 // The shapes example with its class list in an include file of its own
 // (the typevals are not among the declarations that -z1 inserts).
 TEST_F(IncrRun, ShapesExampleCompilesAndRunsWithZ1)
