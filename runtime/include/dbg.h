@@ -33,9 +33,15 @@ extern int16_t DbgDisableAll;
 extern char DbgPath[512];
 extern const char *DbgOut;
 
-/* Report helpers: the source file is the reporting file's own name. */
-#define DBG_SETERR(funcname, errtxt) dbg__seterr(__FILE_NAME__, (funcname), (errtxt), (int16_t)__LINE__)
-#define DBG_CALLERR(funcname) dbg__callerr(__FILE_NAME__, (funcname), (int16_t)__LINE__)
+/* Report helpers: the source file is the reporting file's own name (the
+ * path as given to the compiler where it has no __FILE_NAME__). */
+#ifdef __FILE_NAME__
+#define DBG__FILE __FILE_NAME__
+#else
+#define DBG__FILE __FILE__
+#endif
+#define DBG_SETERR(funcname, errtxt) dbg__seterr(DBG__FILE, (funcname), (errtxt), (int16_t)__LINE__)
+#define DBG_CALLERR(funcname) dbg__callerr(DBG__FILE, (funcname), (int16_t)__LINE__)
 
 KALM_END_DECLS
 

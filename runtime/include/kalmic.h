@@ -101,11 +101,7 @@ static const char *const _obj_fname_ = 0;
 #endif
 #define OBJ__NAMED(name) static const char *const _obj_fname_ OBJ__UNUSED = (name);
 
-#ifdef __FILE_NAME__
-#define OBJ__FILE __FILE_NAME__
-#else
-#define OBJ__FILE __FILE__
-#endif
+#define OBJ__FILE DBG__FILE
 
 /* The call trace of an operation or class body.  With both trace
  * switches of the class library off, jux_trace_ only tests them and
