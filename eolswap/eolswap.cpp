@@ -171,18 +171,18 @@ int16_t stream_converted(Session &s, Hdl f, int fd, bool *read_failed) {
 // Finds the file behind an opened name, which must be a regular file: a
 // pipe or a device would never end when read, and a rewrite would put a
 // plain file in its place.  On failure the file is closed and the message
-// names it, followed by `outcome`.
-int16_t regular_file(FILE *out, Hdl f, const std::string &name, const char *func, const char *outcome,
-                     std::string &target, struct stat &st) {
+// names it, followed by `outcome` (what became of it).
+int16_t regular_file(FILE *out, Hdl f, const std::string &name, const char *outcome, std::string &target,
+                     struct stat &st) {
     if (!real_name(name, target) || stat(target.c_str(), &st) != 0) {
         int err = errno;
         bas__close(f);
-        DBG_CONERR(out, func, "can't find file '%s' again (%s); %s", name.c_str(), strerror(err), outcome);
+        DBG_CONERR(out, "regular_file", "can't find file '%s' again (%s); %s", name.c_str(), strerror(err), outcome);
         return 0;
     }
     if (!S_ISREG(st.st_mode)) {
         bas__close(f);
-        DBG_CONERR(out, func, "'%s' is not a regular file; %s", name.c_str(), outcome);
+        DBG_CONERR(out, "regular_file", "'%s' is not a regular file; %s", name.c_str(), outcome);
         return 0;
     }
     return 1;
@@ -195,7 +195,10 @@ int16_t convert_file(Session &s, std::string &name) {
     if (!f) return 0;
     std::string target;
     struct stat st;
-    if (!regular_file(s.out, f, name, "convert_file", "it is left unchanged", target, st)) return 0;
+    if (!regular_file(s.out, f, name, "it is left unchanged", target, st)) {
+        DBG_CALLERR("convert_file");
+        return 0;
+    }
     std::string tmpname;
     int fd = create_temp(target, tmpname);
     if (fd < 0) {
@@ -243,7 +246,10 @@ int16_t read_list(Session &s, std::string &listname, size_t *len) {
     if (!f) return 0;
     std::string target;
     struct stat st;
-    if (!regular_file(s.out, f, listname, "read_list", "nothing was converted", target, st)) return 0;
+    if (!regular_file(s.out, f, listname, "nothing was converted", target, st)) {
+        DBG_CALLERR("read_list");
+        return 0;
+    }
     *len = 0;
     for (;;) {
         if (*len == s.list_size) {
