@@ -222,7 +222,11 @@ int16_t kalm_incr_need_(const Kalm_incr &z, const char *name)
 {
     const std::string key = obj_incl_key_(name);
     size_t at = z.clref.find(key);
-    if (at != std::string::npos) {
+    // A file whose references were never recorded (translated without
+    // -z1 since) may depend on any class.
+    if (at == std::string::npos)
+        return 1;
+    {
         size_t from = at + key.size() + 1;  // the second character after "]"
         size_t to = from < z.clref.size() ? z.clref.find('[', from) : std::string::npos;
         const std::string list = from < z.clref.size()

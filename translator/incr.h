@@ -123,8 +123,9 @@ char *kalm_incr_clref_(Kalm_incr &z);
 
 // A method file while the include files were translated (includes flag
 // set, all flag not, no clean flag): 1 when a changed class is among the
-// classes of its key in the class-reference text, or when the file is
-// missing, its ".c" is missing or older than it.
+// classes of its key in the class-reference text, when the text has no
+// entry for it, or when the file is missing, its ".c" is missing or older
+// than it.
 int16_t kalm_incr_need_(const Kalm_incr &z, const char *name);
 
 // The output name of a method file: its ".t" file with -z1, else ".c".

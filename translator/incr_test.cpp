@@ -405,6 +405,16 @@ TEST_F(IncrRun, FieldAddedToCRetranslatesExactlyTheFilesOfC)
     set_mtime("b.m", 300000);
     ASSERT_EQ(kalm(cmd, &out), 0) << out;
     EXPECT_EQ(rewritten(), std::vector<std::string>{"b.m"});
+    // A method file that has no references recorded (it was translated
+    // without -z1 since) is translated when an include file changed.
+    std::string clref = read_file("km_clref.3");
+    clref.erase(clref.find("[A]"), 7);
+    write_file("km_clref.3", clref);
+    age();
+    write_file("data.i", data("    int c;\n"));
+    set_mtime("data.i", 300000);
+    ASSERT_EQ(kalm(cmd, &out), 0) << out;
+    EXPECT_EQ(rewritten(), (std::vector<std::string>{"a.m", "c1.m", "c2.m"})) << out;
 }
 
 TEST_F(IncrRun, MissingReferenceFileForcesAFullTranslation)
