@@ -257,12 +257,17 @@ int16_t obj_marks_to_comments_(char *text)
             lastlen = m;
             p += m;
         }
-        if (first == text || first[-1] == '\n')
-            continue;  // an empty line: stripped below
+        // A marker right after a newline (or at the text's start) ends an
+        // empty line and is stripped below.  Only a lone one: in a run, the
+        // markers after the first stand after a marker, and the last of
+        // them is converted.
+        if (last == first && (first == text || first[-1] == '\n'))
+            continue;
         // A line that ends in a backslash continues on the next one (a
-        // multi-line #define): a comment there would cut it.
+        // multi-line #define): a comment there would cut it.  Blanks and a
+        // carriage return (DOS line ends) may stand after the backslash.
         const char *b = first;
-        while (b > text && (b[-1] == ' ' || b[-1] == '\t'))
+        while (b > text && (b[-1] == ' ' || b[-1] == '\t' || b[-1] == '\r'))
             b--;
         if (b > text && b[-1] == '\\')
             continue;

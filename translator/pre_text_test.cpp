@@ -87,11 +87,18 @@ TEST_F(PreText, MarkersBecomeLineCommentsOfTheSameLength)
         {"1\n2\nx; /* a\nb\nc */\n", "1  /*1*/\n2  /*2*/\nx;   /*5*/\n"},
         // An empty line (and a first line that is empty) keeps no comment.
         {"\nx\n\ny\n", "\nx  /*2*/\n\ny  /*4*/\n"},
-        // A line that a comment fills alone keeps none either.
-        {"/* head\n   text */\nint x;\n", "\nint x;  /*3*/\n"},
-        // A continued line keeps its backslash last.
+        // A line that a one-line comment fills alone keeps none either.
+        {"/* head */\nint x;\n", "\nint x;  /*2*/\n"},
+        // A comment over several lines from a line's start: the first
+        // marker stands after the newline, the last of the run after a
+        // marker, and that one is converted.
+        {"/* head\n   text */\nint x;\n", "  /*2*/\nint x;  /*3*/\n"},
+        {"a;\n/* b\nc\n*/ z;\n", "a;  /*1*/\n  /*3*/ z;  /*4*/\n"},
+        // A continued line keeps its backslash last (also before a DOS
+        // line end).
         {"#define X a \\\n  b\nint y;\n", "#define X a \\\n  b  /*2*/\nint y;  /*3*/\n"},
         {"#define X a \\  \n  b\n", "#define X a \\  \n  b  /*2*/\n"},
+        {"#define X a \\\r\n  b\r\n", "#define X a \\\r\n  b\r  /*2*/\n"},
     };
     for (const Case &c : cases) {
         std::string marked = run(obj_mark_lines_, c.src);
