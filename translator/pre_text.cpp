@@ -505,6 +505,10 @@ const char *obj_error_text_(int16_t code)
     case OBJ_ERR_NOTIMPL: return "supported class is not implemented";
     case OBJ_ERR_TOOLONG: return "text too long for the buffer size (option -b)";
     case OBJ_ERR_NESTING: return "parentheses nested too deeply";
+    // Pass 2's own checks.
+    case 1005: return "more than 254 classes in this module";
+    case 1006: return "class name is too long (at most 31 characters)";
+    case 1008: return "$call without $support";
     default: return nullptr;
     }
 }

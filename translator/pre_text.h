@@ -56,7 +56,7 @@ enum : int16_t {
     OBJ_ERR_NOCLASS = 1002,
     OBJ_ERR_NOTIMPL = 1003,
     OBJ_ERR_TOOLONG = 1004,   // a work text outgrew the buffer size
-    // 1005 and 1006 are pass 2's
+    // 1005, 1006 and 1008 are pass 2's
     OBJ_ERR_NESTING = 1007,   // parentheses nested too deeply for the parser
 };
 

@@ -278,7 +278,10 @@ TEST_F(PreText, ErrorReports)
         {1002, "class is not defined in this module"},
         {1003, "supported class is not implemented"},
         {1004, "text too long for the buffer size (option -b)"},
+        {1005, "more than 254 classes in this module"},
+        {1006, "class name is too long (at most 31 characters)"},
         {1007, "parentheses nested too deeply"},
+        {1008, "$call without $support"},
         {77, "Error 77"},
         {-3, "Error -3"},
     };
