@@ -209,8 +209,12 @@ extern "C" int16_t JuxClr(Dat_hdl obj) {
 
 // -- JuxSetStr ----------------------------------------------------------------
 
+// Every body of JuxSetStr tells the handle it set (the string part the
+// selection arrived at, which the report of a text too long names) and
+// the capacity it had.
 template <uint32_t N>
-static int16_t set_fixed(Dat_hdl, void *data, const char *text, uint32_t len, uint32_t *maxsize) {
+static int16_t set_fixed(Dat_hdl self, void *data, const char *text, uint32_t len, uint32_t *maxsize, Dat_hdl *set) {
+    *set = self;
     auto *s = static_cast<FixedStr<N> *>(data);
     uint32_t n = len < N ? len : N;
     std::memmove(s->text, text, n);
@@ -219,7 +223,8 @@ static int16_t set_fixed(Dat_hdl, void *data, const char *text, uint32_t len, ui
     return 1;
 }
 
-static int16_t set_str(Dat_hdl self, void *data, const char *text, uint32_t len, uint32_t *maxsize) {
+static int16_t set_str(Dat_hdl self, void *data, const char *text, uint32_t len, uint32_t *maxsize, Dat_hdl *set) {
+    *set = self;
     auto *s = static_cast<Jux_Str *>(data);
     if (len > s->size || !s->text) {
         if (!replace_str_storage(self, len, [&](char *nt, const Jux_Str *) { std::memcpy(nt, text, (size_t)len + 1); }))
@@ -232,7 +237,8 @@ static int16_t set_str(Dat_hdl self, void *data, const char *text, uint32_t len,
     return 1;
 }
 
-static int16_t set_text(Dat_hdl self, void *, const char *text, uint32_t len, uint32_t *maxsize) {
+static int16_t set_text(Dat_hdl self, void *, const char *text, uint32_t len, uint32_t *maxsize, Dat_hdl *set) {
+    *set = self;
     // The Text takes the string class for len first; it keeps its old text
     // until the new part exists, so a failed resize loses nothing.
     if (len > INT32_MAX) len = INT32_MAX;
@@ -244,7 +250,7 @@ static int16_t set_text(Dat_hdl self, void *, const char *text, uint32_t len, ui
 }
 
 extern "C" int16_t JuxSetStr(Dat_hdl obj, const char *text) {
-    static const Operation<const char *, uint32_t, uint32_t *> op(
+    static const Operation<const char *, uint32_t, uint32_t *, Dat_hdl *> op(
         "JuxSetStr", {
                          JUX_BODY(JUX_TV_TEXT, "Text", set_text),
                          JUX_BODY(JUX_TV_STR, "Str", set_str),
@@ -260,11 +266,12 @@ extern "C" int16_t JuxSetStr(Dat_hdl obj, const char *text) {
     if (!text) text = "";
     uint32_t len = str__lenlong(text);
     uint32_t maxsize = UINT32_MAX;
+    Dat_hdl set = obj;
     // A text inside the object's own storage may move: the body gets a copy.
     std::string copy(text, len);
-    if (!op(obj, copy.c_str(), len, &maxsize)) return 0;
+    if (!op(obj, copy.c_str(), len, &maxsize, &set)) return 0;
     if (len > maxsize) {
-        report_too_long("JuxSetStr", obj, len, nullptr, maxsize, text);
+        report_too_long("JuxSetStr", set, len, nullptr, maxsize, copy.c_str());
         return 0;
     }
     return 1;

@@ -62,6 +62,18 @@ TEST_F(StrOpsTest, SetStrAcrossStr32StrAndText) {
     EXPECT_TRUE(has_line("str =  " + chars(40)));
 }
 
+// Through a Symbol the Str32 part is set: the report names the part.
+TEST_F(StrOpsTest, ATextTooLongForAPartIsReportedUnderThePart) {
+    Dat_hdl sym = _N_Symbol(new_obj(JUX_TV_SYMBOL), "name", "", 0);
+    Dat_hdl part = 0;
+    ASSERT_EQ(JuxGetStrObj(sym, &part), 1);
+    ASSERT_NE(part, sym);
+    EXPECT_EQ(JuxSetStr(sym, chars(40).c_str()), 0);
+    EXPECT_TRUE(has_line("obj = :" + std::to_string((int32_t)part)));
+    EXPECT_FALSE(has_line("obj = :" + std::to_string((int32_t)sym)));
+    EXPECT_EQ(text_of(sym), chars(32));
+}
+
 TEST_F(StrOpsTest, SetStrKeepsAStrWhoseNewTextNoMemoryHolds) {
     Dat_hdl s = make_str("keep me");
     auto *d = static_cast<Jux_Str *>(dat__tmp(s));
