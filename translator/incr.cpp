@@ -191,6 +191,7 @@ void kalm_incr_begin_(Kalm_incr &z, int16_t module, int16_t nsources)
     z.changed.clear();
     z.changeddecl.clear();
     z.translated.assign(nsources > 0 ? (size_t)nsources : 0, 0);
+    z.tfiles.clear();
     bool good = load_whole(z.clrefname.c_str(), 0, z.clref);
     good = load_whole(z.mrefname.c_str(), 0, z.mref) && good;
     if (!good) {
@@ -261,6 +262,8 @@ void kalm_incr_translated_(Kalm_incr &z, int16_t index, const char *name, int16_
 {
     if (index >= 0 && (size_t)index < z.translated.size())
         z.translated[(size_t)index] = ok ? 1 : 0;
+    if (ok)
+        z.tfiles.push_back(kalm_incr_outname_(name, 1));
     kalm_decl_lines_(name, prevdecl ? prevdecl : "", newdecl ? newdecl : "", z.changeddecl);
     if (!incr || strlen(incr) <= 32)
         return;
@@ -366,13 +369,20 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
     return KALM_INCR_OK;
 }
 
-int16_t kalm_incr_end_(Kalm_incr &z)
+int16_t kalm_incr_end_(Kalm_incr &z, int16_t result)
 {
     if (!z.active)
         return 1;
     z.active = false;
     if (obj_incr.clref == &z.clref)
         obj_incr.clref = nullptr;
+    if (!result) {
+        for (const std::string &t : z.tfiles)
+            bas__remove(t.c_str());
+        bas__remove(z.clrefname.c_str());
+        bas__remove(z.mrefname.c_str());
+        return 1;
+    }
     size_t lead = z.clref.find_first_not_of('\n');
     const std::string clref = lead == std::string::npos ? std::string() : z.clref.substr(lead);
     bool good = save_whole(z.clrefname, clref);

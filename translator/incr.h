@@ -109,6 +109,7 @@ struct Kalm_incr {
     std::string changed;  // changed data classes
     std::string changeddecl;
     std::vector<unsigned char> translated;  // per source: translated without errors
+    std::vector<std::string> tfiles;        // ".t" files written in this command line
     std::string clrefname, mrefname;
 };
 
@@ -156,6 +157,10 @@ enum {
 // declarations text.
 int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *decl);
 
-// The release step: saves "km_clref.<n>" (without leading LFs) and
-// "km_ref.<n>" when kalm_incr_begin_ ran; 0 when a save failed.
-int16_t kalm_incr_end_(Kalm_incr &z);
+// The release step, when kalm_incr_begin_ ran: saves "km_clref.<n>"
+// (without leading LFs) and "km_ref.<n>"; 0 when a save failed.  A
+// command line that fails (result 0) may have saved headers whose method
+// files were not finished: then both files are removed instead, so that
+// the next command line translates everything, and so are the ".t" files
+// it left.
+int16_t kalm_incr_end_(Kalm_incr &z, int16_t result);

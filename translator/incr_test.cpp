@@ -433,6 +433,26 @@ TEST_F(IncrRun, MissingReferenceFileForcesAFullTranslation)
     }
 }
 
+TEST_F(IncrRun, FailedCommandLineLeavesNoTFileAndForgetsTheReferences)
+{
+    // Without -d the command line fails after every file was translated.
+    write_file("data.i", data("    int c;\n    int more;\n"));
+    set_mtime("data.i", 300000);
+    std::string out;
+    EXPECT_NE(kalm("-z1 -m3 data.i a.m b.m c1.m c2.m", &out), 0);
+    EXPECT_NE(out.find("[Kalmic] missing -d option for decl-file!\n"), std::string::npos) << out;
+    no_t_files();
+    EXPECT_FALSE(exists("km_ref.3"));
+    EXPECT_FALSE(exists("km_clref.3"));
+    // The header was saved, but the next command line translates
+    // everything all the same.
+    age();
+    set_mtime("a.m", 300000);
+    ASSERT_EQ(kalm(cmd, &out), 0) << out;
+    EXPECT_EQ(rewritten(), methods);
+    EXPECT_NE(read_file("c1.c").find("int more;"), std::string::npos);
+}
+
 TEST_F(IncrRun, SyntaxErrorLeavesNoTFileAndTheOthersFinish)
 {
     write_file("b.m", "$include \"data.h\"\nint fb(Obj o) { return $ptr(B, o; }\n");

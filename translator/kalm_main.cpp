@@ -112,7 +112,7 @@ int16_t release(Run &r, int16_t result)
         }
     }
     r.ident.release();
-    if (!kalm_incr_end_(r.z))
+    if (!kalm_incr_end_(r.z, result))
         result = 0;
     if (r.spooled) {
         tab_spool_end_(&r.spool);
