@@ -313,10 +313,12 @@ extern "C" int16_t JuxAssign(Dat_hdl dst, Dat_hdl src) {
 
 extern "C" int16_t JuxConcat(Dat_hdl dst, Dat_hdl src) {
     static const SingleOperation<Dat_hdl> op("JuxConcat", kTextAndStrings, [](Dat_hdl self, Dat_hdl s) -> int16_t {
+        // The source's length comes from JuxGetLen: a source of no string
+        // class is refused by its class selection.
+        int32_t len = 0, len_src = 0;
+        if (!get_len(self, "JuxConcat", &len) || !get_len(s, "JuxConcat", &len_src)) return 0;
         const char *st = nullptr;
         if (!text_of(s, "JuxConcat", &st)) return 0;
-        int32_t len = 0;
-        if (!get_len(self, "JuxConcat", &len)) return 0;
         return insert_at("JuxConcat", self, (uint32_t)len, std::string(st));
     });
     return op(dst, src);

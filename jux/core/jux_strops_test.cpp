@@ -161,6 +161,21 @@ TEST_F(StrOpsTest, ConcatAndInsert) {
     EXPECT_EQ(text_of(f), "ab");
 }
 
+// JuxConcat measures its source with JuxGetLen, which serves the string
+// classes only: a Memory source is refused and the destination unchanged.
+TEST_F(StrOpsTest, ConcatRefusesASourceOfNoStringClass) {
+    Dat_hdl dst = make_str("ab");
+    void *bytes = nullptr;
+    Dat_hdl mem = _N_Memory(new_obj(JUX_TV_MEMORY), 40, &bytes);
+    ASSERT_NE(mem, 0u);
+    std::memcpy(bytes, "mem", 4);
+    EXPECT_EQ(JuxConcat(dst, mem), 0);
+    bool reported = false;
+    for (const auto &l : log_lines()) reported |= l.find(", JuxGetLen] ") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(text_of(dst), "ab");
+}
+
 TEST_F(StrOpsTest, ConcatAndInsertOfAnObjectIntoItself) {
     for (Dat_hdl obj : {make_fixed(32, "abc"), make_str("abc"), make_text("abc")}) {
         EXPECT_EQ(JuxConcat(obj, obj), 1);
