@@ -222,6 +222,11 @@ int16_t bas__write(Hdl stream, const void *buf, uint32_t length, uint32_t *count
     return n == want;
 }
 
+int16_t bas__flush(Hdl stream) {
+    if (!known_stream(stream)) return 0;
+    return std::fflush((FILE *)stream) == 0;
+}
+
 int16_t bas__remove(const char *name) {
     std::string path;
     if (!bas_native(name, false, &path)) return -1;

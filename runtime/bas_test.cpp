@@ -247,6 +247,18 @@ TEST_F(BasFiles, BadStreamsAreRefused) {
     }
 }
 
+TEST_F(BasFiles, FlushShowsTheWrittenBytesWhileTheStreamIsOpen) {
+    Hdl w = bas__open("log.txt", "wb");
+    ASSERT_NE(w, nullptr);
+    uint32_t n = 0;
+    ASSERT_EQ(bas__write(w, "line\n", 5, &n), 1);
+    EXPECT_EQ(bas__flush(w), 1);
+    EXPECT_EQ(read_file(path("log.txt")), "line\n");
+    EXPECT_EQ(bas__close(w), 0);
+    EXPECT_EQ(bas__flush(w), 0);  // closed
+    EXPECT_EQ(bas__flush(nullptr), 0);
+}
+
 TEST_F(BasFiles, RemoveAndFiletime) {
     write_file(path("Old.txt"), "x");
     kalmic::testing::set_mtime(path("Old.txt"), 1000000000);

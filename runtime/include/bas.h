@@ -36,6 +36,9 @@ int16_t bas__create(const char *name, uint32_t creator, uint32_t type);
 int16_t bas__close(Hdl stream);
 int16_t bas__read(Hdl stream, void *buf, uint32_t length, uint32_t *count);
 int16_t bas__write(Hdl stream, const void *buf, uint32_t length, uint32_t *count);
+/* Hands what was written to the stream on to its file, so that readers of
+ * the file see it while the stream stays open; 1, or 0. */
+int16_t bas__flush(Hdl stream);
 int16_t bas__remove(const char *name);
 int16_t bas__filetime(const char *name, uint32_t *time);
 void bas__err(void);
