@@ -34,10 +34,13 @@ void empty_line() { dbg__text("", ""); }
 // The trace line end, fixed at the first trace call.
 const char *g_line_end = nullptr;
 
+// Every line reaches the file at once: the trace is read while the program
+// runs and must hold the calls up to a fatal error.
 void trace_write(const std::string &line) {
     if (!jux_root.data || !jux_root.data->trace_file) return;
     uint32_t written = 0;
     bas__write(jux_root.data->trace_file, line.data(), (uint32_t)line.size(), &written);
+    bas__flush(jux_root.data->trace_file);
 }
 
 // The class name of a live object; false when the object or its class

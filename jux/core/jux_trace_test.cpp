@@ -87,6 +87,8 @@ TEST_F(TraceTest, TraceIsOffByDefaultAndWritesNothing) {
 TEST_F(TraceTest, TraceLineOfANullHandle) {
     jux_trace_on = 1;
     EXPECT_EQ(jux_trace_("JuxDraw", 0), 1);
+    // The line is in the file while the root keeps it open.
+    EXPECT_EQ(read_lines("JuxTrace.txt"), std::vector<std::string>{"[JuxDraw] 0"});
     EXPECT_EQ(trace(), std::vector<std::string>{"[JuxDraw] 0"});
 }
 
