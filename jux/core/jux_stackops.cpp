@@ -193,7 +193,12 @@ extern "C" int16_t JuxDelete(Dat_hdl stack, Jux_pos *pos, int16_t *flag) {
             if (!*f) return 1;
             uint32_t v = 0;
             if (!call(fn, [&] { return JuxPull(self, &v); })) return 0;
-            if (!v) return 1;
+            // A newest value 0 (written with JuxSet) fills no hole: the flag
+            // tells a filled hole only.
+            if (!v) {
+                *f = 0;
+                return 1;
+            }
             if (!call(fn, [&] { return JuxIsValidPos(self, p, f); })) return 0;
             if (!*f) return 1;
             return call(fn, [&] { return JuxSet(self, p, v); }) ? 1 : 0;

@@ -100,6 +100,17 @@ TEST_F(StackOpsTest, PushUniqueAndDelete) {
         EXPECT_EQ(flag, c.flag) << c.index;
         EXPECT_EQ(walk(t), c.left) << c.index;
     }
+    // A newest value 0 comes off and fills nothing: flag 0.
+    Dat_hdl z = make_stack(0);
+    push_all(z, {'A', 'B'});
+    Jux_pos last{};
+    ASSERT_EQ(JuxLast(z, &last, &flag), 1);
+    ASSERT_EQ(JuxSet(z, &last, 0), 1);
+    Jux_pos first{};
+    flag = 9;
+    EXPECT_EQ(JuxDelete(z, &first, &flag), 1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(walk(z), std::vector<uint32_t>({'A'}));
 }
 
 TEST_F(StackOpsTest, FirstLastAndNextAcrossBlocks) {
