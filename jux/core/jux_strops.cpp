@@ -355,12 +355,20 @@ extern "C" int16_t JuxCompact(Dat_hdl obj) {
 
 // -- exchange -------------------------------------------------------------------
 
+// The string object the operations that serve Text and the strings work
+// on: a Text itself, else the string object the selection arrives at.
+static bool target_of(Dat_hdl obj, const char *fn, Dat_hdl *out) {
+    *out = obj;
+    if (typeval_of(obj) == JUX_TV_TEXT) return true;
+    return call(fn, [&] { return JuxGetStrObj(obj, out); });
+}
+
 // Whether obj can take a text of len characters: a Str or Text grows, a
-// fixed string holds its capacity.
+// fixed string holds its capacity.  Reports a refusal.
 static bool can_take(Dat_hdl obj, int32_t len, const char *fn) {
     Dat_hdl part = obj;
-    if (!call(fn, [&] { return JuxGetStrObj(obj, &part); })) return false;
-    if (typeval_of(obj) == JUX_TV_TEXT || typeval_of(part) == JUX_TV_STR) return true;
+    if (!target_of(obj, fn, &part)) return false;
+    if (grows(typeval_of(part))) return true;
     int32_t cap = 0;
     if (!get_size(part, fn, &cap)) return false;
     if (len <= cap) return true;
@@ -368,24 +376,64 @@ static bool can_take(Dat_hdl obj, int32_t len, const char *fn) {
     return false;
 }
 
+// Whether JuxAssign(dst, a source of capacity cap) goes through: a Str or
+// Text takes the capacity, a fixed string must hold it.  No report.
+static bool assign_fits(Dat_hdl dst, int32_t cap, const char *fn, bool *fits) {
+    Dat_hdl part = dst;
+    if (!target_of(dst, fn, &part)) return false;
+    int32_t own = 0;
+    *fits = grows(typeval_of(part)) || (get_size(part, fn, &own) && own >= cap);
+    return true;
+}
+
+// The exchange runs through a temporary copy of the first text (a Str980,
+// or a Str for 980 characters and more) and two assignments, so that a Str
+// or Text ends with the capacity of what was assigned to it.  Where an
+// assignment would be refused (a fixed string below the capacity it is
+// given), the texts are swapped as such when each side holds the other's
+// text; otherwise nothing changes.  Either way the two strings end
+// exchanged or as they were.
+static int16_t exchange(Dat_hdl a, Dat_hdl b) {
+    const char *fn = "JuxExchange";
+    // A null string, like a null handle anywhere, leaves everything alone.
+    if (!a || !b) return 1;
+    const char *ta = nullptr, *tb = nullptr;
+    if (!text_of(a, fn, &ta) || !text_of(b, fn, &tb)) return 0;
+    std::string sa(ta), sb(tb);
+    Dat_hdl temp = sa.size() < 980 ? make_fixed_string(980, sa.c_str(), 0, fn)
+                                   : make(sizeof(Jux_Str), fn, [&](Dat_hdl d) { return _N_Str(d, sa.c_str(), 0); });
+    if (!temp) {
+        DBG_CALLERR(fn);
+        return 0;
+    }
+    int32_t cap_b = 0, cap_temp = 0;
+    bool first_fits = false, second_fits = false;
+    bool ok = get_size(b, fn, &cap_b) && get_size(temp, fn, &cap_temp) && assign_fits(a, cap_b, fn, &first_fits) &&
+              assign_fits(b, cap_temp, fn, &second_fits);
+    if (ok && first_fits && second_fits) {
+        ok = call(fn, [&] { return JuxAssign(a, b); });
+        if (ok && !call(fn, [&] { return JuxAssign(b, temp); })) {
+            nested([&] { return JuxSetStr(a, sa.c_str()); });
+            ok = false;
+        }
+    } else if (ok) {
+        ok = can_take(a, (int32_t)sb.size(), fn) && can_take(b, (int32_t)sa.size(), fn) &&
+             call(fn, [&] { return JuxSetStr(a, sb.c_str()); });
+        if (ok && !call(fn, [&] { return JuxSetStr(b, sa.c_str()); })) {
+            nested([&] { return JuxSetStr(a, sa.c_str()); });
+            ok = false;
+        }
+    }
+    if (!jux_free_(temp)) {
+        DBG_CALLERR(fn);
+        return 0;
+    }
+    return ok ? 1 : 0;
+}
+
 extern "C" int16_t JuxExchange(Dat_hdl null_obj, Dat_hdl first, Dat_hdl second) {
-    static const SingleOperation<Dat_hdl, Dat_hdl> op(
-        "JuxExchange", {JUX_TV_NULL}, [](Dat_hdl, Dat_hdl a, Dat_hdl b) -> int16_t {
-            const char *fn = "JuxExchange";
-            const char *ta = nullptr, *tb = nullptr;
-            if (!text_of(a, fn, &ta) || !text_of(b, fn, &tb)) return 0;
-            std::string sa(ta), sb(tb);
-            // Both sides are checked before either changes, and a failing
-            // second step puts the first text back: the two strings end
-            // exchanged or as they were.
-            if (!can_take(a, (int32_t)sb.size(), fn) || !can_take(b, (int32_t)sa.size(), fn)) return 0;
-            if (!call(fn, [&] { return JuxSetStr(a, sb.c_str()); })) return 0;
-            if (!call(fn, [&] { return JuxSetStr(b, sa.c_str()); })) {
-                nested([&] { return JuxSetStr(a, sa.c_str()); });
-                return 0;
-            }
-            return 1;
-        });
+    static const SingleOperation<Dat_hdl, Dat_hdl> op("JuxExchange", {JUX_TV_NULL},
+                                                      [](Dat_hdl, Dat_hdl a, Dat_hdl b) { return exchange(a, b); });
     return op(null_obj, first, second);
 }
 

@@ -257,6 +257,26 @@ TEST_F(StrOpsTest, ExchangeEndsExchangedOrUnchanged) {
         EXPECT_EQ(text_of(a), c.result ? c.t2 : c.t1);
         EXPECT_EQ(text_of(b), c.result ? c.t1 : c.t2);
     }
+    // Two Texts go through the temporary Str980 and two assignments: the
+    // first takes the second's capacity, the second the temporary's.
+    Dat_hdl t1 = make_text("abc"), t2 = make_text(chars(40));
+    EXPECT_EQ(JuxExchange(jux_null, t1, t2), 1);
+    EXPECT_EQ(text_of(t1), chars(40));
+    EXPECT_EQ(text_of(t2), "abc");
+    EXPECT_EQ(tv_of(part_of(t1)), JUX_TV_STR64);
+    EXPECT_EQ(tv_of(part_of(t2)), JUX_TV_STR980);
+    // A Str takes the capacity of the Str980 it is assigned from.
+    Dat_hdl s = make_str("short"), big = make_fixed(980, "nine eighty");
+    EXPECT_EQ(JuxExchange(jux_null, s, big), 1);
+    EXPECT_EQ(text_of(s), "nine eighty");
+    EXPECT_EQ(text_of(big), "short");
+    EXPECT_GE(size_of(s), 980);
+    // A null string exchanges nothing and fails nothing.
+    size_t lines = log_lines().size();
+    EXPECT_EQ(JuxExchange(jux_null, 0, 0), 1);
+    EXPECT_EQ(JuxExchange(jux_null, s, 0), 1);
+    EXPECT_EQ(text_of(s), "nine eighty");
+    EXPECT_EQ(log_lines().size(), lines);
 }
 
 TEST_F(StrOpsTest, TextHelpers) {
