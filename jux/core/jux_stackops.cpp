@@ -49,13 +49,9 @@ int16_t push_pipe(Dat_hdl, void *data, uint32_t value) {
     return 1;
 }
 
-int16_t pull_stack(Dat_hdl self, void *, uint32_t *value) {
-    if (!jux_stack_pull_(self, value)) {
-        DBG_CALLERR("Stack");
-        return 0;
-    }
-    return 1;
-}
+// The pull writes its own call-trace line under "Stack" when a block
+// cannot be freed or read.
+int16_t pull_stack(Dat_hdl self, void *, uint32_t *value) { return jux_stack_pull_(self, value); }
 
 int16_t pull_pipe(Dat_hdl, void *data, uint32_t *value) {
     Dat_hdl list = static_cast<Jux_Pipe *>(data)->list;
