@@ -24,10 +24,13 @@ static Dat_hdl new_block(uint32_t bytes, const char *caller) {
     return m;
 }
 
+// Puts the Stack on the root's registered-stacks Stack, by the generic
+// push (traced like every nested call).
 static int16_t register_stack(Dat_hdl stack, const char *caller) {
     Jux_Root *root = root_or_report(caller);
     if (!root) return 0;
-    if (!jux_stack_push_(root->registered_stacks, stack)) {
+    Dat_hdl registered = root->registered_stacks;
+    if (!nested([&] { return JuxPush(registered, stack); })) {
         DBG_CALLERR(caller);
         return 0;
     }

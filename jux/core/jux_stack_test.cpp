@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace jux::testing;
 
 namespace {
@@ -86,6 +88,21 @@ TEST_F(StackTest, CloneHasItsOwnBlocksAndRegistersWhenTheSourceDid) {
     uint32_t got = 0;
     ASSERT_EQ(jux_stack_pull_(s, &got), 1);
     EXPECT_EQ(got, 30u);  // the source is intact
+    EXPECT_EQ(jux_free_(s), 1);
+}
+
+TEST_F(StackTest, RegistrationIsANestedPushOntoTheRegisteredStacks) {
+    jux_trace_on = 1;
+    Dat_hdl s = stack(0, 1);
+    ASSERT_NE(s, 0u);
+    Dat_hdl reg = jux_root.data->registered_stacks;
+    uint32_t top = 0;
+    ASSERT_EQ(jux_stack_pull_(reg, &top), 1);
+    EXPECT_EQ(top, s);
+    EXPECT_EQ(jux_root.data->nesting, 0);
+    std::vector<std::string> trace = kalmic::testing::read_lines("JuxTrace.txt");
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "[JuxPush.Stack] " + jux::hex(reg)), trace.end());
+    jux_trace_on = 0;
     EXPECT_EQ(jux_free_(s), 1);
 }
 
