@@ -40,23 +40,18 @@ bool save_whole(const std::string &name, const std::string &text)
     return kalm_save_(name.c_str(), 0, 0, nullptr, text.data(), (uint32_t)text.size()) != 0;
 }
 
-// Whole-line membership: `line` (without LF) is one of the lines of text.
-bool has_line(const std::string &text, const std::string &line)
+// A line set over an existing text.
+Kalm_lines lines_of(const std::string &text)
 {
-    if (line.empty())
-        return false;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
-        size_t e = at + line.size();
-        if ((at == 0 || text[at - 1] == '\n') && (e == text.size() || text[e] == '\n'))
-            return true;
+    Kalm_lines l;
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        size_t e = nl == std::string::npos ? text.size() : nl;
+        l.set.insert(text.substr(at, e - at));
+        at = e + 1;
     }
-    return false;
-}
-
-void add_line(std::string &text, const std::string &line)
-{
-    if (!has_line(text, line))
-        text += line + "\n";
+    l.text = text;
+    return l;
 }
 
 std::string strip_prefix(std::string name, const char *p)
@@ -119,8 +114,31 @@ Obj_incr_lists lists_of(const Kalm_settings &s)
 
 }  // namespace
 
+void Kalm_lines::add(const std::string &line)
+{
+    if (set.insert(line).second)
+        text += line + "\n";
+}
+
 int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh,
                        std::string &changed)
+{
+    Kalm_lines l = lines_of(changed);
+    int16_t r = kalm_scan_dat_(name, oldh, newh, l);
+    changed = l.text;
+    return r;
+}
+
+void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::string &newdecl,
+                      std::string &changed)
+{
+    Kalm_lines l = lines_of(changed);
+    kalm_decl_lines_(name, prevdecl, newdecl, l);
+    changed = l.text;
+}
+
+int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh,
+                       Kalm_lines &changed)
 {
     auto missing = [&]() {
         kalm_print3_("[Kalmic] missing OBJ_ENDDAT in file '", name, "'!\n");
@@ -140,7 +158,7 @@ int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::str
                 differs = oldh.compare(oldbeg, old - oldbeg, newh, beg, enddat - beg) != 0;
         }
         if (differs)
-            add_line(changed, strip_prefix(cls, "_O_"));
+            changed.add(strip_prefix(cls, "_O_"));
         beg = enddat;
     }
     for (size_t beg = oldh.find("OBJ_BEGDAT"); beg != std::string::npos;
@@ -150,13 +168,13 @@ int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::str
         if (!block_name(oldh, beg, &enddat, &cls))
             return missing();
         if (newh.find("OBJ_ENDDAT(" + cls + ")") == std::string::npos)
-            add_line(changed, strip_prefix(cls, "_O_"));
+            changed.add(strip_prefix(cls, "_O_"));
     }
     return 1;
 }
 
 void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::string &newdecl,
-                      std::string &changed)
+                      Kalm_lines &changed)
 {
     const std::string key = std::string("File ") + name + "\t";
     size_t at = prevdecl.find(key);
@@ -165,7 +183,7 @@ void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::
     if (at == std::string::npos) {
         for (int k = 0; k < 2; k++)
             for (const std::string &l : decl_lines(newdecl, kws[k]))
-                add_line(changed, decl_entry(l, kws[k], tags[k]));
+                changed.add(decl_entry(l, kws[k], tags[k]));
         return;
     }
     size_t from = at + key.size();
@@ -175,10 +193,10 @@ void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::
     for (int k = 0; k < 2; k++) {
         for (const std::string &l : decl_lines(newdecl, kws[k]))
             if (old.find(l) == std::string::npos)
-                add_line(changed, decl_entry(l, kws[k], tags[k]));
+                changed.add(decl_entry(l, kws[k], tags[k]));
         for (const std::string &l : decl_lines(old, kws[k]))
             if (newdecl.find(l) == std::string::npos)
-                add_line(changed, decl_entry(l, kws[k], tags[k]));
+                changed.add(decl_entry(l, kws[k], tags[k]));
     }
 }
 
@@ -235,11 +253,11 @@ int16_t kalm_incr_need_(const Kalm_incr &z, const char *name)
                                                                 ? std::string::npos
                                                                 : to - from)
                                      : std::string();
-        for (size_t l = 0; l < z.changed.size();) {
-            size_t nl = z.changed.find('\n', l);
+        for (size_t l = 0; l < list.size();) {
+            size_t nl = list.find('\n', l);
             if (nl == std::string::npos)
-                break;
-            if (has_line(list, z.changed.substr(l, nl - l)))
+                break;  // a changed class is a whole line, LF included
+            if (z.changed.has(list.substr(l, nl - l)))
                 return 1;
             l = nl + 1;
         }
@@ -267,7 +285,7 @@ void kalm_incr_translated_(Kalm_incr &z, int16_t index, const char *name, int16_
     kalm_decl_lines_(name, prevdecl ? prevdecl : "", newdecl ? newdecl : "", z.changeddecl);
     if (!incr || strlen(incr) <= 32)
         return;
-    const std::string entry = "@" + obj_incl_key_(name);
+    const std::string entry = mref_entry_(name);
     size_t at = z.mref.find(entry);
     if (at != std::string::npos) {
         size_t e = z.mref.find('@', at + 1);
@@ -307,7 +325,7 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
         KalmCompiling = 0;
         KalmFileCount--;
         kalm_progress_(tname.c_str(), (int16_t)-KalmFileCount, total);
-        const std::string entry = "@" + obj_incl_key_(name);
+        const std::string entry = mref_entry_(name);
         size_t at = z.mref.find(entry);
         if (at != std::string::npos) {
             size_t from = at + entry.size();
@@ -317,7 +335,7 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
             for (size_t l = 0; l < tags.size() && !KalmCompiling;) {
                 size_t nl = tags.find('\n', l);
                 size_t e = nl == std::string::npos ? tags.size() : nl;
-                if (e > l && has_line(z.changeddecl, tags.substr(l, e - l)))
+                if (e > l && z.changeddecl.has(tags.substr(l, e - l)))
                     KalmCompiling = 1;
                 l = e + 1;
             }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "kalm.h"
@@ -27,6 +28,8 @@ std::string obj_incl_base_(const char *path);
 std::string obj_incl_tag_(const std::string &name);
 // obj_incl_tag_(obj_incl_base_(path)).
 std::string obj_incl_key_(const char *path);
+// "@" + the key: where a file's entry in the method-reference text begins.
+std::string mref_entry_(const char *path);
 
 // ---------------------------------------------------------------- extraction
 // State the extraction shares with its callers: the class-reference text
@@ -85,12 +88,24 @@ int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::s
                              std::string &mref, uint32_t bufsize, std::string &msg);
 
 // ---------------------------------------------------------------- changes
+// A text of lines (each ending in LF), each line once, with a quick
+// membership test.
+struct Kalm_lines {
+    std::string text;
+    std::unordered_set<std::string> set;
+    void add(const std::string &line);
+    bool has(const std::string &line) const { return set.count(line) != 0; }
+    void clear() { text.clear(), set.clear(); }
+};
+
 // Appends to `changed` (one name a line, "_O_" removed, each once) the
 // data classes whose block differs between the old and the new header
 // text of include file `name`, the new ones and the removed ones.  0 after
 // "[Kalmic] missing OBJ_ENDDAT in file '<name>'!".
 int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh,
                        std::string &changed);
+int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh,
+                       Kalm_lines &changed);
 
 // Appends to `changed` the constructor ("N:" class) and method ("M:"
 // method) declarations of method file `name` that differ between its block
@@ -98,6 +113,8 @@ int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::str
 // it ("_N_" / "_O_" removed, each line once).
 void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::string &newdecl,
                       std::string &changed);
+void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::string &newdecl,
+                      Kalm_lines &changed);
 
 // ---------------------------------------------------------------- driver side
 // The -z1 state of one translator command line.
@@ -106,8 +123,8 @@ struct Kalm_incr {
     int16_t module = 0;
     std::string clref;    // "km_clref.<n>"
     std::string mref;     // "km_ref.<n>"
-    std::string changed;  // changed data classes
-    std::string changeddecl;
+    Kalm_lines changed;      // changed data classes
+    Kalm_lines changeddecl;  // changed declarations, "N:" class or "M:" method
     std::vector<unsigned char> translated;  // per source: translated without errors
     std::vector<std::string> tfiles;        // ".t" files written in this command line
     std::string clrefname, mrefname;

@@ -24,6 +24,7 @@ namespace {
 constexpr int kClasses = 40;
 constexpr int kFiles = 200;
 constexpr int kChanged = 7;  // the class whose layout changes
+constexpr int kOps = 6;      // generic operations of a method file (about 110 lines)
 
 std::string cls(int i)
 {
@@ -54,20 +55,32 @@ std::string data(int variant)
     return d.str();
 }
 
+// "m<f>" + ext: the method file f and its outputs.
+std::string file(int f, const char *ext)
+{
+    std::string n(1, 'm');
+    n += std::to_string(f);
+    n += ext;
+    return n;
+}
+
 std::string method_file(int f)
 {
     const std::string c = cls(f % kClasses);
     std::ostringstream m;
     m << "/* generated method file " << f << " */\n#include <stdio.h>\n#include \"kalmic.h\"\n"
       << "#include \"classes.h\"\n$include \"data.h\"\n#include \"decl.h\"\n\n";
-    for (int k = 0; k < 4; k++) {
+    for (int k = 0; k < kOps; k++) {
         std::string op = "Op" + std::to_string(f) + "_" + std::to_string(k);
-        m << "$meth " << op << "(Obj obj, int *out, int k)\n    *out = -1;\n    $support(" << c
+        m << "/* operation " << k << " of file " << f << " */\n$meth " << op
+          << "(Obj obj, int *out, int k)\n    int i;\n    *out = -1;\n    $support(" << c
           << ");\n    $call(obj);\n$class " << c << " *out = objp->a * k;\n    objp->b += k;\n"
-          << "    if (objp->b > 100)\n        objp->b = 0;\n$\n\n";
+          << "    for (i = 0; i < k; i++)\n        objp->a = (objp->a * 31 + i) % 1000;\n"
+          << "    if (objp->b > 100)\n        objp->b = 0;\n    if (objp->name == 0)\n"
+          << "        objp->name = \"" << op << "\";\n$\n\n";
     }
     m << "int use" << f << "(Obj o)\n{\n    int v = 0, sum = 0;\n";
-    for (int k = 0; k < 4; k++)
+    for (int k = 0; k < kOps; k++)
         m << "    $$Op" << f << "_" << k << "(o, &v, " << k << ");\n    sum += v;\n";
     m << "    sum += $ptr(" << c << ", o)->a;\n    return sum;\n}\n";
     return m.str();
@@ -75,9 +88,12 @@ std::string method_file(int f)
 
 std::string command_line(bool z1)
 {
-    std::string line = std::string("km ") + (z1 ? "-z1 " : "") + "-m2 -ddecl.h classes.i data.i";
-    for (int f = 0; f < kFiles; f++)
-        line += " m" + std::to_string(f) + ".m";
+    std::string line = z1 ? "km -z1 " : "km ";
+    line += "-b400000 -m2 -ddecl.h classes.i data.i";
+    for (int f = 0; f < kFiles; f++) {
+        line += ' ';
+        line += file(f, ".m");
+    }
     return line;
 }
 
@@ -112,8 +128,8 @@ struct Module {
         set_time("classes.i", old);
         set_time("data.i", old);
         for (int f = 0; f < kFiles; f++) {
-            write("m" + std::to_string(f) + ".m", method_file(f));
-            set_time("m" + std::to_string(f) + ".m", old);
+            write(file(f, ".m"), method_file(f));
+            set_time(file(f, ".m"), old);
         }
         clock = time(nullptr) + 1000;
         kalm_set_host_(capture, nullptr);
@@ -152,7 +168,7 @@ struct Module {
     void mark_outputs() const
     {
         for (int f = 0; f < kFiles; f++)
-            set_time("m" + std::to_string(f) + ".c", old + 10);
+            set_time(file(f, ".c"), old + 10);
     }
     // How many ".c" files were written since mark_outputs: 5 expected.
     int written() const
@@ -160,7 +176,7 @@ struct Module {
         int n = 0;
         for (int f = 0; f < kFiles; f++) {
             struct stat st;
-            std::string c = "m" + std::to_string(f) + ".c";
+            std::string c = file(f, ".c");
             if (stat(c.c_str(), &st) == 0 && st.st_mtime != old + 10)
                 n++;
         }

@@ -149,6 +149,13 @@ std::string obj_incl_key_(const char *path)
     return obj_incl_tag_(obj_incl_base_(path));
 }
 
+std::string mref_entry_(const char *path)
+{
+    std::string e(1, '@');
+    e += obj_incl_key_(path);
+    return e;
+}
+
 int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::string &tags,
                                  std::string &out)
 {
@@ -292,8 +299,10 @@ int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::
         block = trans.substr(incr);
         trans.resize(incr);
         size_t end = block.find("##END_INCR_COMP");
-        if (end != std::string::npos)
-            block.replace(end, std::string::npos, "\n");
+        if (end != std::string::npos) {
+            block.resize(end);
+            block += '\n';
+        }
         drop_covered_news(block);
 
         std::string incl;
@@ -308,7 +317,9 @@ int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::
                 break;
             }
             const std::string name = trans.substr(open + 1, close - open - 1);
-            std::string scratch = kBegin + name + "' */\n";
+            std::string scratch = kBegin;
+            scratch += name;
+            scratch += "' */\n";
             trans.erase(mark, close + 1 - mark);
             const std::string *src =
                 choose_source(name, decl, declname, lists, bufsize, incl, msg);
@@ -332,7 +343,7 @@ int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::s
                              std::string &mref, uint32_t bufsize, std::string &msg)
 {
     msg.clear();
-    const std::string entry = "@" + obj_incl_key_(fname);
+    const std::string entry = mref_entry_(fname);
     size_t at = mref.find(entry);
     if (at == std::string::npos)
         return 1;
