@@ -28,7 +28,7 @@ const char kUsage[] =
     "\"!\" for Make Clean of that line, and \"q\" or \"quit\" to end.\n"
     "\n"
     "Options: -d<decl.h> -e<cmdfile> -f<folder> -l<decl.h> -m<n> -m+<n> -n<max>\n"
-    "         -s<special> -b<size> -b -b+ -g1 -g2 -g3 -k -i -v -w -p0 -p1 -p2\n"
+    "         -s<special> -b<size> -b -b+ -g1 -g2 -g3 -k -i -v -w -p0 -p1 -p2 -z1\n"
     "  --clean  translate every file whatever the file times say (Make Clean)\n"
     "  --help   this text\n"
     "\n"
