@@ -389,11 +389,11 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
 
 int16_t kalm_incr_end_(Kalm_incr &z, int16_t result)
 {
+    if (obj_incr.clref == &z.clref)
+        obj_incr.clref = nullptr;
     if (!z.active)
         return 1;
     z.active = false;
-    if (obj_incr.clref == &z.clref)
-        obj_incr.clref = nullptr;
     if (!result) {
         for (const std::string &t : z.tfiles)
             bas__remove(t.c_str());
