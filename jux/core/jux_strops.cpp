@@ -32,6 +32,24 @@ static bool text_of(Dat_hdl obj, const char *caller, const char **out) {
     return true;
 }
 
+// A copy of the text of any object JuxGetPtr serves.  The bytes of a
+// Memory need not hold a terminator: its copy ends at its capacity.
+// *has (when given) tells whether there was a text at all (a null handle
+// has none).
+static bool copy_text(Dat_hdl obj, const char *caller, std::string *out, bool *has = nullptr) {
+    void *p = nullptr;
+    if (!call(caller, [&] { return JuxGetPtr(obj, &p); })) return false;
+    if (has) *has = p != nullptr;
+    const char *t = p ? static_cast<const char *>(p) : "";
+    size_t n = 0;
+    if (p && typeval_of(obj) == JUX_TV_MEMORY)
+        n = strnlen(t, static_cast<Jux_Memory *>(dat__tmp(obj))->capacity);
+    else
+        n = std::strlen(t);
+    out->assign(t, n);
+    return true;
+}
+
 static bool grows(uint16_t tv) { return tv == JUX_TV_STR || tv == JUX_TV_TEXT; }
 
 // Makes room for need characters in a destination of capacity maxsize: a
@@ -159,9 +177,10 @@ extern "C" int16_t JuxEqual(Dat_hdl obj, Dat_hdl other, int16_t *flag) {
             const char *mine = nullptr;
             if (!text_of(self, "JuxEqual", &mine)) return 0;
             // A null second object has no text: it equals nothing.
-            void *p = nullptr;
-            if (!call("JuxEqual", [&] { return JuxGetPtr(o, &p); })) return 0;
-            *f = p && std::strcmp(mine, static_cast<const char *>(p)) == 0;
+            std::string theirs;
+            bool has = false;
+            if (!copy_text(o, "JuxEqual", &theirs, &has)) return 0;
+            *f = has && theirs == mine;
             return 1;
         });
     return op(obj, other, flag);
@@ -287,9 +306,8 @@ extern "C" int16_t JuxAssign(Dat_hdl dst, Dat_hdl src) {
         if (self == s) return 1;
         int32_t len = 0, maxsize = 0;
         if (!get_size(s, fn, &len)) return 0;
-        const char *st = nullptr;
-        if (!text_of(s, fn, &st)) return 0;
-        std::string text(st);  // the source may be the destination's part
+        std::string text;  // a copy: the source may be the destination's part
+        if (!copy_text(s, fn, &text)) return 0;
         if (grows(typeval_of(self))) {
             if (!call(fn, [&] { return JuxSetSize(self, len); })) return 0;
             maxsize = len;
@@ -317,9 +335,9 @@ extern "C" int16_t JuxConcat(Dat_hdl dst, Dat_hdl src) {
         // class is refused by its class selection.
         int32_t len = 0, len_src = 0;
         if (!get_len(self, "JuxConcat", &len) || !get_len(s, "JuxConcat", &len_src)) return 0;
-        const char *st = nullptr;
-        if (!text_of(s, "JuxConcat", &st)) return 0;
-        return insert_at("JuxConcat", self, (uint32_t)len, std::string(st));
+        std::string st;
+        if (!copy_text(s, "JuxConcat", &st)) return 0;
+        return insert_at("JuxConcat", self, (uint32_t)len, st);
     });
     return op(dst, src);
 }
@@ -335,10 +353,10 @@ extern "C" int16_t JuxInsString(Dat_hdl dst, int32_t position, const char *text)
 extern "C" int16_t JuxIns(Dat_hdl dst, int32_t position, Dat_hdl src) {
     static const SingleOperation<int32_t, Dat_hdl> op("JuxIns", kTextAndStrings,
                                                       [](Dat_hdl self, int32_t pos, Dat_hdl s) -> int16_t {
-                                                          const char *st = nullptr;
-                                                          if (!text_of(s, "JuxIns", &st)) return 0;
+                                                          std::string st;
+                                                          if (!copy_text(s, "JuxIns", &st)) return 0;
                                                           return call("JuxIns", [&] {
-                                                              return JuxInsString(self, pos, st);
+                                                              return JuxInsString(self, pos, st.c_str());
                                                           });
                                                       });
     return op(dst, position, src);
@@ -397,9 +415,8 @@ static int16_t exchange(Dat_hdl a, Dat_hdl b) {
     const char *fn = "JuxExchange";
     // A null string, like a null handle anywhere, leaves everything alone.
     if (!a || !b) return 1;
-    const char *ta = nullptr, *tb = nullptr;
-    if (!text_of(a, fn, &ta) || !text_of(b, fn, &tb)) return 0;
-    std::string sa(ta), sb(tb);
+    std::string sa, sb;
+    if (!copy_text(a, fn, &sa) || !copy_text(b, fn, &sb)) return 0;
     Dat_hdl temp = sa.size() < 980 ? make_fixed_string(980, sa.c_str(), 0, fn)
                                    : make(sizeof(Jux_Str), fn, [&](Dat_hdl d) { return _N_Str(d, sa.c_str(), 0); });
     if (!temp) {

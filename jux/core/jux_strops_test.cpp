@@ -176,6 +176,29 @@ TEST_F(StrOpsTest, ConcatRefusesASourceOfNoStringClass) {
     EXPECT_EQ(text_of(dst), "ab");
 }
 
+// The bytes of a Memory need not end with a terminator: a source that
+// is a Memory gives at most its capacity.
+TEST_F(StrOpsTest, AMemorySourceIsReadUpToItsCapacity) {
+    void *b1 = nullptr, *b2 = nullptr;
+    Dat_hdl m1 = _N_Memory(new_obj(JUX_TV_MEMORY), 1024, &b1);
+    Dat_hdl m2 = _N_Memory(new_obj(JUX_TV_MEMORY), 1024, &b2);
+    ASSERT_NE(m1, 0u);
+    ASSERT_NE(m2, 0u);
+    int32_t cap = 0;
+    ASSERT_EQ(JuxGetSize(m1, &cap), 1);
+    std::memset(b1, 'x', (size_t)cap);
+    std::memset(b2, 'y', (size_t)cap);
+    Dat_hdl dst = make_str("");
+    EXPECT_EQ(JuxAssign(dst, m1), 1);
+    EXPECT_EQ(text_of(dst), std::string((size_t)cap, 'x'));
+    int16_t equal = 0;
+    EXPECT_EQ(JuxEqual(dst, m1, &equal), 1);
+    EXPECT_EQ(equal, 1);
+    Dat_hdl ins = make_str("ab");
+    EXPECT_EQ(JuxIns(ins, 1, m1), 1);
+    EXPECT_EQ(text_of(ins), "a" + std::string((size_t)cap, 'x') + "b");
+}
+
 TEST_F(StrOpsTest, ConcatAndInsertOfAnObjectIntoItself) {
     for (Dat_hdl obj : {make_fixed(32, "abc"), make_str("abc"), make_text("abc")}) {
         EXPECT_EQ(JuxConcat(obj, obj), 1);
