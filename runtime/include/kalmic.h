@@ -137,30 +137,56 @@ static inline void *obj__ptr(Dat_hdl o, uint16_t typeval, const char *cls, const
     return d;
 }
 
+/* The last own-class result of a generic operation's dispatch search:
+ * the operation's class-list slots, the typeval found and the module the
+ * search gave.  The prologue's search is the first of each call of the
+ * operation and always passes the operation's own slots, which point at
+ * the translator's class lists, so the same slots and typeval give the
+ * same module again.  Only that first search uses the record: the macro
+ * takes it away for the rest of the call, and searches outside generated
+ * operations have none. */
+typedef struct {
+    int16_t *const *cl;
+    uint16_t typeval;
+    int16_t module;
+} Obj_selmemo;
+static Obj_selmemo *_obj_selmemo_ OBJ__UNUSED = 0;
+
 /* The dispatch search of a generic operation: an object whose own class
  * the operation supports is found here; everything else (parts, reports)
  * is the runtime's obj__select. */
-static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod)
+static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod,
+                                       Obj_selmemo **memop)
 {
+    Obj_selmemo *memo = *memop;
     Dat_hdl h = *obj;
     const Obj_header *hd = (const Obj_header *)obj__tmp(h);
     int i;
+    *memop = 0;
     if (!hd)
         return -1;
-    if (hd->own == h) {
+    if (OBJ__LIKELY(hd->own == h)) {
         uint16_t t = hd->typeval, m = (uint16_t)(t >> 8);
+        if (memo && memo->cl == cl && memo->typeval == t)
+            return memo->module;
         for (i = 0; (uint16_t)mod[i] != 0xFFFF; i++) {
             const int16_t *c = cl[i];
             if ((uint16_t)mod[i] != m || !c)
                 continue;
             for (; (uint16_t)*c != 0xFFFF; c++)
-                if ((uint16_t)*c == t)
+                if ((uint16_t)*c == t) {
+                    if (memo) {
+                        memo->cl = cl;
+                        memo->typeval = t;
+                        memo->module = mod[i];
+                    }
                     return mod[i];
+                }
         }
     }
     return (obj__select)(name, obj, cl, mod);
 }
-#define obj__select(name, obj, cl, mod) obj__select_fast((name), (obj), (cl), (mod))
+#define obj__select(name, obj, cl, mod) obj__select_fast((name), (obj), (cl), (mod), &_obj_selmemo_)
 
 /* Debugger break written for ZEB; no debugger is attached here. */
 #define ZEB_BREAK(line) ((void)(line))
@@ -494,6 +520,8 @@ static inline void obj__forleave(const int16_t *level)
     int16_t f sig                                                                         \
     {                                                                                     \
         OBJ__NAMED(name)                                                                  \
+        static Obj_selmemo _obj_selrec_;                                                  \
+        Obj_selmemo *_obj_selmemo_ OBJ__UNUSED = &_obj_selrec_;                           \
         if (!OBJ__TRACE(_obj_fname_, obj)) {                                              \
             DBG_CALLERR("unknown function");                                              \
             return 0;                                                                     \

@@ -120,6 +120,17 @@ int main(void)   /*80*/
 	v = -1;
 	CHECK("Area Shape unsupported", !OBJ_METH(Area, (s, &v)) && v == -1, v);
 	CHECK("unsupported line", log_has("class 'Shape' 257 (Class 1 from Module 1) is not supported!"), 0);
+	CHECK("Area Circle again", OBJ_METH(Area, (c, &v)) && v == 75, v);
+	v = -1;
+	CHECK("Area Shape still unsupported", !OBJ_METH(Area, (s, &v)) && v == -1, v);
+	{
+		Obj in_turn[6];
+		int k, ok = 1;
+		in_turn[0] = in_turn[3] = s; in_turn[1] = in_turn[5] = c; in_turn[2] = in_turn[4] = r;
+		for (k = 0; k < 6; k++)
+			ok = ok && OBJ_METH(Size, (in_turn[k], &v)) && v == (in_turn[k] == s ? 1 : in_turn[k] == c ? 2 : 3);
+		CHECK("Size of the classes in turn", ok, v);
+	}
 	CHECK("null handle succeeds", OBJ_METH(Size, (0, &v)), 0);
 
 	CHECK("classname", obj_get_classname_(OB_Ring, name) && !strcmp(name, "Ring"), 0);
