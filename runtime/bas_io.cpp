@@ -257,7 +257,7 @@ int16_t bas__chdir(const char *path) {
     } else {
         folder = p.substr(0, slash);
         if (folder.empty())
-            folder = "/";
+            folder.push_back('/');
         else if (folder.size() == 2 && has_drive(folder))
             folder += "/";
     }
