@@ -37,13 +37,13 @@ static_assert(sizeof(Head) == 16 && sizeof(Block) == 16, "block heads are 16 byt
 const char *const kNotFirst = "dll is invalid - maybe this is not the first dll-block?";
 const char *const kNotFirst2 = "dll is invalid - maybe it is not the first dll-block?";
 
-// Resolves a list block (header or data block).  A dat that is not a list
-// block, or whose used bytes do not fit into it, is reported "bad dll!".  A
-// handle that names no dat gives a call-trace line, or the report `fail`
-// when one is given.
+// Resolves a list block (header or data block) through the checked access
+// dat__tmp, which reports a handle that names no dat.  A dat that is not a
+// list block, or whose used bytes do not fit into it, is reported "bad
+// dll!".  A handle that names no dat gives a call-trace line, or the report
+// `fail` when one is given.
 void *resolve(Dat_hdl h, const char *func, const char *fail = nullptr) {
-    uint16_t size = 0;
-    void *p = dat__info(h, &size);
+    void *p = dat__tmp(h);
     if (p == nullptr) {
         if (fail != nullptr)
             DBG_SETERR(func, fail);
@@ -51,6 +51,8 @@ void *resolve(Dat_hdl h, const char *func, const char *fail = nullptr) {
             DBG_CALLERR(func);
         return nullptr;
     }
+    // The dat's entry header in front of the data: size, marker, handle.
+    const uint16_t size = ((const uint16_t *)p)[-4];
     const uint16_t marker = ((const uint16_t *)p)[-3];
     const Block *b = (const Block *)p;
     bool ok = marker == DAT_MARK_LIST && size >= kHead;

@@ -1,6 +1,7 @@
 // Lists of data blocks: block sizes, appending, deleting, copying, walking
 // in both directions, resizing a block, and handles that are no list.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <vector>
@@ -315,6 +316,8 @@ TEST_F(Dll, HandlesThatNameNoListAreReported) {
     Dat_hdl object = dat__new(16, DAT_MARK_DATA, nullptr);
     Dat_hdl freed = list();
     ASSERT_EQ(dll_free_(freed), 1);
+    char freed_line[32];
+    std::snprintf(freed_line, sizeof freed_line, "bad dat: 0x%x", (unsigned)freed);
     new_log();
     struct Case {
         const char *what;
@@ -332,11 +335,11 @@ TEST_F(Dll, HandlesThatNameNoListAreReported) {
         {"an object as list", [&] { return dll_appval_(object, 1); },
          {"dll:" + std::to_string(object), "[dll.cpp:N, dll_appval_] bad dll!"}},
         {"a freed list to dll_del_", [&] { return dll_del_(freed, 1, nullptr, nullptr, nullptr, nullptr); },
-         {"bad dat:" + std::to_string(freed),
-          "[dat.cpp:N, dat__tmp] dat_free_() has already been called for this dat!", "[dll.cpp:N, dll_del_] bad dll!"}},
+         {freed_line, "[dat.cpp:N, dat__tmp] dat_free_() has already been called for this dat!",
+          "[dll.cpp:N, dll_del_] bad dll!"}},
         {"a freed list to dll_find_", [&] { return dll_find_(freed, 1, nullptr); },
-         {"bad dat:" + std::to_string(freed),
-          "[dat.cpp:N, dat__tmp] dat_free_() has already been called for this dat!", "[dll.cpp:N, dll_find_] "}},
+         {freed_line, "[dat.cpp:N, dat__tmp] dat_free_() has already been called for this dat!",
+          "[dll.cpp:N, dll_find_] "}},
         {"the empty handle", [&] { return dll_free_(DAT_EMPTY); }, {"[dll.cpp:N, dll_free_] "}},
     };
     for (Case &c : cases) {
