@@ -5,8 +5,8 @@
 // $begfor, and a long operation name that -n shortens; module 2 (zoo.i,
 // zoo.m) with its own three-level classes, fields the debugger
 // description leaves out (bit field, function pointer, nested struct), and
-// "+" methods that add its Lion to two operations of module 1, which reads
-// its declarations with -l.  The C is compiled with gcc -std=gnu11 -Wall
+// "+" methods (one in normal form, one inline) that add its classes to two
+// operations of module 1, which reads its declarations with -l.  The C is compiled with gcc -std=gnu11 -Wall
 // (no warning allowed), linked with the runtime and run; the generated
 // text of the constructs is checked piece by piece in the plain set.
 #include <sys/stat.h>
@@ -60,8 +60,9 @@ TEST_F(Pass2Modules, CompileAndRunInEveryOptionSet)
 {
     const std::string expected = read_file(fixture("expected.txt"));
     ASSERT_FALSE(expected.empty());
-    const std::vector<std::string> sets = {"",    "-g1", "-g2",        "-g3",          "-k",
-                                           "-n10", "-g2 -n10", "-g1 -g3", "-g1 -g2 -k -n10", "-g2 -g3"};
+    const std::vector<std::string> sets = {"",         "-g1",     "-g2",  "-g3",
+                                           "-k",       "-n10",    "-n4",  "-g2 -n10",
+                                           "-g1 -g3",  "-g2 -g3", "-g1 -g2 -k -n10"};
     int i = 0;
     for (const std::string &opts : sets) {
         SCOPED_TRACE("options '" + opts + "'");
@@ -119,10 +120,15 @@ TEST_F(Pass2Modules, GeneratedPieces)
         // Without $call the plain body alone.
         {&fc, "mstart:\n\t{\n\n    *n = 7;\n\n\t}\nOBJ_ENDMETH\n\n"},
         // The "+" methods of module 2.
-        {&zc, "VAR_APPL Int _cl2_Speak[2] = {OB_Lion, OBJ_NOCLASS};\n"
+        {&zc, "OBJ_BEGCLASS(m2Speak, Big, (int loud,Obj obj, char *buf, int n))\nOBJ_PTR(Big, obj, objp);\n"},
+        {&zc, "\nOBJ_BEGSUPPPL(m2Speak, (Obj _o_, int loud,Obj obj, char *buf, int n))\n"
+              "\tOBJ_CLASS(m2Speak, Lion, (loud, obj, buf, n));\n\tOBJ_CLASS(m2Speak, Big, (loud, obj, buf, n));\n"
+              "OBJ_ENDSUPPPL(m2Speak, (_o_, loud, obj, buf, n))\n\n"},
+        {&zc, "VAR_APPL Int _cl2_Speak[3] = {OB_Lion, OB_Big, OBJ_NOCLASS};\n"
               "OBJ_BEGMETHPL(m2Speak,(Obj obj, char *buf, int n))\nint loud;\n\n\t{\n"},
-        {&zc, "\nOBJ_ENDMETHPL\n\n"},
-        {&d2, "OBJ_DECLMETH(m2Speak,(Obj obj, char *buf, int n))\n/* supported: Lion */\n\n"},
+        {&zc, "OBJ_CALLSUPP(m2Speak, (obj, loud, obj, buf, n));\n\n\t}\nOBJ_ENDMETHPL\n\n"},
+        {&zc, "VAR_APPL Int _cl2_ComputeTheFeedingAmountForToday[2] = {OB_Lion, OBJ_NOCLASS};\n"},
+        {&d2, "OBJ_DECLMETH(m2Speak,(Obj obj, char *buf, int n))\n/* supported: Lion, Big */\n\n"},
         {&d1, "OBJ_DECLMETH(Speak,(Obj obj, char *buf, int n))\n/* supported: Dog, Bird, Mammal */\n\n"},
     };
     for (const auto &p : pieces)

@@ -98,7 +98,7 @@ int main(void)
     d = $new(Dog, "collie");
     b = $new(Bird);
     m = $new(Mammal, 9);
-    x = $new(Lion, 4);
+    x = $new(Lion, 4); { Obj g = $new(Big, 77L); $$Speak(g, buf, 64); printf("big: %s\n", buf); $free(g); }
     $$Speak(d, buf, 64); printf("dog: %s\n", buf);
     $$Speak(b, buf, 64); printf("bird: %s\n", buf);
     $$Speak(m, buf, 64); printf("mammal: %s\n", buf);

@@ -26,9 +26,10 @@ $
 $meth+ Speak(Obj obj, char *buf, int n)
 $par(int loud);
     loud = 3;
-    $support(Lion);
+    $support(Lion, Big);
     $call(obj);
 $class Lion snprintf(buf, n, "roar %d %d", objp->mane, loud);
+$class Big snprintf(buf, n, "big %ld %d", objp->size, loud);
 $
 
 $meth+ ComputeTheFeedingAmountForToday(Obj obj, int *amount)
