@@ -6,9 +6,10 @@
 // zoo.m) with its own three-level classes, fields the debugger
 // description leaves out (bit field, function pointer, nested struct), and
 // "+" methods (one in normal form, one inline) that add its classes to two
-// operations of module 1, which reads its declarations with -l.  The C is compiled with gcc -std=gnu11 -Wall
-// (no warning allowed), linked with the runtime and run; the generated
-// text of the constructs is checked piece by piece in the plain set.
+// operations of module 1, which reads its declarations with -l.  The C is
+// compiled with gcc -std=gnu11 -Wall (no warning allowed), linked with the
+// runtime and run; the generated text of the constructs is checked piece
+// by piece in the plain set.
 #include <sys/stat.h>
 #include <unistd.h>
 
