@@ -127,9 +127,12 @@ int16_t release(Run &r, int16_t result)
 }
 
 // Frees without saving: internal failures end the command line at once.
+// The line printed makes the failure an error line for the host (the IDE
+// learns of errors only through them); the details are in the log.
 int16_t fail_internal(Run &r)
 {
     DBG_CALLERR("kalm_");
+    kalm_print_("[Kalmic] An error occured! Error report is in file 'dbgout'.\n");
     if (r.ident_attached) {
         optn_ident_detach_();
         r.ident_attached = false;
@@ -146,11 +149,12 @@ int16_t fail_internal(Run &r)
 // is no whole number of records (then the include files are translated).
 bool load_symbols(Run &r)
 {
+    // Loaded like every file: the verbose line comes before the open.
+    if (KalmVerbose)
+        kalm_print3_("loading '", r.symname, "'...\n");
     Hdl f = bas__open(r.symname, "rb");
     if (!f)
         return false;
-    if (KalmVerbose)
-        kalm_print3_("loading '", r.symname, "'...\n");
     Memhdl mem = 0;
     uint32_t len = 0;
     char *text = kalm_read_all_(f, &mem, &len);
@@ -328,10 +332,12 @@ int16_t kalm_(int16_t argc, char **argv)
     // Step 6: the identifier file, shared by the modules of the folder.
     {
         uint32_t len = 0;
-        if (file_exists("km_ident.01")) {
-            if (!kalm_load_("km_ident.01", 1, 1, nullptr, r.ident.text, r.ident.size + 1, &len))
+        // A missing file is not reported; one that exists and cannot be
+        // read fails the command line.
+        const bool there = file_exists("km_ident.01");
+        if (!kalm_load_("km_ident.01", there, 1, nullptr, r.ident.text, r.ident.size + 1, &len)) {
+            if (there)
                 return release(r, 0);
-        } else {
             strcpy(r.ident.text, "00000001.");
         }
         if (!optn_ident_attach_(r.ident.text, r.ident.size + 1)) {
@@ -448,9 +454,8 @@ int16_t kalm_(int16_t argc, char **argv)
             r.oldheader.text[0] = 0;
             if (round == 1 && !clean()) {
                 uint32_t l = 0;
-                if (file_exists(outname.c_str()))
-                    kalm_load_(outname.c_str(), 0, 0, nullptr, r.oldheader.text,
-                               r.oldheader.size + 1, &l);
+                kalm_load_(outname.c_str(), 0, 0, nullptr, r.oldheader.text, r.oldheader.size + 1,
+                           &l);
             }
             uint32_t decllen = r.decl.len();
             Obj_precomp a{};

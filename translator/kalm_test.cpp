@@ -216,6 +216,22 @@ TEST_F(Kalm, RefusedOptionsFailTheLine)
     EXPECT_NE(d.find("[Kalmic] filename starts with illegal char:"), std::string::npos) << d;
 }
 
+TEST_F(Kalm, InternalFailureIsAnErrorLine)
+{
+    // A special string the grammar cannot take stops the precompiler's
+    // start: the line fails with an error line, nothing is written.
+    shapes();
+    for (const char *line : {"km -s -m1 -ddecl.h shapes.i shapes.m",
+                             "km -s1234567890123 -m1 -ddecl.h shapes.i shapes.m"}) {
+        SCOPED_TRACE(line);
+        printed.clear();
+        EXPECT_EQ(cmd(line), 0);
+        EXPECT_EQ(printed, "[Kalmic] An error occured! Error report is in file 'dbgout'.\n");
+        for (const char *f : {"shapes.h", "shapes.c", "decl.h", "kalmsym.1"})
+            EXPECT_FALSE(exists(f)) << f;
+    }
+}
+
 TEST_F(Kalm, CommandFileEndsTheParse)
 {
     // Sources before -e are not translated, words after it not looked at.
@@ -228,14 +244,57 @@ TEST_F(Kalm, CommandFileEndsTheParse)
 
 TEST_F(Kalm, VerboseLines)
 {
+    // Every load is announced before its open, whether the file is there
+    // or not; the lines come in the order of the steps.
     shapes();
     ASSERT_EQ(cmd("km -v -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
-    for (const char *line : {"allocating buffers...\n", "loading 'shapes.i'...\n",
-                             "saving 'shapes.h'...\n", "saving 'kalmsym.1'...\n",
-                             "loading 'shapes.m'...\n", "saving 'shapes.c'...\n",
-                             "saving 'decl.h'...\n", "cleanup memory and saving files...\n"})
-        EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
+    EXPECT_EQ(printed,
+              "loading 'decl.h'...\n"
+              "allocating buffers...\n"
+              "loading 'km_ident.01'...\n"
+              "loading 'shapes.i'...\n"
+              "saving 'shapes.h'...\n"
+              "saving 'kalmsym.1'...\n"
+              "loading 'shapes.m'...\n"
+              "saving 'shapes.c'...\n"
+              "saving 'decl.h'...\n"
+              "cleanup memory and saving files...\n");
+    // A changed include file: the old header is loaded to compare (and,
+    // unchanged, not saved), the method file follows.
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
+        set_mtime(f, 2000);
+    set_mtime("shapes.m", 1000);
+    set_mtime("shapes.i", 3000);
+    printed.clear();
+    ASSERT_EQ(cmd("km -v -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
+    EXPECT_EQ(printed,
+              "loading 'decl.h'...\n"
+              "allocating buffers...\n"
+              "loading 'km_ident.01'...\n"
+              "loading 'shapes.i'...\n"
+              "loading 'shapes.h'...\n"
+              "saving 'kalmsym.1'...\n"
+              "loading 'shapes.m'...\n"
+              "saving 'shapes.c'...\n"
+              "cleanup memory and saving files...\n");
+    // A changed method file only: the classes come from the symbol file.
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
+        set_mtime(f, 4000);
+    set_mtime("shapes.i", 1000);
+    set_mtime("shapes.m", 5000);
+    printed.clear();
+    ASSERT_EQ(cmd("km -v -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
+    EXPECT_EQ(printed.rfind("loading 'decl.h'...\n"
+                            "allocating buffers...\n"
+                            "loading 'km_ident.01'...\n"
+                            "loading 'kalmsym.1'...\n"
+                            "saving 'kalmsym.1'...\n"
+                            "loading 'shapes.m'...\n",
+                            0),
+              0u)
+        << printed;
     // Verbose belongs to its command line.
+    set_mtime("shapes.m", 6000);
     printed.clear();
     ASSERT_EQ(cmd("km -m1 -ddecl.h shapes.i shapes.m"), 1);
     EXPECT_EQ(printed.find("loading"), std::string::npos) << printed;
