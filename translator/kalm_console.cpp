@@ -2,6 +2,7 @@
 // translator the way the IDE does: it starts it once, hands it command
 // lines through the same command runner rules, prints what the translator
 // prints to standard output and shows its progress on standard error.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@ const char kUsage[] =
     "Options: -d<decl.h> -e<cmdfile> -f<folder> -l<decl.h> -m<n> -m+<n> -n<max>\n"
     "         -s<special> -b<size> -b -b+ -g1 -g2 -g3 -k -i -v -w -p0 -p1 -p2 -z1\n"
     "  --clean  translate every file whatever the file times say (Make Clean)\n"
+    "  Ctrl-C   stops a running command file before its next line (User break)\n"
     "  --help   this text\n"
     "\n"
     "The exit status is 0 when every command line succeeded and no error line\n"
@@ -99,6 +101,28 @@ void progress(const char *file, const char *elapsed, int16_t pos, int16_t total)
     fprintf(stderr, "\r\033[K%s", line.c_str());
     fflush(stderr);
     bar_shown = true;
+}
+
+// Ctrl-C is the console's Pause key: the running command file stops
+// before its next line ("User break!").  A second Ctrl-C while the break
+// is still pending (until the next command line) ends the program.
+void user_break(int)
+{
+    if (KalmUserBreak) {
+        signal(SIGINT, SIG_DFL);
+        raise(SIGINT);
+        return;
+    }
+    KalmUserBreak = 1;
+}
+
+void catch_user_break()
+{
+    struct sigaction sa {};
+    sa.sa_handler = user_break;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;  // reads of a command's files go on
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 // One command line, as the IDE's command runner hands it on; false when
@@ -172,6 +196,7 @@ int main(int argc, char **argv)
         args += a;
     }
     kalm_set_host_(print, progress);
+    catch_user_break();
     dbg__init();
     if (!tab_init_()) {
         fputs("kalm: the runtime's tables could not be set up\n", stderr);

@@ -6,7 +6,10 @@
 //
 // Also the console program itself: its exit status, the second run that
 // translates nothing, standard-input command lines, bad input.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -246,6 +249,37 @@ TEST_F(KalmRun, CommandLinesFromStandardInput)
               std::string::npos)
         << out;
     EXPECT_FALSE(exists("b.txt"));
+}
+
+TEST_F(KalmRun, CtrlCIsAUserBreak)
+{
+    // The first line of the command file waits on a pipe; Ctrl-C arrives
+    // while it waits, so the file stops before its second line.
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    write_file("x.txt", "x");
+    write_file("cmdfile.5", "cat pipe > got.txt\nrm x.txt\n");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        std::string bin = kalm_bin();
+        execl(bin.c_str(), "kalm", "-ecmdfile.5", (char *)nullptr);
+        _exit(127);
+    }
+    int w = open("pipe", O_WRONLY);  // returns once kalm reads the pipe
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    usleep(100000);
+    ASSERT_EQ(write(w, "data", 4), 4);
+    close(w);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file("out.txt"), "> kalm -ecmdfile.5\n> cat pipe > got.txt\nUser break!\n");
+    EXPECT_EQ(read_file("got.txt"), "data");
+    EXPECT_TRUE(exists("x.txt"));
 }
 
 TEST_F(KalmRun, OddBytesInACommandFile)
