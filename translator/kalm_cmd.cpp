@@ -1,6 +1,8 @@
 // Translator start-up, the host's print and progress seam, the shared
 // flags, the command interpreter ("rm", "cat", "km"/"kalm") and command-file
 // execution with its folder stack.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -75,6 +77,35 @@ void replace_pairs(char *text, char a, char b, char to)
         *w++ = *r;
     }
     *w = 0;
+}
+
+// True when both names reach one existing file.
+bool same_file(const char *a, const char *b)
+{
+    char na[1024], nb[1024];
+    struct stat sa, sb;
+    return bas__native_name(a, 0, na, sizeof na) && bas__native_name(b, 0, nb, sizeof nb) &&
+           stat(na, &sa) == 0 && stat(nb, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// True when one of the blank-separated source names reaches the file dest.
+bool dest_among_sources(char *sources, const char *dest)
+{
+    for (char *p = sources; *p;) {
+        while (*p == ' ')
+            p++;
+        char *name = p;
+        while (*p && *p != ' ')
+            p++;
+        char save = *p;
+        *p = 0;
+        bool same = *name && same_file(name, dest);
+        *p = save;
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -205,6 +236,12 @@ int16_t kalm_cat_(char *args)
     *end = 0;
     if (!*dest)
         return 0;
+    // The destination is made anew: one that is also a source would be
+    // lost before it is read.
+    if (dest_among_sources(args, dest)) {
+        kalm_print3_("[Kalmic] cat-file is one of its sources:", dest, "\n");
+        return 0;
+    }
     bas__remove(dest);
     Hdl out = bas__create(dest, 0, 0) ? bas__open(dest, "wb") : nullptr;
     if (!out) {

@@ -129,6 +129,9 @@ TEST_F(Kalm, CatJoinsWholeFiles)
         {"cat a.txt b.txt", "? cat a.txt b.txt\n"},
         {"cat a.txt >", "? cat a.txt \n"},
         {"cat missing.txt > out.txt", "[Kalmic] open failed for file:missing.txt\n? cat missing.txt \n"},
+        // A destination that is one of the sources is refused, not emptied.
+        {"cat b.txt a.txt > ./a.txt", "[Kalmic] cat-file is one of its sources:./a.txt\n"
+                                      "? cat b.txt a.txt \n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -136,6 +139,7 @@ TEST_F(Kalm, CatJoinsWholeFiles)
         EXPECT_EQ(cmd(c.line), 0);
         EXPECT_EQ(printed, c.out);
     }
+    EXPECT_EQ(read_file("a.txt"), "first\n");
 }
 
 // ------------------------------------------------------------ options
