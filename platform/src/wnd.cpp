@@ -1007,6 +1007,17 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
     UINT done = flags & ~UINT(SWP_NOMOVE | SWP_NOSIZE);
     if (nr.l == w->rect.l && nr.t == w->rect.t) done |= SWP_NOMOVE;
     if (nr.r - nr.l == w->rect.r - w->rect.l && nr.b - nr.t == w->rect.b - w->rect.t) done |= SWP_NOSIZE;
+    if (!(done & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
+        // The client area is recalculated only when the size changes (or the
+        // frame is said to have changed); a plain move sends no WM_NCCALCSIZE.
+        NCCALCSIZE_PARAMS nc{};
+        nc.rgrc[0] = to_rect(nr);
+        nc.rgrc[1] = to_rect(w->rect);
+        nc.rgrc[2] = to_rect(w->client.offset(w->rect.l, w->rect.t));
+        nc.lppos = &pos;
+        send(h, WM_NCCALCSIZE, TRUE, PtrToLParam(&nc));
+        if (!(w = wnd(h))) return FALSE;
+    }
     w->rect = nr;
     compute_client(w);
     if (!(flags & SWP_NOZORDER)) {

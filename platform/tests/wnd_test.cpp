@@ -416,7 +416,7 @@ TEST_F(Wnd, MoveWindowSendsPositionMessagesAndMovesThePixels) {
     EXPECT_EQ(names(h), seq({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}));
     host::clear_message_log();
     MoveWindow(h, 50, 60, 120, 110, TRUE);
-    EXPECT_EQ(names(h), seq({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}));
+    EXPECT_EQ(names(h), seq({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE}));
     RECT r;
     GetWindowRect(h, &r);
     EXPECT_EQ(r.left, 50);
