@@ -291,6 +291,10 @@ void listing(const Def_entry *entries, int32_t count) {
 }  // namespace
 
 int16_t def_resize_(void) {
+    if (!R.running) {
+        DBG_SETERR("def_resize_", "no run in progress!");
+        return 0;
+    }
     // Grows by at least the set's growth and at least doubles, so that
     // recording n entries copies O(n) entries in all.
     int64_t step = std::max<int64_t>(R.growth, R.cap);
@@ -348,6 +352,7 @@ int16_t def_check_token_(const Def_rule *rule, const char *pos, Tab_enr *word, i
     for (Tab_enr i = std::max<Tab_enr>(first, 0); i <= last; ++i) {
         const char *w = (const char *)tab__elem(rule->v.token.tab, i);
         if (!w) {
+            flush_trace();
             DBG_CALLERR("def_check_token_");
             return 0;
         }
@@ -364,6 +369,11 @@ int16_t def_check_token_(const Def_rule *rule, const char *pos, Tab_enr *word, i
 
 int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
     if (R.failed) return 0;
+    // Matching records into the block of the run in progress.
+    if (!R.running) {
+        DBG_SETERR("def__run", "no run in progress!");
+        return 0;
+    }
     if (R.depth >= kMaxDepth ||
         R.stack_base - (uintptr_t)__builtin_frame_address(0) > kStackBudget) {
         fail_deep();
@@ -490,7 +500,6 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
         DBG_SETERR(fn, "text is too long!");
         return 0;
     }
-    R.set = set;
     R.rules = set->rulespool.entries;
     R.nrules = (Tab_enr)set->rulespool.count;
     R.text = text;
@@ -513,6 +522,7 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
     int16_t diag = dbg__diag(2, 0);
     R.trace = (diag & 32) != 0;
     R.memo_on = !R.trace;
+    R.set = set;
     R.running = true;
     R.stack_base = (uintptr_t)__builtin_frame_address(0);
 
@@ -521,6 +531,9 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
     push(text, len, toprule, 0);
 
     R.running = false;
+    // Outside a run the words are read through the table of the rule
+    // itself, whatever set it belongs to.
+    R.set = nullptr;
     flush_trace();
     std::string().swap(R.tracebuf);
     // Give the kept results back: the next run starts small.

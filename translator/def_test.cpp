@@ -323,6 +323,34 @@ TEST_F(DefTest, RunFailures) {
     def_free_(&set);
 }
 
+// The internal steps called on their own: a token range reads the words
+// of its own set, matching and enlarging need a run in progress.
+TEST_F(DefTest, InternalStepsOutsideARun) {
+    Def_set a, b;
+    ASSERT_TRUE(compile([](Def_tabs t) { return def_tokens_(t, "T", 1, "aa bb", 0); }, &a));
+    ASSERT_TRUE(compile([](Def_tabs t) {
+        return def_tokens_(t, "Pad", 1, "q", 0) && def_tokens_(t, "T", 2, "x y z", 0);
+    }, &b));
+    Def_stack st;
+    ASSERT_EQ(def_run_(&a, "T", "bb", &st), 1);
+    EXPECT_EQ(st.len, 2);
+    def_free_stack_(&st);
+    const Def_rule *tok = (const Def_rule *)b.rulespool.entries[3];
+    ASSERT_EQ(tok->kind, DEF_TOKEN);
+    Tab_enr word = -1;
+    int32_t len = 0;
+    EXPECT_EQ(def_check_token_(tok, "z", &word, &len), 1);
+    EXPECT_EQ(word, 3);
+    EXPECT_EQ(len, 1);
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(def__run(tok, "z", 0), 0);
+    EXPECT_TRUE(logged(", def__run] no run in progress!\n"));
+    EXPECT_EQ(def_resize_(), 0);
+    EXPECT_TRUE(logged(", def_resize_] no run in progress!\n"));
+    def_free_(&a);
+    def_free_(&b);
+}
+
 TEST_F(DefTest, ResultStackGrowsFromTinySizes) {
     Def_tabs t;
     ASSERT_EQ(def_new_("tst", &t), 1);
