@@ -94,6 +94,7 @@ using namespace win::detail;
 // The script's own shift state: its keys reach the key state only when the
 // queue takes them, after the characters are chosen.
 static bool g_script_shift = false;
+static bool g_script_ctrl = false;
 
 void start() {
     if (g_started) return;
@@ -136,6 +137,7 @@ void shutdown() {
     g_dirty = R{};
     g_stats = Stats{};
     g_script_shift = false;
+    g_script_ctrl = false;
 }
 
 void advance_clock(DWORD ms) {
@@ -161,15 +163,23 @@ void click(int16_t x, int16_t y) {
 }
 
 // The character a key gives on a US layout when the script names none.
-static char default_char(WPARAM vk, bool shift) {
-    if (vk >= 'A' && vk <= 'Z') return char(shift ? vk : vk + 32);
-    if (vk >= '0' && vk <= '9' && !shift) return char(vk);
+// With Ctrl held a letter gives its control character (Ctrl+A is 1),
+// Return a line feed and Backspace 127; Ctrl with a digit gives none.
+static char default_char(WPARAM vk, bool shift, bool ctrl) {
+    if (vk >= 'A' && vk <= 'Z') return char(ctrl ? vk - 'A' + 1 : shift ? vk : vk + 32);
+    if (vk >= '0' && vk <= '9') return ctrl ? 0 : shift ? ")!@#$%^&*("[vk - '0'] : char(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return char('0' + (vk - VK_NUMPAD0));
     switch (vk) {
     case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_TAB: return '\t';
-    case VK_BACK: return '\b';
+    case VK_RETURN: return ctrl ? '\n' : '\r';
+    case VK_TAB: return ctrl ? 0 : '\t';
+    case VK_BACK: return ctrl ? 127 : '\b';
     case VK_ESCAPE: return 27;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
     default: return 0;
     }
 }
@@ -177,7 +187,8 @@ static char default_char(WPARAM vk, bool shift) {
 void key_down(WPARAM vk, char ch, int16_t repeat) {
     ensure_started();
     if (vk == VK_SHIFT) g_script_shift = true;
-    if (!ch) ch = default_char(vk, g_script_shift);
+    if (vk == VK_CONTROL) g_script_ctrl = true;
+    if (!ch) ch = default_char(vk, g_script_shift, g_script_ctrl);
     for (int16_t i = 0; i < std::max<int16_t>(repeat, 1); ++i) {
         RawInput in{};
         in.type = RawInput::key_down;
@@ -191,6 +202,7 @@ void key_down(WPARAM vk, char ch, int16_t repeat) {
 void key_up(WPARAM vk) {
     ensure_started();
     if (vk == VK_SHIFT) g_script_shift = false;
+    if (vk == VK_CONTROL) g_script_ctrl = false;
     RawInput in{};
     in.type = RawInput::key_up;
     in.vk = vk;

@@ -201,6 +201,31 @@ TEST_F(Wnd, TranslateMessageMakesCharsForCharacterKeysOnly) {
     (void)h;
 }
 
+TEST_F(Wnd, ScriptedKeysGiveTheCharactersOfAUsLayoutWithShiftAndCtrl) {
+    make_window("k", 0, 0, 100, 100);
+    host::pump_until_idle();
+    struct Case { WPARAM mod; WPARAM vk; int ch; };   // ch -1: no WM_CHAR
+    const Case cases[] = {
+        {0, 'Q', 'q'}, {VK_SHIFT, 'Q', 'Q'}, {VK_CONTROL, 'A', 1}, {VK_CONTROL, 'Z', 26},
+        {VK_SHIFT, '2', '@'}, {VK_SHIFT, '0', ')'}, {VK_CONTROL, '5', -1}, {0, VK_NUMPAD0 + 7, '7'},
+        {0, VK_ADD, '+'}, {0, VK_DECIMAL, '.'}, {VK_CONTROL, VK_RETURN, '\n'}, {VK_CONTROL, VK_BACK, 127},
+        {0, VK_F1, -1}, {0, VK_HOME, -1},
+    };
+    for (const Case &c : cases) {
+        std::vector<WPARAM> chars;
+        g_handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT *) {
+            if (m == WM_CHAR) chars.push_back(wp);
+            return false;
+        };
+        if (c.mod) host::key_down(c.mod);
+        host::key_press(c.vk);
+        if (c.mod) host::key_up(c.mod);
+        host::pump_until_idle();
+        if (c.ch < 0) EXPECT_TRUE(chars.empty()) << "vk " << c.vk << " mod " << c.mod;
+        else EXPECT_EQ(chars, std::vector<WPARAM>{WPARAM(c.ch)}) << "vk " << c.vk << " mod " << c.mod;
+    }
+}
+
 TEST_F(Wnd, AutoRepeatGivesRepeatedKeyDownsWithThePreviousStateBit) {
     make_window("k", 0, 0, 100, 100);
     host::pump_until_idle();
