@@ -298,15 +298,14 @@ int16_t kalm_command_(char *line)
     while (*line == ' ')
         line++;
     if (starts_word(line, "rm")) {
-        char name[256];
+        // The whole name: a name cut to a fixed length could be another
+        // file's.
         const char *p = line + 3;
         size_t n = 0;
-        while (p[n] && p[n] != ' ' && n < 255)
+        while (p[n] && p[n] != ' ')
             n++;
-        memcpy(name, p, n);
-        name[n] = 0;
         if (n)
-            bas__remove(name);
+            bas__remove(std::string(p, n).c_str());
         return 1;
     }
     if (starts_word(line, "cat")) {

@@ -108,6 +108,16 @@ TEST_F(Kalm, RmDeletesAndNeverFails)
     EXPECT_FALSE(exists("gone.c"));
     EXPECT_EQ(cmd("rm gone.c"), 1);
     EXPECT_EQ(printed, "");
+    // A long name is taken whole, never cut to another file's name.
+    std::string dir(200, 'd'), base(100, 'f');
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    std::string longname = dir + "/" + base;
+    std::string cut = longname.substr(0, 255);
+    write_file(longname, "x");
+    write_file(cut, "keep");
+    EXPECT_EQ(cmd("rm " + longname + " more"), 1);
+    EXPECT_FALSE(exists(longname));
+    EXPECT_EQ(read_file(cut), "keep");
 }
 
 TEST_F(Kalm, CatJoinsWholeFiles)
