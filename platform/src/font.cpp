@@ -24,7 +24,8 @@
 // negative one the character height (the em, without internal leading),
 // 0 the face default, a cell of 16.  Raster faces come in the cell heights
 // 13, 16, 20, 24, 29 and 37 as the original's screen fonts did: a request
-// takes the largest that is not higher, or 13 when all are.  The glyphs are
+// takes the largest that is not higher, or 13 when all are (a character
+// height is compared with the character height each cell gets).  The glyphs are
 // the largest DejaVu size whose ascent plus descent fits the cell; the
 // descent takes up what is left, so the cell is exactly the height asked.
 #include <cstdio>
@@ -132,6 +133,25 @@ int32_t metric_height(FT_Face f, int32_t px, int32_t &asc, int32_t &desc) {
 
 }  // namespace
 
+// The character height (pixel size of the glyphs) that a raster cell of
+// this face file gets: the largest size whose ascent plus descent fits.
+static int32_t raster_char_height(const std::string &file, int32_t cell) {
+    static std::map<std::string, int32_t> known;
+    std::string key = file + "|" + std::to_string(cell);
+    auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    if (!g_ft && FT_Init_FreeType(&g_ft) != 0) g_ft = nullptr;
+    FT_Face face = nullptr;
+    int32_t px = cell;
+    if (g_ft && FT_New_Face(g_ft, file.c_str(), 0, &face) == 0) {
+        int32_t asc = 0, desc = 0;
+        for (; px > 3; --px)
+            if (metric_height(face, px, asc, desc) <= cell) break;
+        FT_Done_Face(face);
+    }
+    return known[key] = px;
+}
+
 FontFace *font_face(Font *font) {
     if (!font) return nullptr;
     if (font->face) return font->face;
@@ -160,15 +180,14 @@ FontFace *font_face(Font *font) {
     if (lf.lfHeight > 0) cell = lf.lfHeight;
     else if (lf.lfHeight < 0) em = -int32_t(lf.lfHeight);
     else cell = 16;
+    std::string file = face_file(fam, bold, italic);
     if (raster) {
-        if (em) cell = (em * 1164 + 500) / 1000;
         int32_t pick = kRasterCells[0];
         for (int16_t c : kRasterCells)
-            if (c <= cell) pick = c;
+            if (em ? raster_char_height(file, c) <= em : c <= cell) pick = c;
         cell = only ? only : pick;
         em = 0;
     }
-    std::string file = face_file(fam, bold, italic);
     std::string key = file + "|" + std::to_string(cell) + "|" + std::to_string(em) + "|" +
                       std::to_string(lf.lfUnderline ? 1 : 0) + std::to_string(lf.lfStrikeOut ? 1 : 0) +
                       "|" + std::to_string(lf.lfCharSet) + "|" + std::to_string(lf.lfWeight);

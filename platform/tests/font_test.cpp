@@ -47,6 +47,21 @@ TEST_F(Fonts, HeightRulesOfOutlineAndRasterFaces) {
     TEXTMETRIC tm = metrics("Arial", -20);
     EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 20);
     EXPECT_GT(tm.tmInternalLeading, 0);
+    // a raster face asked for a character height takes the largest cell whose
+    // character height is not higher (-13 is a 16 cell, as MS Sans Serif 10 pt)
+    for (int16_t h : {-10, -11, -12, -13, -15, -20, -40}) {
+        TEXTMETRIC r = metrics("MS Sans Serif", h);
+        int16_t ch = int16_t(r.tmHeight - r.tmInternalLeading);
+        EXPECT_LE(ch, -h) << h;
+        const int16_t cells[] = {13, 16, 20, 24, 29, 37};
+        for (size_t i = 0; i + 1 < 6; ++i)
+            if (cells[i] == r.tmHeight) {
+                TEXTMETRIC up = metrics("MS Sans Serif", cells[i + 1]);   // the next cell up
+                EXPECT_GT(up.tmHeight - up.tmInternalLeading, -h) << h;
+            }
+    }
+    EXPECT_EQ(metrics("MS Sans Serif", -13).tmHeight, 16);
+    EXPECT_EQ(metrics("MS Sans Serif", -5).tmHeight, 13);   // below every size: the smallest
 }
 
 TEST_F(Fonts, FaceTableDecidesPitchWeightAndCharset) {
