@@ -18,3 +18,8 @@ struct Def_class {
 void def_classify_(void **rules, Tab_enr count);
 // Releases what def_classify_ attached.
 void def_unclassify_(void **rules, Tab_enr count);
+
+// Bounds of the results of references that one run keeps (entries, results;
+// 0 = the defaults of about 64 MB). When either is reached, the kept results
+// start over.
+void def_memo_limits_(size_t entries, size_t results);

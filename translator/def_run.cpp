@@ -34,6 +34,8 @@ struct Memo {
 // 80 MB table at most); beyond them results are simply not kept.
 constexpr size_t kMaxMemoEntries = 2u << 20;
 constexpr size_t kMaxMemoSlots = 1u << 20;
+size_t memo_max_entries = kMaxMemoEntries;
+size_t memo_max_slots = kMaxMemoSlots;
 
 struct MemoKey {
     const Def_rule *rule;  // the reference
@@ -56,7 +58,11 @@ public:
             if (s.key == k) return &s.memo;
         }
     }
-    bool full() const { return used_ >= kMaxMemoSlots; }
+    bool full() const { return used_ >= memo_max_slots; }
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        used_ = 0;
+    }
     void insert(const MemoKey &k, const Memo &m) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
         put(k, m);
@@ -255,8 +261,15 @@ int32_t run_ref(const Def_rule *rule, const char *pos, int16_t hid) {
     R.maxdepth = std::max(outer_max, inner_max);
     r->v.rec.active = kept;
     R.ref_pos = kept_ref;
-    if (memo && !R.failed && !R.memo.full() &&
-        R.memo_entries.size() + (size_t)(R.count - c0) <= kMaxMemoEntries) {
+    size_t nkept = (size_t)(R.count - c0);
+    if (memo && !R.failed && nkept <= memo_max_entries) {
+        // At the bound the kept results start over: results are used
+        // close to where they were made, and a group met after the bound
+        // must not cost time exponential in its depth again.
+        if (R.memo.full() || R.memo_entries.size() + nkept > memo_max_entries) {
+            R.memo.clear();
+            R.memo_entries.clear();
+        }
         Memo m{len, (int32_t)R.memo_entries.size(), R.count - c0, inner_max - R.depth};
         for (int32_t i = c0; i < R.count; ++i) {
             Def_entry e = R.block[i];
@@ -289,6 +302,11 @@ void listing(const Def_entry *entries, int32_t count) {
 }
 
 }  // namespace
+
+void def_memo_limits_(size_t entries, size_t results) {
+    memo_max_entries = entries ? entries : kMaxMemoEntries;
+    memo_max_slots = results ? results : kMaxMemoSlots;
+}
 
 int16_t def_resize_(void) {
     if (!R.running) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbg.h"
+#include "def_class.h"
 #include "kalmic_testing.h"
 #include "tab.h"
 
@@ -276,6 +277,28 @@ TEST_F(DefTest, NestedGroupsCostLinearTime) {
     ASSERT_EQ(def_run_(&set, "Top", text.c_str(), &st), 1);
     EXPECT_EQ(st.len, (int32_t)text.size());
     def_free_stack_(&st);
+    def_free_(&set);
+}
+
+// When the kept results reach their bound they start over: a group met
+// after that is still matched in linear time, with the same entries.
+TEST_F(DefTest, NestedGroupsAfterTheBoundOfKeptResults) {
+    Def_set set;
+    ASSERT_TRUE(compile(g_expr, &set));
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "(a),";
+    text = "(" + text + std::string(300, '(') + "a" + std::string(301, ')');
+    Def_stack full;
+    ASSERT_EQ(def_run_(&set, "Top", text.c_str(), &full), 1);
+    def_memo_limits_(0, 1024);
+    Def_stack st;
+    ASSERT_EQ(def_run_(&set, "Top", text.c_str(), &st), 1);
+    def_memo_limits_(0, 0);
+    EXPECT_EQ(st.len, (int32_t)text.size());
+    EXPECT_EQ(st.maxdepth, full.maxdepth);
+    EXPECT_EQ(entries_of(st), entries_of(full));
+    def_free_stack_(&st);
+    def_free_stack_(&full);
     def_free_(&set);
 }
 
