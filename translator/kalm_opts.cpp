@@ -118,9 +118,8 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
                 *stop = 1;
                 return 1;
             }
-            // At most 180 characters are kept.
-            if (strlen(w + 2) > KALM_MAXDECLNAME)
-                w[2 + KALM_MAXDECLNAME] = 0;
+            // The whole name is kept: cut short, it could name another
+            // file, which the declarations would overwrite.
             s->declname = w + 2;
         } else if (strncmp(w, "-k", 2) == 0) {
             s->k = 1;

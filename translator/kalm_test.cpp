@@ -673,6 +673,16 @@ TEST_F(Kalm, MissingDeclarationsOption)
     EXPECT_EQ(cmd("km -m1 shapes.i shapes.m"), 0);
     EXPECT_EQ(printed, "[Kalmic] missing -d option for decl-file!\n");
     EXPECT_TRUE(exists("shapes.c"));  // noticed only after the files
+
+    // A long declarations name is used whole: the file its first 180
+    // characters name is not overwritten.
+    std::string name = std::string(190, 'd') + ".h";
+    std::string cut = name.substr(0, 180);
+    write_file(cut, "keep");
+    printed.clear();
+    EXPECT_EQ(cmd("km -m1 -d" + name + " shapes.i shapes.m"), 1) << printed;
+    EXPECT_NE(read_file(name).find("Declarations of Module 1"), std::string::npos);
+    EXPECT_EQ(read_file(cut), "keep");
 }
 
 TEST_F(Kalm, IdentifierAndExpansionFiles)
