@@ -3,6 +3,7 @@
 // method references of the translated method files, the decision which
 // method files to translate, and the final phase.
 #include <cstring>
+#include <string_view>
 
 #include "dbg.h"
 #include "incr.h"
@@ -210,13 +211,12 @@ void kalm_incr_begin_(Kalm_incr &z, int16_t module, int16_t nsources)
     z.changeddecl.clear();
     z.translated.assign(nsources > 0 ? (size_t)nsources : 0, 0);
     z.tfiles.clear();
+    // A file that cannot be loaded starts empty; the other keeps what it
+    // holds (every file is translated, so each entry is rebuilt).
     bool good = load_whole(z.clrefname.c_str(), 0, z.clref);
     good = load_whole(z.mrefname.c_str(), 0, z.mref) && good;
-    if (!good) {
-        z.clref.clear();
-        z.mref.clear();
+    if (!good)
         KalmMakeClean = 1;
-    }
     // The precompiler is handed the text as a NUL-terminated buffer.
     z.clref.reserve(z.clref.size() + 1);
     obj_incr.clref = &z.clref;
@@ -239,28 +239,22 @@ std::string kalm_incr_outname_(const char *name, int16_t z1)
 
 int16_t kalm_incr_need_(const Kalm_incr &z, const char *name)
 {
+    // The file's list: from the second character after its key's "]" up
+    // to the next "[" or the end.  A changed class counts when its line,
+    // LF included, occurs anywhere in that list (so "C" also selects a
+    // file that lists "ABC": one translation too many, never one too few).
     const std::string key = obj_incl_key_(name);
     size_t at = z.clref.find(key);
-    // A file whose references were never recorded (translated without
-    // -z1 since) may depend on any class.
-    if (at == std::string::npos)
-        return 1;
-    {
-        size_t from = at + key.size() + 1;  // the second character after "]"
-        size_t to = from < z.clref.size() ? z.clref.find('[', from) : std::string::npos;
-        const std::string list = from < z.clref.size()
-                                     ? z.clref.substr(from, to == std::string::npos
-                                                                ? std::string::npos
-                                                                : to - from)
-                                     : std::string();
-        for (size_t l = 0; l < list.size();) {
-            size_t nl = list.find('\n', l);
-            if (nl == std::string::npos)
-                break;  // a changed class is a whole line, LF included
-            if (z.changed.has(list.substr(l, nl - l)))
+    if (at != std::string::npos && at + key.size() + 1 < z.clref.size()) {
+        const size_t from = at + key.size() + 1;
+        size_t to = z.clref.find('[', from);
+        if (to == std::string::npos)
+            to = z.clref.size();
+        const std::string_view list(z.clref.data() + from, to - from);
+        const std::string &ch = z.changed.text;
+        for (size_t l = 0, nl; (nl = ch.find('\n', l)) != std::string::npos; l = nl + 1)
+            if (list.find(std::string_view(ch.data() + l, nl + 1 - l)) != std::string_view::npos)
                 return 1;
-            l = nl + 1;
-        }
     }
     uint32_t src = 0, out = 0;
     const std::string c = kalm_incr_outname_(name, 0);
@@ -335,7 +329,10 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
             for (size_t l = 0; l < tags.size() && !KalmCompiling;) {
                 size_t nl = tags.find('\n', l);
                 size_t e = nl == std::string::npos ? tags.size() : nl;
-                if (e > l && z.changeddecl.has(tags.substr(l, e - l)))
+                // A line of the entry counts when it occurs anywhere in
+                // the changed declarations ("M:Draw" also in "M:DrawAll").
+                if (e > l && z.changeddecl.text.find(tags.data() + l, 0, e - l) !=
+                                 std::string::npos)
                     KalmCompiling = 1;
                 l = e + 1;
             }

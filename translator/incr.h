@@ -88,13 +88,11 @@ int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::s
                              std::string &mref, uint32_t bufsize, std::string &msg);
 
 // ---------------------------------------------------------------- changes
-// A text of lines (each ending in LF), each line once, with a quick
-// membership test.
+// A text of lines (each ending in LF), each line once.
 struct Kalm_lines {
     std::string text;
     std::unordered_set<std::string> set;
     void add(const std::string &line);
-    bool has(const std::string &line) const { return set.count(line) != 0; }
     void clear() { text.clear(), set.clear(); }
 };
 
@@ -131,8 +129,8 @@ struct Kalm_incr {
 };
 
 // Step 6 of the translator main with -z1: loads both reference files;
-// when either cannot be loaded, KalmMakeClean is set so that every file is
-// translated and both files are written anew.
+// when either cannot be loaded, it starts empty and KalmMakeClean is set,
+// so that every file is translated and its entries are written anew.
 void kalm_incr_begin_(Kalm_incr &z, int16_t module, int16_t nsources);
 
 // The class-reference text handed to the precompiler (its passes do not
@@ -140,10 +138,9 @@ void kalm_incr_begin_(Kalm_incr &z, int16_t module, int16_t nsources);
 char *kalm_incr_clref_(Kalm_incr &z);
 
 // A method file while the include files were translated (includes flag
-// set, all flag not, no clean flag): 1 when a changed class is among the
-// classes of its key in the class-reference text, when the text has no
-// entry for it, or when the file is missing, its ".c" is missing or older
-// than it.
+// set, all flag not, no clean flag): 1 when a line of the changed classes,
+// LF included, occurs in the list of its key in the class-reference text,
+// or when the file is missing, its ".c" is missing or older than it.
 int16_t kalm_incr_need_(const Kalm_incr &z, const char *name);
 
 // The output name of a method file: its ".t" file with -z1, else ".c".
@@ -169,8 +166,9 @@ enum {
 };
 // The final phase, after the declarations file has been written: every
 // method file translated in this command line is finished from its ".t"
-// file (which is then deleted), every other one that uses a changed
-// declaration is updated in its ".c" file.  decl is the module's
+// file (which is then deleted), every other one whose entry in the
+// method-reference text has a line that occurs in the changed
+// declarations is updated in its ".c" file.  decl is the module's
 // declarations text.
 int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *decl);
 

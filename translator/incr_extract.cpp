@@ -283,14 +283,13 @@ int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::
     }
     std::string &clref = *obj_incr.clref;
     const std::string tag = obj_incl_key_(fname);
-    // The file's old block, its "@" and the LF after it.
+    // The file's old block, from its tag through its "@".  The LF after
+    // the "@" stays: the release step saves the text without its leading
+    // LFs.
     size_t old = clref.find(tag);
     if (old != std::string::npos) {
         size_t at = clref.find('@', old);
-        size_t e = at == std::string::npos ? clref.size() : at + 1;
-        if (e < clref.size() && clref[e] == '\n')
-            e++;
-        clref.erase(old, e - old);
+        clref.erase(old, (at == std::string::npos ? clref.size() : at + 1) - old);
     }
     clref += tag + "\n";
 
@@ -351,9 +350,10 @@ int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::s
     size_t to = mref.find('@', from);
     if (to == std::string::npos)
         to = mref.size();
+    // Every tag of the entry, "N:" lines of constructed classes included:
+    // a class the file both defines and constructs gets its OBJ_DECLNEW
+    // line twice, which C accepts.
     std::string tags = mref.substr(from, to - from);
-    // As when the file was finished: no constructor declared twice.
-    drop_covered_news(tags);
 
     std::string incl;
     for (size_t beg = ctext.find(kBeginMark); beg != std::string::npos;

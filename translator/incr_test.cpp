@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST_F(Incr, DeclLines)
     }
 }
 
+TEST_F(Incr, NeedTakesAChangedClassAnywhereInTheFileList)
+{
+    for (const char *f : {"abc.m", "p.m", "q.m", "new.m", "bare.m"}) {
+        write_file(f, "x");
+        set_mtime(f, 100000);
+    }
+    for (const char *f : {"abc.c", "p.c", "q.c", "bare.c"}) {
+        write_file(f, "x");
+        set_mtime(f, 200000);
+    }
+    Kalm_incr z;
+    z.clref = "\n[ABC]\nABC\n@\n\n[P]\nPoint\n@\n[NEW]\n@\n";
+    struct Case {
+        const char *file, *changed;
+        int16_t need;
+    } cases[] = {
+        {"abc.m", "C\n", 1},        // "C\n" occurs in the line "ABC\n"
+        {"abc.m", "AB\n", 0},       // the LF belongs to the match
+        {"p.m", "C\nPoint\n", 1},  // the last list, up to the end
+        {"p.m", "C\n", 0},
+        {"bare.m", "C\nPoint\n", 0},  // no entry: its time decides
+        {"q.m", "", 0},
+        {"new.m", "", 1},  // its ".c" is missing
+    };
+    for (const Case &c : cases) {
+        z.changed.clear();
+        for (const char *l = c.changed; *l;) {
+            const char *nl = strchr(l, '\n');
+            z.changed.add(std::string(l, nl));
+            l = nl + 1;
+        }
+        EXPECT_EQ(kalm_incr_need_(z, c.file), c.need) << c.file << " / " << c.changed;
+    }
+    set_mtime("q.m", 300000);
+    EXPECT_EQ(kalm_incr_need_(z, "q.m"), 1);
+}
+
 TEST_F(Incr, ExtractPicksEachTagOnce)
 {
     std::string tags = "##BEG_INCR_COMP\nU:Circle\nU:Nobody\nC:Point\nN:Tri\nM:Area\nI:Gone\n\n";
@@ -211,7 +249,9 @@ TEST_F(Incr, CompReplacesEveryMarker)
                          "OBJ_DECLFREE(Point)\nOBJ_DECLMETH(Area,(Obj obj, int *out))\n" + e +
                          "\n" + b + "more.h' */\n" + e + "\nint main(void) { return 0; }\n\n");
     EXPECT_EQ(block, "##BEG_INCR_COMP\nu:Circle\nc:Point\nm:Area\n\n");
-    EXPECT_EQ(clref, "\n[DRAW]\nPoint\n@\n[Z]\n@\n[SHAPES]\nCircle\nPoint\n@\n");
+    // The old block goes from its tag through its "@"; the LF after it
+    // stays.
+    EXPECT_EQ(clref, "\n[DRAW]\nPoint\n@\n\n[Z]\n@\n[SHAPES]\nCircle\nPoint\n@\n");
 }
 
 TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
@@ -225,7 +265,7 @@ TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
     ASSERT_EQ(obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg), 1);
     EXPECT_EQ(msg, " : Open failed for include file 'shapes.h'! Use -frelpath/folder to access the "
                    "folder of this file!");
-    EXPECT_EQ(clref, "[A]\n@\n");
+    EXPECT_EQ(clref, "\n[A]\n@\n");
 
     trans = "%#include \"never.h\n##BEG_INCR_COMP\n##END_INCR_COMP\n";
     obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg);
@@ -278,6 +318,10 @@ TEST_F(Incr, UpdRefreshesInsertedDeclarations)
     EXPECT_EQ(msg, "");
     std::string expected = trans;
     expected.replace(expected.find("int r;"), 6, "int r;\nint g;");
+    // The stored tags still hold "N:Point" beside "C:Point": its
+    // declaration comes a second time.
+    expected.replace(expected.find("OBJ_DECLFREE(Point)\n"), 20,
+                     "OBJ_DECLFREE(Point)\nOBJ_DECLNEW(Point, (Obj obj, int x ))\n");
     EXPECT_EQ(c, expected);
     EXPECT_EQ(mref, mref0);
     // Twice gives the same text.
@@ -400,13 +444,17 @@ TEST_F(IncrRun, FieldAddedToCRetranslatesExactlyTheFilesOfC)
     EXPECT_NE(read_file("c2.c").find("int more;"), std::string::npos);
     EXPECT_EQ(read_file("a.c"), a);
     no_t_files();
+    // Each retranslated file's block moved to the end; the LFs that
+    // followed the removed blocks stay.
+    EXPECT_EQ(read_file("km_clref.3"), "[A]\nA\n@\n[B]\nB\n@\n\n\n[C1]\nC\n@\n[C2]\nC\n@\n");
+    EXPECT_EQ(read_file("km_ref.3"), "@[A]\nU:A\n@[B]\nU:B\n@[C1]\nU:C\n@[C2]\nU:C\n");
     // And a method file changed on its own is translated by its time.
     age();
     set_mtime("b.m", 300000);
     ASSERT_EQ(kalm(cmd, &out), 0) << out;
     EXPECT_EQ(rewritten(), std::vector<std::string>{"b.m"});
-    // A method file that has no references recorded (it was translated
-    // without -z1 since) is translated when an include file changed.
+    // A method file that has no references recorded is translated by
+    // its time only.
     std::string clref = read_file("km_clref.3");
     clref.erase(clref.find("[A]"), 7);
     write_file("km_clref.3", clref);
@@ -414,7 +462,7 @@ TEST_F(IncrRun, FieldAddedToCRetranslatesExactlyTheFilesOfC)
     write_file("data.i", data("    int c;\n"));
     set_mtime("data.i", 300000);
     ASSERT_EQ(kalm(cmd, &out), 0) << out;
-    EXPECT_EQ(rewritten(), (std::vector<std::string>{"a.m", "c1.m", "c2.m"})) << out;
+    EXPECT_EQ(rewritten(), (std::vector<std::string>{"c1.m", "c2.m"})) << out;
 }
 
 TEST_F(IncrRun, MissingReferenceFileForcesAFullTranslation)
@@ -474,8 +522,11 @@ TEST_F(IncrRun, ChangedMethodDeclarationUpdatesItsCallers)
                                            "    $call(obj);\n$class A objp->a = k;\n$\n");
     write_file("b.m", "$include \"decl3.h\"\n" + method("fb", "B") +
                           "int callb(Obj o) { $$Fa(o, 1); return 0; }\n");
+    // c1.m calls F: its tag "M:F" occurs in the changed line "M:Fa".
+    write_file("c1.m", method("fc1", "C") + "int callf(Obj o) { $$F(o); return 0; }\n");
     set_mtime("a.m", 300000);
     set_mtime("b.m", 300000);
+    set_mtime("c1.m", 300000);
     std::string out;
     ASSERT_EQ(kalm(cmd, &out), 0) << out;
     EXPECT_NE(read_file("b.c").find("DECLARATIONS OF FILE 'decl3.h' */\n"
@@ -497,11 +548,14 @@ TEST_F(IncrRun, ChangedMethodDeclarationUpdatesItsCallers)
         << out;
     EXPECT_NE(out.find("checking 'b.m...\nloading 'b.c'...\nIC updating declarations...\n"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("checking 'c1.m...\nchecking 'c2.m...\ncleanup"), std::string::npos) << out;
+    EXPECT_NE(out.find("checking 'c1.m...\nloading 'c1.c'...\nIC updating declarations...\n"
+                       "saving 'c1.c'...\nchecking 'c2.m...\ncleanup"),
+              std::string::npos)
+        << out;
     std::string expected = b_before;
     expected.replace(expected.find("(Obj obj, int k))"), 17, "(Obj obj, int k, int j))");
     EXPECT_EQ(read_file("b.c"), expected);
-    EXPECT_EQ(rewritten(), (std::vector<std::string>{"a.m", "b.m"}));
+    EXPECT_EQ(rewritten(), (std::vector<std::string>{"a.m", "b.m", "c1.m"}));
     no_t_files();
 }
 
