@@ -559,16 +559,21 @@ static bool cook_one() {
     }
     int16_t hit = int16_t(send(h, WM_NCHITTEST, 0, MAKELPARAM(WORD(pt.x), WORD(pt.y))));
     UINT mm = in.type == RawInput::move ? WM_MOUSEMOVE : base + (release ? 1 : 0);
-    send(h, WM_SETCURSOR, h, MAKELPARAM(WORD(hit), WORD(mm)));
-    if (!IsWindow(h)) return true;
+    // A press into an inactive window asks WM_MOUSEACTIVATE and activates
+    // first; the cursor is set for the press afterwards.
     if (button && top && top->h != g_active) {
         LRESULT ma = send(h, WM_MOUSEACTIVATE, top->h, MAKELPARAM(WORD(hit), WORD(mm)));
-        if (ma != 3 && ma != 4) {   // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
+        if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) {
             SetActiveWindow(top->h);   // WA_CLICKACTIVE: the button is down
         }
-        if (ma == 2 || ma == 4) return true;   // ...ANDEAT
         if (!IsWindow(h)) return true;
+        if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) {
+            send(h, WM_SETCURSOR, h, MAKELPARAM(WORD(hit), WORD(mm)));
+            return true;
+        }
     }
+    send(h, WM_SETCURSOR, h, MAKELPARAM(WORD(hit), WORD(mm)));
+    if (!IsWindow(h)) return true;
     if (hit == HTCLIENT) {
         R cs = client_screen(w);
         LPARAM lp = MAKELPARAM(WORD(pt.x - cs.l), WORD(pt.y - cs.t));
@@ -1691,7 +1696,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             LRESULT r = send(w->parent, WM_MOUSEACTIVATE, wp, lp);
             if (r) return r;
         }
-        return 1;   // MA_ACTIVATE
+        return MA_ACTIVATE;
     }
     case WM_NCLBUTTONDOWN: {
         int16_t hit = int16_t(wp);

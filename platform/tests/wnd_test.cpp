@@ -375,6 +375,36 @@ TEST_F(Wnd, ClickActivatesRaisesAndReachesTheClientInClientCoordinates) {
     EXPECT_EQ(got[0].second, MAKELPARAM(20, 30));
 }
 
+TEST_F(Wnd, PressIntoAnInactiveWindowAsksMouseActivateBeforeTheCursorAndCanBeEaten) {
+    HWND a = make_window("a", 10, 10, 200, 150);
+    HWND b = make_window("b", 300, 60, 200, 150);
+    host::pump_until_idle();
+    POINT p{20, 30};
+    ClientToScreen(a, &p);
+    host::mouse_move(p.x, p.y);
+    host::pump_until_idle();
+    size_t from = host::message_log().size();
+    host::mouse_down(p.x, p.y);
+    host::pump_until_idle();
+    EXPECT_EQ(names_from(from, a), seq({WM_NCHITTEST, WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
+                                        WM_SETCURSOR, WM_LBUTTONDOWN}));
+    host::mouse_up(p.x, p.y);
+    host::pump_until_idle();
+    // MA_NOACTIVATEANDEAT: no activation and no button message
+    bool down = false;
+    g_handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT *r) {
+        if (h == b && m == WM_MOUSEACTIVATE) { *r = MA_NOACTIVATEANDEAT; return true; }
+        if (h == b && m == WM_LBUTTONDOWN) down = true;
+        return false;
+    };
+    POINT q{5, 5};
+    ClientToScreen(b, &q);
+    host::click(q.x, q.y);
+    host::pump_until_idle();
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_FALSE(down);
+}
+
 TEST_F(Wnd, OverlappedWindowClipsTheLowerOneAndTheScreenShowsTheTop) {
     HWND a = make_window("a", 0, 0, 200, 200);
     HWND b = make_window("b", 100, 100, 200, 200);

@@ -64,6 +64,8 @@ constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB
 constexpr COLORREF PALETTEINDEX(WORD i) { return 0x01000000u | i; }
 constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
+// GetPixel and SetPixel outside the clip region, and failed colour calls
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(uintptr_t(id)); }
 inline bool IS_INTRESOURCE(LPCSTR p) { return (uintptr_t(p) >> 16) == 0; }
@@ -294,6 +296,22 @@ inline constexpr UINT WM_PALETTEISCHANGING = UINT(0x0310);
 inline constexpr UINT WM_PALETTECHANGED = UINT(0x0311);
 inline constexpr UINT WM_USER = UINT(0x0400);
 
+// WM_HSCROLL and WM_VSCROLL codes, and the scroll-bar kinds of
+// GetScrollPos and SetScrollRange (the scroll-bar class arrives later)
+inline constexpr WPARAM SB_LINEUP = WPARAM(0);
+inline constexpr WPARAM SB_LINEDOWN = WPARAM(1);
+inline constexpr WPARAM SB_PAGEUP = WPARAM(2);
+inline constexpr WPARAM SB_PAGEDOWN = WPARAM(3);
+inline constexpr WPARAM SB_THUMBPOSITION = WPARAM(4);
+inline constexpr WPARAM SB_THUMBTRACK = WPARAM(5);
+inline constexpr WPARAM SB_TOP = WPARAM(6);
+inline constexpr WPARAM SB_BOTTOM = WPARAM(7);
+inline constexpr WPARAM SB_ENDSCROLL = WPARAM(8);
+inline constexpr int16_t SB_HORZ = int16_t(0);
+inline constexpr int16_t SB_VERT = int16_t(1);
+inline constexpr int16_t SB_CTL = int16_t(2);
+inline constexpr int16_t SB_BOTH = int16_t(3);
+
 // WM_SIZE types, WM_ACTIVATE states, WM_MOUSEMOVE key states
 inline constexpr WPARAM SIZE_RESTORED = WPARAM(0);
 inline constexpr WPARAM SIZE_MINIMIZED = WPARAM(1);
@@ -301,6 +319,10 @@ inline constexpr WPARAM SIZE_MAXIMIZED = WPARAM(2);
 inline constexpr WPARAM WA_INACTIVE = WPARAM(0);
 inline constexpr WPARAM WA_ACTIVE = WPARAM(1);
 inline constexpr WPARAM WA_CLICKACTIVE = WPARAM(2);
+inline constexpr LRESULT MA_ACTIVATE = LRESULT(1);
+inline constexpr LRESULT MA_ACTIVATEANDEAT = LRESULT(2);
+inline constexpr LRESULT MA_NOACTIVATE = LRESULT(3);
+inline constexpr LRESULT MA_NOACTIVATEANDEAT = LRESULT(4);
 inline constexpr WPARAM MK_LBUTTON = WPARAM(0x0001);
 inline constexpr WPARAM MK_RBUTTON = WPARAM(0x0002);
 inline constexpr WPARAM MK_SHIFT = WPARAM(0x0004);
