@@ -261,6 +261,10 @@ int16_t def_rep_(Def_tabs set, const char *name, int16_t no, const char *rule, i
 
 int16_t def_strtab_app_(Def_tabs set, const char *word) {
     static const char *fn = "def_strtab_app_";
+    if (!word) {
+        DBG_SETERR(fn, "no word!");
+        return 0;
+    }
     size_t len = strlen(word);
     Tab_info info;
     if (!tab_info_(set.strs, &info)) {

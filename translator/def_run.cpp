@@ -604,7 +604,7 @@ int16_t def_set_switch_(Def_set *set, const char *name, int16_t index) {
         DBG_SETERR(fn, "switch_val = 0");
         return 0;
     }
-    for (uint32_t i = 0; i < set->rulespool.count; ++i) {
+    for (uint32_t i = 0; name && i < set->rulespool.count; ++i) {
         Def_rule *r = (Def_rule *)set->rulespool.entries[i];
         if (r->kind == DEF_SWITCH && strcmp(r->name, name) == 0) {
             r->v.list.sel = index;

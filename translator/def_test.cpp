@@ -413,6 +413,7 @@ TEST_F(DefTest, SwitchSelection) {
     EXPECT_TRUE(logged(", def_set_switch_] switch_val = 0\n"));
     EXPECT_EQ(def_set_switch_(&set, "Any", 3), 0);
     EXPECT_TRUE(logged(", def_set_switch_] symbol not found\n"));
+    EXPECT_EQ(def_set_switch_(&set, nullptr, 3), 0);
     EXPECT_EQ(def_find_rule_(set.rulespool.entries, (Tab_enr)set.rulespool.count, "Top"), 12);
     EXPECT_EQ(def_find_rule_(set.rulespool.entries, (Tab_enr)set.rulespool.count, "top"), -1);
     def_free_(&set);
@@ -508,6 +509,7 @@ TEST_F(DefTest, ConstructorLimits) {
         {"33 names", [&](Def_tabs t) { return def_or_(t, "O", 1, names33.c_str(), 0); }, "too many names"},
         {"empty sequence", [](Def_tabs t) { return def_seq_(t, "S", 1, "", 0, 0); }, "sequence without elements!"},
         {"empty word list", [](Def_tabs t) { return def_tokens_(t, "T", 1, "", 0); }, "word list without words!"},
+        {"no word", [](Def_tabs t) { return def_strtab_app_(t, nullptr); }, ", def_strtab_app_] no word!\n"},
     };
     for (const RefuseCase &c : cases) {
         Def_tabs t;
