@@ -249,6 +249,14 @@ TEST_F(KalmRun, CommandLinesFromStandardInput)
               std::string::npos)
         << out;
     EXPECT_FALSE(exists("b.txt"));
+
+    // DOS line ends: the CR is no part of the line, so "q" still ends the
+    // input and a leading "!" with a number still names a command file.
+    write_file("c.txt", "C");
+    write_file("cmdfile.6", "rm c.txt\n");
+    EXPECT_EQ(kalm("", &out, "!6\r\nq\r\nrm b.txt\r\n"), 0) << out;
+    EXPECT_EQ(out, "\nKalm 2.7.1 \n\n> kalm -ecmdfile.6\n> rm c.txt\n");
+    EXPECT_FALSE(exists("c.txt"));
 }
 
 TEST_F(KalmRun, CtrlCIsAUserBreak)
