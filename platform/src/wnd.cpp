@@ -965,7 +965,12 @@ static void activate_next(HWND except) {
             return;
         }
     }
-    if (g_active == except) g_active = 0;
+    if (g_active == except) {
+        // nothing else to activate: the window is still deactivated
+        g_active = 0;
+        if (IsWindow(except)) send(except, WM_NCACTIVATE, FALSE, 0);
+        if (IsWindow(except)) send(except, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
 }
 
 BOOL DestroyWindow(HWND h) {
@@ -1041,8 +1046,12 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
     if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) { w->style &= ~DWORD(WS_VISIBLE); hid = true; }
     relayout_within(w->parent);
     if (hid) {
-        if (g_focus && contains(w, g_focus)) SetFocus(0);
+        // Hiding the active window activates the next one, which takes the
+        // focus from it (WM_KILLFOCUS names the new focus); a focus that is
+        // still inside the hidden window is removed.
         if (g_active == h) activate_next(h);
+        if (!(w = wnd(h))) return TRUE;
+        if (g_focus && contains(w, g_focus)) SetFocus(0);
     } else if (!(flags & SWP_NOACTIVATE) && is_top(w) && shows(w) && g_active != h) {
         SetActiveWindow(h);
     }

@@ -768,9 +768,22 @@ TEST_F(Wnd, ActivationMovesBetweenWindowsInWindowsOrder) {
                                    P{"WM_ACTIVATE", 'a'}, P{"WM_KILLFOCUS", 'b'}, P{"WM_SETFOCUS", 'a'}}));
     host::clear_message_log();
     ShowWindow(a, SW_HIDE);
-    EXPECT_EQ(names(a), seq({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_KILLFOCUS, WM_NCACTIVATE, WM_ACTIVATE,
+    // the next window is activated and takes the focus from the hidden one
+    EXPECT_EQ(names(a), seq({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS,
                              WM_WINDOWPOSCHANGED}));
+    for (auto &m : host::message_log()) {
+        if (m.message == WM_KILLFOCUS) { EXPECT_EQ(m.wParam, b); }
+        if (m.message == WM_SETFOCUS) { EXPECT_EQ(m.wParam, a); }
+    }
     EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    // hiding the last window leaves no focus
+    host::clear_message_log();
+    ShowWindow(b, SW_HIDE);
+    EXPECT_EQ(GetFocus(), 0);
+    EXPECT_EQ(GetActiveWindow(), 0);
+    EXPECT_EQ(names(b), seq({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS,
+                             WM_WINDOWPOSCHANGED}));
     EXPECT_FALSE(IsWindowVisible(a));
 }
 
