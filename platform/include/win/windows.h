@@ -75,9 +75,8 @@ struct POINT { int16_t x, y; };
 struct RECT { int16_t left, top, right, bottom; };
 struct SIZE { int16_t cx, cy; };
 
-// The records with 32-bit fields keep the original's 2-byte packing, so
-// MSG is 18 bytes, LOGPEN 10 and LOGBRUSH 8 as on the original.
-#pragma pack(push, 2)
+// MSG, LOGPEN and LOGBRUSH keep the field order of the original with
+// natural alignment (their 32-bit fields stay aligned for the callers).
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -86,8 +85,6 @@ struct MSG {
     DWORD time;
     POINT pt;
 };
-#pragma pack(pop)
-static_assert(sizeof(MSG) == 18, "MSG is 18 bytes");
 
 struct PAINTSTRUCT {
     HDC hdc;
@@ -190,11 +187,8 @@ struct TEXTMETRIC {
 static_assert(sizeof(LOGFONT) == 50, "LOGFONT is 50 bytes");
 static_assert(sizeof(TEXTMETRIC) == 31, "TEXTMETRIC is 31 bytes");
 
-#pragma pack(push, 2)
 struct LOGPEN { UINT lopnStyle; POINT lopnWidth; COLORREF lopnColor; };
 struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; int16_t lbHatch; };
-#pragma pack(pop)
-static_assert(sizeof(LOGPEN) == 10 && sizeof(LOGBRUSH) == 8, "LOGPEN and LOGBRUSH as the original");
 static_assert(sizeof(PAINTSTRUCT) == 32 && sizeof(MINMAXINFO) == 20 && sizeof(WINDOWPOS) == 14,
               "PAINTSTRUCT, MINMAXINFO and WINDOWPOS as the original");
 
