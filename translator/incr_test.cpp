@@ -571,23 +571,15 @@ TEST_F(IncrRun, PrefixedNamesWithG2)
     EXPECT_NE(read_file("c1.c").find("int more;\nOBJ_ENDDAT(_O_C)\n"), std::string::npos);
 }
 
-// The shapes example with its class list in an include file of its own
-// (the typevals are not among the declarations that -z1 inserts).
+// The shapes example, translated with -z1, compiles and runs as it does
+// without (its class list is an include file of its own, included whole).
 TEST_F(IncrRun, ShapesExampleCompilesAndRunsWithZ1)
 {
     const std::string ex = std::string(INCR_SOURCE_DIR) + "/examples/shapes";
-    std::string shapes_i = read_file(ex + "/shapes.i");
-    std::string shapes_m = read_file(ex + "/shapes.m");
-    size_t cl = shapes_i.find("$classes");
-    ASSERT_NE(cl, std::string::npos);
-    size_t cle = shapes_i.find("$\n", cl);
-    write_file("shapesc.i", shapes_i.substr(cl, cle + 2 - cl));
-    shapes_i.erase(cl, cle + 2 - cl);
-    write_file("shapes.i", shapes_i);
-    shapes_m.replace(shapes_m.find("$include"), 8, "#include \"shapesc.h\"\n$include");
-    write_file("shapes.m", shapes_m);
+    for (const char *f : {"classes.i", "shapes.i", "shapes.m"})
+        write_file(f, read_file(ex + "/" + f));
     std::string out, msg;
-    ASSERT_EQ(kalm("-z1 -m1 -ddecl.h shapesc.i shapes.i shapes.m", &out), 0) << out;
+    ASSERT_EQ(kalm("-z1 -m1 -ddecl.h classes.i shapes.i shapes.m", &out), 0) << out;
     EXPECT_FALSE(exists("shapes.t"));
     std::string cc = std::string("gcc -std=gnu11 -Wall -I. -I") + INCR_SOURCE_DIR +
                      "/runtime/include " + INCR_SANFLAGS + " shapes.c -o prog " + INCR_LIBDIR +

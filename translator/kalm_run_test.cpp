@@ -85,9 +85,9 @@ TEST_F(KalmRun, ShapesExampleInEveryOptionSet)
         std::string dir = "set" + opt;
         mkdir(dir.c_str(), 0755);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        copy_in(ex, {"shapes.i", "shapes.m"});
+        copy_in(ex, {"classes.i", "shapes.i", "shapes.m"});
         std::string out, msg;
-        EXPECT_EQ(kalm(opt + " -m1 -ddecl.h shapes.i shapes.m", &out), 0) << out;
+        EXPECT_EQ(kalm(opt + " -m1 -ddecl.h classes.i shapes.i shapes.m", &out), 0) << out;
         ASSERT_TRUE(build("shapes.c", &msg)) << msg;
         EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
         run_and_compare(expected);
@@ -98,20 +98,20 @@ TEST_F(KalmRun, ShapesExampleInEveryOptionSet)
 TEST_F(KalmRun, ShapesExampleThroughItsCommandFile)
 {
     const std::string ex = std::string(KALM_SOURCE_DIR) + "/examples/shapes";
-    copy_in(ex, {"shapes.i", "shapes.m", "cmdfile.1"});
+    copy_in(ex, {"classes.i", "shapes.i", "shapes.m", "cmdfile.1"});
     std::string out, msg;
     ASSERT_EQ(kalm("-ecmdfile.1", &out), 0) << out;
     EXPECT_EQ(out, "> kalm -ecmdfile.1\n"
-                   "> # The shapes example: module 1, its include file before its method file.\n"
-                   "> km -m1 -ddecl.h shapes.i shapes.m\n");
+                   "> # The shapes example: module 1, its include files before its method file.\n"
+                   "> km -m1 -ddecl.h classes.i shapes.i shapes.m\n");
     ASSERT_TRUE(build("shapes.c", &msg)) << msg;
     run_and_compare(read_file(ex + "/expected.txt"));
 
     // The second run, all files older than their outputs: nothing is
     // translated and nothing written.
-    for (const char *f : {"shapes.i", "shapes.m", "cmdfile.1"})
+    for (const char *f : {"classes.i", "shapes.i", "shapes.m", "cmdfile.1"})
         set_mtime(f, 100000);
-    const char *outputs[] = {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"};
+    const char *outputs[] = {"classes.h", "shapes.h", "shapes.c", "kalmsym.1", "decl.h"};
     for (const char *f : outputs)
         set_mtime(f, 200000);
     std::vector<std::string> before;
@@ -119,7 +119,7 @@ TEST_F(KalmRun, ShapesExampleThroughItsCommandFile)
         before.push_back(read_file(f));
     ASSERT_EQ(kalm("-ecmdfile.1", &out), 0);
     EXPECT_NE(out.find("no new files -> no translation...\n"), std::string::npos) << out;
-    for (size_t i = 0; i < 4; i++) {
+    for (size_t i = 0; i < std::size(outputs); i++) {
         struct stat st;
         ASSERT_EQ(stat(outputs[i], &st), 0);
         EXPECT_EQ(st.st_mtime, 200000) << outputs[i];

@@ -49,12 +49,13 @@ protected:
         KalmMakeClean = 0;
         return kalm_command_(buf.data());
     }
-    // The shapes example of the project, copied into the folder.
+    // The shapes example of the project as a module of one include file
+    // and one method file: its class list and its data in shapes.i.
     void shapes()
     {
         std::string src = std::string(KALM_SOURCE_DIR) + "/examples/shapes/";
-        for (const char *f : {"shapes.i", "shapes.m"})
-            write_file(f, read_file(src + f));
+        write_file("shapes.i", read_file(src + "classes.i") + read_file(src + "shapes.i"));
+        write_file("shapes.m", read_file(src + "shapes.m"));
     }
 };
 

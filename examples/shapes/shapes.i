@@ -1,6 +1,4 @@
 /* Shapes: a Point and a Circle that holds a Point as its part */
-$classes Point, Circle $
-
 $dat Point;
     int x;
     int y;

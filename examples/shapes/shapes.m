@@ -1,6 +1,7 @@
 /* Shapes: constructors, two generic operations, a type switch and main */
 #include <stdio.h>
 #include "kalmic.h"
+#include "classes.h"
 $include "shapes.h"
 #include "decl.h"
 
