@@ -1493,6 +1493,15 @@ BOOL GetMessage(MSG *msg, HWND h, UINT lo, UINT hi) {
     ensure_started();
     MSG dummy;
     if (!msg) msg = &dummy;
+    // Input reaches Windows' queue while the program runs; here the screen's
+    // events are read when the queue is empty, and also now and then while
+    // it never empties (a window that keeps refusing its WM_PAINT, a stream
+    // of posted messages), so input still arrives and the drawing shows.
+    static uint32_t s_calls = 0;
+    if ((++s_calls & 31) == 0 || g_last.message == WM_PAINT || g_last.message == WM_TIMER) {
+        backend_if()->wait(0);
+        backend_if()->present();
+    }
     for (;;) {
         if (fetch(msg, h, lo, hi, true, false)) {
             g_last = *msg;

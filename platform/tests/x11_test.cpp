@@ -151,4 +151,44 @@ TEST_F(X11, ClosingTheXWindowSendsCloseToTheMainWindow) {
     EXPECT_NE(events.find("close shapes"), std::string::npos) << events;   // the main window
 }
 
+// A window that never validates (its WM_PAINT draws nothing and leaves the
+// region) keeps WM_PAINT coming, as on Windows; the X11 events must still be
+// read meanwhile, so the window manager's close request arrives as WM_CLOSE.
+win::LRESULT refusing_proc(win::HWND h, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+    if (m == win::WM_PAINT) return 0;
+    if (m == win::WM_CLOSE) { win::PostQuitMessage(7); return 0; }
+    return win::DefWindowProc(h, m, wp, lp);
+}
+
+TEST_F(X11, EventsArriveWhileAWindowKeepsRefusingItsPaint) {
+    using namespace win;
+    host::start();
+    ASSERT_EQ(host::backend(), host::Backend::x11);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = refusing_proc;
+    wc.lpszClassName = "Refusing";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND h = CreateWindow("Refusing", "r", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, 0, 0, 0, nullptr);
+    ASSERT_NE(h, 0);
+    MSG m{};
+    PeekMessage(&m, 0, 0, 0, PM_NOREMOVE);   // the X window comes up
+    bool sent = false;
+    for (int i = 0; i < 200 && !(sent = send_delete_window(display_)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(sent);
+    InvalidateRect(h, nullptr, FALSE);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int paints = 0;
+    bool quit = false;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!GetMessage(&m, 0, 0, 0)) { quit = true; break; }
+        if (m.message == WM_PAINT) ++paints;
+        DispatchMessage(&m);
+    }
+    EXPECT_TRUE(quit) << "the close request never arrived";
+    EXPECT_EQ(m.wParam, 7);
+    EXPECT_GT(paints, 0);
+    host::shutdown();
+}
+
 }  // namespace
