@@ -331,6 +331,11 @@ const void *obj__zebptr(uint32_t ref) {
     return g.zebrefs[ref - 1];
 }
 
+const int16_t *obj__parentlist(uint32_t ref) {
+    if (!g.initialised || ref >= table_size()) return nullptr;
+    return g.parents[ref];
+}
+
 int16_t obj_get_classname_(uint16_t typeval, char *buffer) {
     str__cpy(buffer, "undefined");
     if (!g.initialised) {

@@ -126,6 +126,9 @@ int16_t obj__in_typelist(const int16_t *list, uint16_t typeval);
  * the address of a reference. */
 uint32_t obj__zebref(const void *address);
 const void *obj__zebptr(uint32_t ref);
+/* The parent-type list (ended by 0xFFFF) that an object header's
+ * parent-list reference names; null when none is registered. */
+const int16_t *obj__parentlist(uint32_t ref);
 
 /* The steps 1 to 3 of a constructor: resolves the handle, checks the
  * block's size, registers the class on its first construction, fills the
