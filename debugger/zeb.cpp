@@ -231,7 +231,7 @@ struct FolderGuard {
 };
 
 // Makes the debugger folder current ([zeb] path, "c:\zeb" written back
-// when the key is missing); a missing folder is made.
+// when the key is missing).
 bool enter_zebdir() {
     char folder[257];
     bas__get_profile_string("zeb", "path", "unknown", folder, (int16_t)sizeof folder - 1);
@@ -244,6 +244,13 @@ bool enter_zebdir() {
     char native[4096];
     if (folder[0] && bas__native_name(folder, 0, native, sizeof native)) {
         if (chdir(native) == 0) return true;
+        // A missing folder is made, with the folders above it.
+        for (char *p = native + 1; *p; p++) {
+            if (*p != '/') continue;
+            *p = '\0';
+            mkdir(native, 0777);
+            *p = '/';
+        }
         if (mkdir(native, 0777) == 0 && chdir(native) == 0) return true;
     }
     DBG_SETERR("zeb__run", "can't change to the debugger folder");
