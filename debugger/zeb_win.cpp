@@ -1,0 +1,21 @@
+// The debugger interface's window side through the platform layer.
+#include "zeb_win.h"
+
+#include "win/windows.h"
+
+namespace {
+
+uint16_t find_window(const char *cls) { return win::FindWindow(cls, nullptr); }
+uint16_t active_window() { return win::GetActiveWindow(); }
+int16_t post_message(uint16_t window, uint16_t message, uint16_t wparam, uint32_t lparam) {
+    // A missing debugger window is no error: the message is simply lost.
+    if (window) win::PostMessage(window, message, wparam, (win::LPARAM)lparam);
+    return 1;
+}
+
+}  // namespace
+
+extern "C" void zeb_use_platform(int16_t (*ask_yes_no)(const char *, const char *, uint16_t)) {
+    Zeb_host host = {find_window, active_window, post_message, ask_yes_no};
+    zeb_set_host(&host);
+}
