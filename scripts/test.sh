@@ -4,6 +4,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# No test writes a file anywhere near 2 GB: a test that runs away writing
+# its log stops at this size instead of filling the disk.
+ulimit -f 2097152
 
 "$top/scripts/setup.sh" build
 ctest --test-dir "$top/build" -j"$jobs" --output-on-failure --timeout 300
