@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bas.h"
@@ -47,6 +48,9 @@ struct Zeb_sym {
 int16_t g_firstcall = 1;
 Tab_hdl g_symtab = 0;
 uint32_t g_shortcount = 0;
+// Entry numbers of the table's names, so that an update does not walk
+// the whole table; the table itself keeps the order of first recording.
+std::unordered_map<std::string, Tab_enr> *g_symindex = nullptr;
 
 // ---------------------------------------------------------------------
 // The text of "zebinit.tmp" while a break builds it: a global memory
@@ -284,21 +288,21 @@ void zeb__sym(const char *name, int32_t value) {
     Zeb_sym rec = {};
     str__ncpy(rec.name, name, (int16_t)kNameMax);
     rec.name[kNameMax] = '\0';
-    Tab_enr n = 0;
-    if (!tab_elems_(g_symtab, &n)) {
-        DBG_CALLERR("zeb__sym");
-        return;
-    }
-    for (Tab_enr i = 0; i < n; i++) {
-        Zeb_sym *s = (Zeb_sym *)tab__elem(g_symtab, i);
+    if (!g_symindex) g_symindex = new std::unordered_map<std::string, Tab_enr>();
+    auto it = g_symindex->find(rec.name);
+    if (it != g_symindex->end()) {
+        Zeb_sym *s = (Zeb_sym *)tab__elem(g_symtab, it->second);
         if (!s) {
             DBG_CALLERR("zeb__sym");
             return;
         }
-        if (str__equ(s->name, rec.name)) {
-            s->value = value;
-            return;
-        }
+        s->value = value;
+        return;
+    }
+    Tab_enr n = 0;
+    if (!tab_elems_(g_symtab, &n)) {
+        DBG_CALLERR("zeb__sym");
+        return;
     }
     if (std::strlen(name) < 12) {
         std::strcpy(rec.shortname, rec.name);
@@ -312,7 +316,11 @@ void zeb__sym(const char *name, int32_t value) {
         g_shortcount++;
     }
     rec.value = value;
-    if (!tab_app_(g_symtab, &rec)) DBG_CALLERR("zeb__sym");
+    if (!tab_app_(g_symtab, &rec)) {
+        DBG_CALLERR("zeb__sym");
+        return;
+    }
+    (*g_symindex)[rec.name] = n;
 }
 
 void zeb__run(const char *function, const char *file, int16_t line, int16_t mline, int32_t serial) {
