@@ -7,6 +7,7 @@
 */
 
 #define OBJ_MODULENO	1
+#define USE_ZEB
 
 #define __KALM__
 
@@ -16,15 +17,19 @@
 #include "bas.h"
 #include "zeb.h"
 
+/* The break as kalm writes it for a ZEB marker in line 7 of the module;
+ * the line directive stands for the generated file's own name. */
+#line 20 "src\\walk.c"
 static int16_t break_in_walk(Obj list)
 {
 	Obj o;
 	int n = 0;
 	OBJ_BEGFOR(list, o)
-		if (++n == 2 && o) zeb__run("break_in_walk", "src\\walk.km", 22, 7, 1);
+		if (++n == 2 && o) ZEB_BREAK(7);
 	OBJ_ENDFOR(o);
 	return 1;
 }
+#line 33 "main.c"
 
 static void print_file(const char *folder, const char *name, int as_text)
 {

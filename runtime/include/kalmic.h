@@ -188,8 +188,17 @@ static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *
 }
 #define obj__select(name, obj, cl, mod) obj__select_fast((name), (obj), (cl), (mod), &_obj_selmemo_)
 
-/* Debugger break written for ZEB; no debugger is attached here. */
+/* Debugger break written for ZEB, with the marker's line in the module.
+ * A program compiled with USE_ZEB and linked with the debugger interface
+ * (kalmzeb, zeb.h) stops there: zeb__run gets the function, the C file and
+ * line, the module line and the break's number within the file as its
+ * serial number.  Without USE_ZEB no debugger is attached. */
+#ifdef USE_ZEB
+void zeb__run(const char *function, const char *file, int16_t line, int16_t mline, int32_t serial);
+#define ZEB_BREAK(mline) zeb__run(__func__, __FILE__, (int16_t)__LINE__, (int16_t)(mline), (int32_t)__COUNTER__)
+#else
 #define ZEB_BREAK(line) ((void)(line))
+#endif
 
 /* ---------------------------------------------------------------------
  * Pass 0: $-call forms. */
