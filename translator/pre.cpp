@@ -273,16 +273,17 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
         other = &B.t;
     }
 
-    // Pass 0, repeated while it rewrites something: a call form nested in
-    // the arguments of another is rewritten by a later round.  Every round
-    // that rewrites removes one special string at least, so the text's
-    // length bounds the rounds.
-    if (!stop && (pass == -1 || pass == 0)) {
-        for (size_t round = 0, rounds = strlen(cur) + 1; round < rounds; round++) {
+    // A rewriting pass runs in rounds while it rewrites something: a call
+    // form nested in the arguments of another is rewritten by a later
+    // round.  Every round that rewrites removes one special string at
+    // least, so the text's length bounds the rounds.  run_pass(session,
+    // changed) rewrites cur into dst.  Returns 0 for an internal failure.
+    auto rounds = [&](const char *rule, auto run_pass, bool stop_on_error) -> int16_t {
+        for (size_t round = 0, limit = strlen(cur) + 1; round < limit; round++) {
             if (!*cur)
                 break;
             Def_stack st;
-            Step r = parse("Pass0", cur, &st, OBJ_ERR_TOOLONG);
+            Step r = parse(rule, cur, &st, OBJ_ERR_TOOLONG);
             if (r != STEP_OK) {
                 result = r == STEP_FAIL ? 0 : 1;
                 *ok = 0;
@@ -296,7 +297,7 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
                 return 0;
             }
             int16_t changed = 0;
-            int16_t pr = obj_sess_p0_(a->bufsize, &ses, dst, ok, &changed);
+            int16_t pr = run_pass(&ses, &changed);
             def_free_session_(&ses);
             def_free_stack_(&st);
             if (!pr) {
@@ -309,59 +310,42 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
                 break;
             }
             swap();
-            if (!*ok || !changed) {
-                stop = !*ok;
-                break;
-            }
-        }
-        if (!stop && (pass == 0 || (pass == -1 && a->upto == OBJ_UPTO_P0))) {
-            if (!obj_text_cats_(&out, cur))
-                fail_full(cur, out);
-            stop = true;
-        }
-    }
-
-    // Pass 1, repeated while it rewrites a switch.
-    if (!stop && (pass == -1 || pass == 1)) {
-        for (size_t round = 0, rounds = strlen(cur) + 1; round < rounds; round++) {
-            if (!*cur)
-                break;
-            Def_stack st;
-            Step r = parse("Pass1", cur, &st, OBJ_ERR_TOOLONG);
-            if (r != STEP_OK) {
-                result = r == STEP_FAIL ? 0 : 1;
-                *ok = 0;
+            if (stop_on_error && !*ok) {
                 stop = true;
                 break;
             }
-            Def_session ses;
-            if (!def_new_session_(obj_set, st, cur, &ses)) {
-                def_free_stack_(&st);
-                DBG_CALLERR("obj_precompile_");
-                return 0;
-            }
-            int16_t changed = 0;
-            int16_t pr = obj_sess_p1_(a->bufsize, &ses, dst, &changed, ok);
-            def_free_session_(&ses);
-            def_free_stack_(&st);
-            if (!pr) {
-                DBG_CALLERR("obj_precompile_");
-                return 0;
-            }
-            if (dst->full) {
-                fail_full(cur, *dst);
-                stop = true;
-                break;
-            }
-            swap();
             if (!changed)
                 break;
         }
-        if (!stop && (pass == 1 || (pass == -1 && a->upto == OBJ_UPTO_P1))) {
+        return 1;
+    };
+    // The text after pass p is the output when the run stops there.
+    auto output_after = [&](int16_t p, int16_t upto) {
+        if (!stop && (pass == p || (pass == -1 && a->upto == upto))) {
             if (!obj_text_cats_(&out, cur))
                 fail_full(cur, out);
             stop = true;
         }
+    };
+
+    // Pass 0: object operations; an error ends the rounds.
+    if (!stop && (pass == -1 || pass == 0)) {
+        auto p0 = [&](Def_session *ses, int16_t *changed) {
+            return obj_sess_p0_(a->bufsize, ses, dst, ok, changed);
+        };
+        if (!rounds("Pass0", p0, true))
+            return 0;
+        output_after(0, OBJ_UPTO_P0);
+    }
+
+    // Pass 1: type switches.
+    if (!stop && (pass == -1 || pass == 1)) {
+        auto p1 = [&](Def_session *ses, int16_t *changed) {
+            return obj_sess_p1_(a->bufsize, ses, dst, changed, ok);
+        };
+        if (!rounds("Pass1", p1, false))
+            return 0;
+        output_after(1, OBJ_UPTO_P1);
     }
     if (result == 0)
         return 0;
