@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,23 @@ int16_t registered = 0;
 int16_t free_none(void *) { return 1; }
 int16_t clone_none(Dat_hdl, Dat_hdl, void *) { return 1; }
 
+// The benchmark's folder (debugger folder, WIN.INI, drive C:), removed
+// at exit.
+struct Folder {
+    std::string dir;
+    ~Folder() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+Folder folder;
+
 void setup_folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!folder.dir.empty()) return;
     char tmpl[] = "/tmp/zeb-bench-XXXXXX";
     if (!mkdtemp(tmpl)) abort();
-    std::string dir = tmpl;
+    folder.dir = tmpl;
+    const std::string &dir = folder.dir;
     setenv("HOME", dir.c_str(), 1);
     setenv("KALMIC_WININI", (dir + "/win.ini").c_str(), 1);
     setenv("KALMIC_DRIVE_C", dir.c_str(), 1);
