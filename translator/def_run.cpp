@@ -110,9 +110,16 @@ struct Run {
     void **rules = nullptr;
     Tab_enr nrules = 0;
     const char *text = nullptr;
-    Memhdl mem = 0;
-    Def_entry *block = nullptr;
+    Memhdl mem = 0;           // the caller's block, filled when the run ends
+    int32_t memcap = 0;       // entries it holds
+    Def_entry *block = nullptr;  // entries recorded so far (in buf)
     int32_t cap = 0;
+    // The run records into a buffer of its own that later runs reuse and
+    // that grows in place: a fresh block for every doubling would have
+    // the system clear and map new pages each time, which costs more than
+    // the parse itself over large texts.
+    Def_entry *buf = nullptr;
+    int32_t bufcap = 0;
     int32_t count = 0;
     int32_t growth = 0;
     int32_t depth = 0;
@@ -303,6 +310,62 @@ void listing(const Def_entry *entries, int32_t count) {
 
 }  // namespace
 
+namespace {
+
+// Buffers up to this many entries stay with the process for the next run.
+constexpr int32_t kKeepEntries = 1 << 20;
+
+// Makes the recording buffer hold at least cap entries; the caller's
+// block must be able to take them too (at most 4 GB).
+bool grow_buf(int64_t cap) {
+    if (cap <= R.bufcap) {
+        R.block = R.buf;
+        R.cap = R.bufcap;
+        return true;
+    }
+    uint64_t bytes = (uint64_t)cap * sizeof(Def_entry);
+    if (cap > INT32_MAX || bytes > UINT32_MAX) return false;
+    void *p = realloc(R.buf, (size_t)bytes);
+    if (!p) return false;
+    R.buf = (Def_entry *)p;
+    R.bufcap = (int32_t)cap;
+    R.block = R.buf;
+    R.cap = R.bufcap;
+    return true;
+}
+
+// Hands the recorded entries over in the caller's block, enlarged to
+// hold them all when they outgrew it.
+bool hand_over() {
+    if (R.count > R.memcap) {
+        Memhdl mem = bas__alloc((uint32_t)((size_t)R.count * sizeof(Def_entry)));
+        if (!mem) {
+            DBG_SETERR("def_resize_", "realloc failed!");
+            return false;
+        }
+        bas__free(R.mem);
+        R.mem = mem;
+        R.memcap = R.count;
+    }
+    void *dst = bas__lock(R.mem);
+    if (!dst) {
+        DBG_SETERR("def_resize_", "lock failed!");
+        return false;
+    }
+    if (R.count) memcpy(dst, R.buf, (size_t)R.count * sizeof(Def_entry));
+    bas__unlock(R.mem);
+    return true;
+}
+
+void release_buf() {
+    if (R.bufcap <= kKeepEntries) return;
+    free(R.buf);
+    R.buf = nullptr;
+    R.bufcap = 0;
+}
+
+}  // namespace
+
 void def_memo_limits_(size_t entries, size_t results) {
     memo_max_entries = entries ? entries : kMaxMemoEntries;
     memo_max_slots = results ? results : kMaxMemoSlots;
@@ -317,25 +380,11 @@ int16_t def_resize_(void) {
     // recording n entries copies O(n) entries in all.
     int64_t step = std::max<int64_t>(R.growth, R.cap);
     int64_t newcap = (int64_t)R.cap + std::max<int64_t>(step, 1);
-    uint64_t bytes = (uint64_t)newcap * sizeof(Def_entry);
-    Memhdl mem = 0;
-    Def_entry *block = nullptr;
-    if (newcap <= INT32_MAX && bytes <= UINT32_MAX) {
-        mem = bas__alloc((uint32_t)bytes);
-        block = mem ? (Def_entry *)bas__lock(mem) : nullptr;
-    }
-    if (!block) {
-        if (mem) bas__free(mem);
+    if (!grow_buf(newcap)) {
         flush_trace();
         DBG_SETERR("def_resize_", "realloc failed!");
         return 0;
     }
-    memcpy(block, R.block, (size_t)R.count * sizeof(Def_entry));
-    bas__unlock(R.mem);
-    bas__free(R.mem);
-    R.mem = mem;
-    R.block = block;
-    R.cap = (int32_t)newcap;
     return 1;
 }
 
@@ -528,12 +577,12 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
     R.failed = false;
     R.ref_pos = nullptr;
     R.count = 0;
-    R.cap = std::max<int32_t>(set->initsize, 1);
+    R.memcap = std::max<int32_t>(set->initsize, 1);
     R.growth = set->growth;
-    R.mem = bas__alloc((uint32_t)R.cap * sizeof(Def_entry));
-    R.block = R.mem ? (Def_entry *)bas__lock(R.mem) : nullptr;
-    if (!R.block) {
+    R.mem = bas__alloc((uint32_t)R.memcap * sizeof(Def_entry));
+    if (!R.mem || !grow_buf(R.memcap)) {
         if (R.mem) bas__free(R.mem);
+        R.mem = 0;
         DBG_SETERR(fn, "allocmem() for tokentab failed!");
         return 0;
     }
@@ -557,17 +606,21 @@ int16_t def_run_(Def_set *set, const char *top, const char *text, Def_stack *out
     // Give the kept results back: the next run starts small.
     R.memo.release();
     std::vector<Def_entry>().swap(R.memo_entries);
+    if (len == 0) R.count = 0;
+    if (!R.failed && !hand_over()) R.failed = true;
+    R.block = nullptr;
+    release_buf();
     if (R.failed) {
-        bas__unlock(R.mem);
         bas__free(R.mem);
         R.mem = 0;
-        R.block = nullptr;
         DBG_CALLERR(fn);
         return 0;
     }
-    if (len == 0) R.count = 0;
-    if (diag & 16) listing(R.block, R.count);
-    bas__unlock(R.mem);
+    if (diag & 16) {
+        Def_entry *entries = (Def_entry *)bas__lock(R.mem);
+        listing(entries, R.count);
+        bas__unlock(R.mem);
+    }
     out->mem = R.mem;
     out->count = R.count;
     out->maxdepth = R.maxdepth;
