@@ -39,7 +39,7 @@ size_t memo_max_slots = kMaxMemoSlots;
 
 struct MemoKey {
     const Def_rule *rule;  // the reference
-    int64_t offset;        // place in the text
+    int32_t offset;        // place in the text
     int16_t hidden;
     bool operator==(const MemoKey &o) const {
         return rule == o.rule && offset == o.offset && hidden == o.hidden;
@@ -78,11 +78,16 @@ private:
         MemoKey key;
         Memo memo;
     };
+    // Places close in the text share a region of 128 slots (32 places,
+    // 4 slots each), so the lookups of a run, which stay near where it
+    // is, touch a few cache lines whatever the size of the table; the
+    // regions of the stretches of text are spread over the table.
     static size_t hash(const MemoKey &k) {
-        uint64_t h = (uint64_t)k.offset * 0x9E3779B97F4A7C15ull;
-        h ^= ((uint64_t)(uintptr_t)k.rule >> 3) * 0xC2B2AE3D27D4EB4Full;
-        h ^= (uint64_t)k.hidden;
-        return (size_t)(h ^ (h >> 29));
+        uint64_t off = (uint32_t)k.offset;
+        uint64_t block = (off >> 5) * 0x9E3779B97F4A7C15ull;
+        block ^= block >> 29;
+        uint64_t r = (((uint64_t)(uintptr_t)k.rule >> 3) * 0xC2B2AE3D27D4EB4Full) >> 62;
+        return (size_t)((block << 7) | ((off & 31) << 2) | ((r ^ (uint64_t)k.hidden) & 3));
     }
     void put(const MemoKey &k, const Memo &m) {
         size_t i = hash(k) & mask_;
@@ -242,7 +247,7 @@ int32_t run_ref(const Def_rule *rule, const char *pos, int16_t hid) {
     Def_rule *r = const_cast<Def_rule *>(rule);
     if (r->v.rec.active == pos) return 0;  // left recursion stops here
     bool memo = R.memo_on && R.ref_pos != pos;
-    MemoKey key{rule, (int64_t)(pos - R.text), hid};
+    MemoKey key{rule, (int32_t)(pos - R.text), hid};
     if (memo) {
         const Memo *found = R.memo.find(key);
         // Deeper than a run may go, the full match reports it.
