@@ -15,14 +15,9 @@ namespace {
 int16_t load_whole(const char *name, int16_t report, std::string &text)
 {
     text.clear();
-    if (KalmVerbose)
-        kalm_print3_("loading '", name, "'...\n");
-    Hdl f = bas__open(name, "rb");
-    if (!f) {
-        if (report)
-            kalm_print3_("[Kalmic] open failed for file:", name, "\n");
+    Hdl f = kalm_open_load_(name, report);
+    if (!f)
         return 0;
-    }
     Memhdl mem = 0;
     uint32_t len = 0;
     char *buf = kalm_read_all_(f, &mem, &len);

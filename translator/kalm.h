@@ -140,6 +140,9 @@ int16_t kalm_load_(const char *name, int16_t report, int16_t trim, Hdl folder, c
                    uint32_t size, uint32_t *len);
 int16_t kalm_save_(const char *name, uint32_t creator, uint32_t type, Hdl folder, const char *buf,
                    uint32_t len);
+// Opens a file for loading ("rb"), saying so when KalmVerbose is on; 0 when
+// it cannot be opened (reported when report is set).
+Hdl kalm_open_load_(const char *name, int16_t report);
 // Reads a whole open file into a new block (kalm_alloc_) with a NUL after
 // it; 0 when the read fails or memory is refused.
 char *kalm_read_all_(Hdl file, Memhdl *mem, uint32_t *len);

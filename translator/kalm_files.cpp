@@ -53,6 +53,16 @@ void kalm_free_(Memhdl *mem)
     }
 }
 
+Hdl kalm_open_load_(const char *name, int16_t report)
+{
+    if (KalmVerbose)
+        kalm_print3_("loading '", name, "'...\n");
+    Hdl f = bas__open(name, "rb");
+    if (!f && report)
+        kalm_print3_("[Kalmic] open failed for file:", name, "\n");
+    return f;
+}
+
 char *kalm_read_all_(Hdl file, Memhdl *mem, uint32_t *len)
 {
     uint32_t cap = 65536, used = 0;
@@ -98,14 +108,9 @@ int16_t kalm_load_(const char *name, int16_t report, int16_t trim, Hdl folder, c
     *len = 0;
     if (size >= 1)
         buf[0] = 0;
-    if (KalmVerbose)
-        kalm_print3_("loading '", name, "'...\n");
-    Hdl f = bas__open(name, "rb");
-    if (!f) {
-        if (report)
-            kalm_print3_("[Kalmic] open failed for file:", name, "\n");
+    Hdl f = kalm_open_load_(name, report);
+    if (!f)
         return 0;
-    }
     uint32_t room = size >= 2 ? size - 2 : 0;
     uint32_t got = 0;
     // One byte more than the room shows a file that does not fit.
