@@ -165,24 +165,21 @@ int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::s
     extract_data(flag, src, tags, out);
 
     const std::string newkey = obj_incr.g2 ? "OBJ_DECLNEW(_N_" : "OBJ_DECLNEW(";
-    each_tag(tags, 'C', [&](size_t tag, const std::string &cls) {
-        size_t at = src.find(newkey + cls + ",");
-        if (at == std::string::npos)
-            return;
-        lower_tag(tags, tag);
-        to_clref(flag, cls);
-        out += through_paren_nl(src, at);
-        out += std::string("OBJ_DECLCLONE(") + (obj_incr.g2 ? "_C_" : "") + cls + ")\n";
-        out += std::string("OBJ_DECLFREE(") + (obj_incr.g2 ? "_F_" : "") + cls + ")\n";
-    });
-    each_tag(tags, 'N', [&](size_t tag, const std::string &cls) {
-        size_t at = src.find(newkey + cls + ",");
-        if (at == std::string::npos)
-            return;
-        lower_tag(tags, tag);
-        to_clref(flag, cls);
-        out += through_paren_nl(src, at);
-    });
+    // 'C' classes bring their clone and free declarations along; 'N' ones only the constructor.
+    for (char c : {'C', 'N'}) {
+        each_tag(tags, c, [&](size_t tag, const std::string &cls) {
+            size_t at = src.find(newkey + cls + ",");
+            if (at == std::string::npos)
+                return;
+            lower_tag(tags, tag);
+            to_clref(flag, cls);
+            out += through_paren_nl(src, at);
+            if (c != 'C')
+                return;
+            out += std::string("OBJ_DECLCLONE(") + (obj_incr.g2 ? "_C_" : "") + cls + ")\n";
+            out += std::string("OBJ_DECLFREE(") + (obj_incr.g2 ? "_F_" : "") + cls + ")\n";
+        });
+    }
     for (char c : {'M', 'I'}) {
         each_tag(tags, c, [&](size_t tag, const std::string &meth) {
             std::string key = "OBJ_DECLMETH(";
