@@ -206,51 +206,53 @@ extern "C" int16_t JuxDelete(Dat_hdl stack, Jux_pos *pos, int16_t *flag) {
 
 using PosOp = Operation<Jux_pos *, int16_t *>;
 
-extern "C" int16_t JuxFirst(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    static const PosOp op("JuxFirst", {JUX_BODY(JUX_TV_STACK, "Stack", first_stack),
-                                       JUX_BODY(JUX_TV_LISTBOX, "ListBox", later_body)});
+// The positions of a stack are served here; a list box's are not yet.
+#define JUX_POS_BODIES(stack_fn) \
+    JUX_BODY(JUX_TV_STACK, "Stack", stack_fn), JUX_BODY(JUX_TV_LISTBOX, "ListBox", later_body)
+
+// Runs a positional operation; *flag is 0 whenever it does not get to a body.
+static int16_t run_pos(const PosOp &op, Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
     return op.run(obj, [&] { *flag = 0; }, pos, flag);
+}
+
+extern "C" int16_t JuxFirst(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
+    static const PosOp op("JuxFirst", {JUX_POS_BODIES(first_stack)});
+    return run_pos(op, obj, pos, flag);
 }
 
 extern "C" int16_t JuxLast(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    static const PosOp op("JuxLast", {JUX_BODY(JUX_TV_STACK, "Stack", last_stack),
-                                      JUX_BODY(JUX_TV_LISTBOX, "ListBox", later_body)});
-    return op.run(obj, [&] { *flag = 0; }, pos, flag);
+    static const PosOp op("JuxLast", {JUX_POS_BODIES(last_stack)});
+    return run_pos(op, obj, pos, flag);
 }
 
 extern "C" int16_t JuxIsValidPos(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    static const PosOp op("JuxIsValidPos", {JUX_BODY(JUX_TV_STACK, "Stack", valid_stack),
-                                            JUX_BODY(JUX_TV_LISTBOX, "ListBox", later_body)});
-    return op.run(obj, [&] { *flag = 0; }, pos, flag);
+    static const PosOp op("JuxIsValidPos", {JUX_POS_BODIES(valid_stack)});
+    return run_pos(op, obj, pos, flag);
 }
 
 extern "C" int16_t JuxNext(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    static const PosOp op("JuxNext", {JUX_BODY(JUX_TV_STACK, "Stack", next_stack),
-                                      JUX_BODY(JUX_TV_LISTBOX, "ListBox", later_body)});
-    return op.run(obj, [&] { *flag = 0; }, pos, flag);
+    static const PosOp op("JuxNext", {JUX_POS_BODIES(next_stack)});
+    return run_pos(op, obj, pos, flag);
+}
+
+// Columns belong to list boxes, whose body is not here yet.
+static int16_t col_not_here(Dat_hdl self, Jux_pos *, int16_t *f) {
+    *f = 0;
+    return body_not_here(dat__tmp(self));
 }
 
 extern "C" int16_t JuxNextCol(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    static const SingleOperation<Jux_pos *, int16_t *> op(
-        "JuxNextCol", {JUX_TV_LISTBOX}, [](Dat_hdl self, Jux_pos *, int16_t *f) -> int16_t {
-            *f = 0;
-            return body_not_here(dat__tmp(self));
-        });
+    static const SingleOperation<Jux_pos *, int16_t *> op("JuxNextCol", {JUX_TV_LISTBOX}, col_not_here);
     return op(obj, pos, flag);
 }
 
 extern "C" int16_t JuxPrevCol(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    static const SingleOperation<Jux_pos *, int16_t *> op(
-        "JuxPrevCol", {JUX_TV_LISTBOX}, [](Dat_hdl self, Jux_pos *, int16_t *f) -> int16_t {
-            *f = 0;
-            return body_not_here(dat__tmp(self));
-        });
+    static const SingleOperation<Jux_pos *, int16_t *> op("JuxPrevCol", {JUX_TV_LISTBOX}, col_not_here);
     return op(obj, pos, flag);
 }
 
 extern "C" int16_t JuxGet(Dat_hdl obj, Jux_pos *pos, uint32_t *value) {
-    static const Operation<Jux_pos *, uint32_t *> op("JuxGet", {JUX_BODY(JUX_TV_STACK, "Stack", get_stack),
-                                                                JUX_BODY(JUX_TV_LISTBOX, "ListBox", later_body)});
+    static const Operation<Jux_pos *, uint32_t *> op("JuxGet", {JUX_POS_BODIES(get_stack)});
     return op(obj, pos, value);
 }
 
