@@ -1,4 +1,4 @@
-// Regions, the handle table, counters and the far-pointer table.
+// The handle table, counters and the far-pointer table.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -6,86 +6,6 @@
 #include "internal.h"
 
 namespace win::detail {
-
-// ---------------------------------------------------------------- regions
-R Rgn::box() const {
-    if (rects.empty()) return R{};
-    R b = rects[0];
-    for (const R &r : rects) {
-        b.l = std::min(b.l, r.l); b.t = std::min(b.t, r.t);
-        b.r = std::max(b.r, r.r); b.b = std::max(b.b, r.b);
-    }
-    return b;
-}
-bool Rgn::contains(int32_t x, int32_t y) const {
-    for (const R &r : rects)
-        if (r.contains(x, y)) return true;
-    return false;
-}
-bool Rgn::intersects(const R &o) const {
-    for (const R &r : rects)
-        if (!r.inter(o).empty()) return true;
-    return false;
-}
-void Rgn::offset(int32_t dx, int32_t dy) {
-    for (R &r : rects) r = r.offset(dx, dy);
-}
-Rgn Rgn::inter(const R &o) const {
-    Rgn out;
-    for (const R &r : rects) {
-        R i = r.inter(o);
-        if (!i.empty()) out.rects.push_back(i);
-    }
-    return out;
-}
-Rgn Rgn::inter(const Rgn &o) const {
-    Rgn out;
-    for (const R &a : rects)
-        for (const R &b : o.rects) {
-            R i = a.inter(b);
-            if (!i.empty()) out.rects.push_back(i);
-        }
-    return out;
-}
-static void subtract_rect(const R &a, const R &b, std::vector<R> &out) {
-    R i = a.inter(b);
-    if (i.empty()) { out.push_back(a); return; }
-    if (a.t < i.t) out.push_back(R{a.l, a.t, a.r, i.t});
-    if (i.b < a.b) out.push_back(R{a.l, i.b, a.r, a.b});
-    if (a.l < i.l) out.push_back(R{a.l, i.t, i.l, i.b});
-    if (i.r < a.r) out.push_back(R{i.r, i.t, a.r, i.b});
-}
-Rgn Rgn::minus(const R &o) const {
-    Rgn out;
-    for (const R &a : rects) subtract_rect(a, o, out.rects);
-    return out;
-}
-Rgn Rgn::minus(const Rgn &o) const {
-    Rgn cur = *this;
-    for (const R &b : o.rects) {
-        if (cur.empty()) break;
-        cur = cur.minus(b);
-    }
-    return cur;
-}
-Rgn Rgn::unite(const Rgn &o) const {
-    Rgn out = minus(o);
-    out.rects.insert(out.rects.end(), o.rects.begin(), o.rects.end());
-    return out;
-}
-Rgn Rgn::exor(const Rgn &o) const {
-    Rgn out = minus(o);
-    Rgn other = o.minus(*this);
-    out.rects.insert(out.rects.end(), other.rects.begin(), other.rects.end());
-    return out;
-}
-bool Rgn::same(const Rgn &o) const { return minus(o).empty() && o.minus(*this).empty(); }
-void Rgn::coarsen(size_t limit) {
-    if (rects.size() > limit) {
-        R b = box();
-        rects.assign(1, b);
-    }
-}
 
 // ---------------------------------------------------------------- handles
 // Handles are 16-bit.  They are handed out round-robin, so a freed handle

@@ -1,5 +1,5 @@
-// Start of the layer, the screen, the headless backend and the host API
-// for tests (clock, scripted input, pixel reads, PNG snapshots, counters).
+// Start of the layer, the screen and the host API for tests (scripted
+// input, pixel reads, PNG snapshots, counters, message names).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,16 +18,6 @@ R g_dirty;
 bool g_started = false;
 host::Backend g_kind = host::Backend::none;
 std::unique_ptr<BackendIf> g_backend;
-
-class Headless : public BackendIf {
-public:
-    DWORD now() override { return clock_; }
-    bool wait(int32_t timeout) override {
-        if (timeout > 0) clock_ += DWORD(timeout);
-        return timeout >= 0;
-    }
-    DWORD clock_ = 1000;
-};
 }  // namespace
 
 Surface &screen_surface() { return g_screen; }
@@ -45,7 +35,6 @@ R take_dirty() {
 }
 
 BackendIf *backend_if() { return g_backend.get(); }
-BackendIf *make_headless() { return new Headless(); }
 DWORD now_ms() { return g_backend ? g_backend->now() : 0; }
 
 static void screen_size(int16_t &w, int16_t &h) {
@@ -138,11 +127,6 @@ void shutdown() {
     g_stats = Stats{};
     g_script_shift = false;
     g_script_ctrl = false;
-}
-
-void advance_clock(DWORD ms) {
-    ensure_started();
-    if (g_kind == Backend::headless) static_cast<Headless *>(g_backend.get())->clock_ += ms;
 }
 
 static void raw(RawInput::Type t, int16_t x, int16_t y) {

@@ -173,7 +173,6 @@ struct Target {
 };
 bool dc_target(DC *dc, Target &t);
 void dc_changed(DC *dc);   // clip inputs changed
-extern uint32_t g_geom_gen;   // bumps when any window's visible region may change
 
 // Pixels
 inline uint32_t to_px(COLORREF c) {

@@ -1,0 +1,108 @@
+// The window manager's state and the helpers its files share: the window
+// tree (wnd_tree.cpp), the default procedure (wnd_defproc.cpp), the
+// message queue (wnd_queue.cpp) and painting (wnd_paint.cpp).
+#pragma once
+
+#include <strings.h>
+
+#include "internal.h"
+
+namespace win::detail {
+
+struct Timer {
+    HWND hwnd;
+    UINT id;
+    UINT elapse;
+    DWORD due;
+    TIMERPROC proc;
+};
+
+struct Caret {
+    HWND hwnd = 0;
+    int16_t w = 0, h = 0;
+    POINT pos{0, 0};
+    int32_t hide = 1;
+    bool on = false;
+    DWORD next = 0;
+};
+
+// A move or size of a window with the mouse (caption or sizing border).
+struct Tracking {
+    HWND hwnd = 0;
+    int16_t hit = 0;
+    POINT start{0, 0};
+    R rect;
+    MINMAXINFO mmi{};
+};
+
+struct LastClick {
+    HWND hwnd = 0;
+    DWORD time = 0;
+    POINT pt{0, 0};
+};
+
+// Everything the window manager keeps between calls.
+struct WmState {
+    std::vector<std::unique_ptr<WndClass>> classes;
+    HWND desktop = 0;
+    HWND active = 0, focus = 0, capture = 0, main = 0, locked = 0;
+    std::deque<MSG> posted;    // posted messages
+    std::deque<MSG> cooked;    // input messages made from raw input
+    std::deque<RawInput> raw;
+    bool quit = false;
+    int16_t quit_code = 0;
+    MSG last{};                // the message GetMessage or PeekMessage took last
+    int32_t send_depth = 0;
+    uint32_t get_calls = 0;    // GetMessage calls, to read the screen's events now and then
+    std::vector<Timer> timers;
+    UINT next_timer_id = 1;
+    BYTE keys[256] = {};
+    char key_chars[256] = {};  // the character each scan code gave last
+    POINT mouse{0, 0};
+    HCURSOR cursor = 0;
+    int16_t cursor_count = 0;
+    Caret caret;
+    UINT blink = 530;
+    Tracking track;
+    LastClick click;
+    std::vector<WNDPROC> procs;                 // WndProcToLong's table
+    std::vector<std::string> registered_msgs;   // RegisterWindowMessage's names
+    bool logging = false;
+    std::vector<host::LoggedMsg> log;
+    HCURSOR stock_cursors[16] = {};
+    HICON stock_icons[8] = {};
+    HBRUSH sys_brushes[COLOR_ENDCOLORS + 1] = {};   // class backgrounds COLOR_x + 1
+    int16_t stagger = 0;       // CW_USEDEFAULT positions of top-level windows
+    uint32_t geom_gen = 1;     // bumps when any window's visible region may change
+};
+extern WmState g_wm;
+
+inline bool iequal(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+
+// ---- tree and positions (wnd_tree.cpp)
+bool is_top(Wnd *w);
+Wnd *top_of(Wnd *w);              // the top-level window of w
+bool shows(Wnd *w);               // visible and not iconic itself
+R frame_insets(DWORD style, DWORD ex);
+void compute_client(Wnd *w);
+Rgn visible_area(Wnd *w, bool client);
+MINMAXINFO minmax_defaults(Wnd *w);
+MINMAXINFO query_minmax(Wnd *w);
+bool contains(Wnd *anc, HWND h);  // h is anc or below it
+void activate_next(HWND except);
+
+// ---- default procedure and system tables (wnd_defproc.cpp)
+COLORREF syscolor(int16_t i);
+
+// ---- message queue (wnd_queue.cpp)
+Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused);
+int32_t next_wait();
+
+// ---- painting (wnd_paint.cpp)
+void invalidate_rgn(Wnd *w, const Rgn &clientRgn, bool erase);
+void caret_draw();
+void caret_off();
+void caret_on();
+void caret_tick();
+
+}  // namespace win::detail
