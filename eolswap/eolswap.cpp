@@ -18,7 +18,7 @@ namespace eolswap {
 namespace {
 
 constexpr unsigned char CR = 0x0D;
-constexpr uint32_t kReadPiece = 0xF000;  // bas__read takes 16-bit lengths
+constexpr uint32_t kReadPiece = 1u << 20;  // the most one read asks for
 constexpr const char *kBlanks = "         ";
 
 const char *const kHelp[] = {

@@ -8,13 +8,24 @@
 // Names are never upper-cased on disk.
 //
 // The same mapping serves bas__open, bas__create, bas__remove,
-// bas__filetime and bas__chdir.  bas__getcwd gives the Linux folder with
-// '/' separators, which maps back onto itself.
+// bas__filetime and bas__chdir.  The case-blind search only ever finds an
+// existing file that is opened as it is: the "r" modes of bas__open,
+// bas__open_read and bas__filetime.  Creating, truncating, appending and
+// removing use the exact name, so that they never reach a file of another
+// name.
+// bas__getcwd gives the Linux folder with '/' separators, which maps back
+// onto itself.
+//
+// Names are used up to 1023 characters (1022 for bas__chdir); a longer
+// one is refused with a report in the debug log, never cut: cut short it
+// would name another file.
 #include "bas.h"
 #include "bas_internal.h"
+#include "dbg.h"
 #include "str.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -35,6 +46,22 @@ namespace {
 
 constexpr size_t kMaxName = 1023;  // names are used up to this many characters
 
+// True when the name is short enough for the file layer; a longer one is
+// reported and refused with errno ENAMETOOLONG.
+bool name_fits(const char *func, const char *name, size_t max) {
+    if (name == nullptr || strnlen(name, max + 1) <= max) return true;
+    DBG_SETERR(func, max == kMaxName ? "file name longer than 1023 characters refused!"
+                                     : "path longer than 1022 characters refused!");
+    dbg__text("name", std::string(name, 200).c_str());
+    errno = ENAMETOOLONG;
+    return false;
+}
+
+// Modes that open an existing file as it is ("r", "rb", "rb+", ...);
+// every other mode creates or truncates a file, or appends to it.
+bool reading_mode(const char *mode) { return mode[0] == 'r'; }
+
+
 // Streams handed out by bas__open: a handle that is not here is refused.
 std::unordered_set<FILE *> &open_streams() {
     static std::unordered_set<FILE *> streams;
@@ -43,6 +70,12 @@ std::unordered_set<FILE *> &open_streams() {
 
 bool known_stream(Hdl stream) {
     return stream != nullptr && open_streams().count((FILE *)stream) != 0;
+}
+
+// Registers a stream that the file layer made.
+Hdl remember(FILE *f) {
+    if (f != nullptr) open_streams().insert(f);
+    return f;
 }
 
 bool path_exists(const std::string &path) {
@@ -69,7 +102,7 @@ bool has_drive(const std::string &name) {
 
 // The DOS name with '/' separators and the drive replaced by its folder.
 std::string unix_form(const char *name) {
-    std::string n(name, strnlen(name, kMaxName));
+    std::string n(name);
     for (char &c : n)
         if (c == '\\') c = '/';
     if (!has_drive(n)) return n;
@@ -173,7 +206,9 @@ extern "C" {
 
 int16_t bas__native_name(const char *name, int16_t for_create, char *out, uint32_t size) {
     std::string path;
-    if (out == nullptr || size == 0 || !bas_native(name, for_create != 0, &path)) return 0;
+    if (out == nullptr || size == 0 || !name_fits("bas__native_name", name, kMaxName) ||
+        !bas_native(name, for_create != 0, &path))
+        return 0;
     if (path.size() + 1 > size) return 0;
     std::memcpy(out, path.c_str(), path.size() + 1);
     return 1;
@@ -181,19 +216,53 @@ int16_t bas__native_name(const char *name, int16_t for_create, char *out, uint32
 
 Hdl bas__open(const char *name, const char *mode) {
     std::string path;
-    if (mode == nullptr || !bas_native(name, false, &path)) return nullptr;
+    if (mode == nullptr || !name_fits("bas__open", name, kMaxName)) return nullptr;
     char m[10];
     str__ncpy(m, mode, 9);
-    FILE *f = std::fopen(path.c_str(), m);
-    if (f != nullptr) open_streams().insert(f);
-    return f;
+    if (!bas_native(name, !reading_mode(m), &path)) return nullptr;
+    return remember(std::fopen(path.c_str(), m));
+}
+
+Hdl bas__open_read(const char *name, int16_t exact, int16_t *why) {
+    int16_t dummy = 0;
+    if (why == nullptr) why = &dummy;
+    *why = BAS_OPEN_FAILED;
+    std::string path;
+    if (!name_fits("bas__open_read", name, kMaxName) || !bas_native(name, exact != 0, &path)) return nullptr;
+    // Without O_NONBLOCK the open of a pipe would wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) *why = BAS_OPEN_MISSING;
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
+        close(fd);
+        errno = err;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        *why = BAS_OPEN_NOT_REGULAR;
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    FILE *f = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, "rb");
+    if (f == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    *why = BAS_OPEN_OK;
+    return remember(f);
 }
 
 int16_t bas__create(const char *name, uint32_t creator, uint32_t type) {
     (void)creator;
     (void)type;
     std::string path;
-    if (!bas_native(name, true, &path)) return 0;
+    if (!name_fits("bas__create", name, kMaxName) || !bas_native(name, true, &path)) return 0;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return 0;
     return std::fclose(f) == 0;
@@ -207,19 +276,22 @@ int16_t bas__close(Hdl stream) {
 
 int16_t bas__read(Hdl stream, void *buf, uint32_t length, uint32_t *count) {
     if (count != nullptr) *count = 0;
-    if (!known_stream(stream) || buf == nullptr) return 0;
-    size_t n = std::fread(buf, 1, length & 0xFFFFu, (FILE *)stream);
+    if (!known_stream(stream) || (buf == nullptr && length != 0)) return 0;
+    FILE *f = (FILE *)stream;
+    // The whole length: fread goes on until it has it, the file ends or
+    // the stream fails.  A failure after some bytes is a failure all the
+    // same: the count alone would look like the end of the file.
+    size_t n = length ? std::fread(buf, 1, length, f) : 0;
     if (count != nullptr) *count = (uint32_t)n;
-    return !(n == 0 && std::ferror((FILE *)stream));
+    return !std::ferror(f);
 }
 
 int16_t bas__write(Hdl stream, const void *buf, uint32_t length, uint32_t *count) {
     if (count != nullptr) *count = 0;
-    uint32_t want = length & 0xFFFFu;
-    if (!known_stream(stream) || (buf == nullptr && want != 0)) return 0;
-    size_t n = want ? std::fwrite(buf, 1, want, (FILE *)stream) : 0;
+    if (!known_stream(stream) || (buf == nullptr && length != 0)) return 0;
+    size_t n = length ? std::fwrite(buf, 1, length, (FILE *)stream) : 0;
     if (count != nullptr) *count = (uint32_t)n;
-    return n == want;
+    return n == length;
 }
 
 int16_t bas__flush(Hdl stream) {
@@ -229,14 +301,16 @@ int16_t bas__flush(Hdl stream) {
 
 int16_t bas__remove(const char *name) {
     std::string path;
-    if (!bas_native(name, false, &path)) return -1;
+    if (!name_fits("bas__remove", name, kMaxName) || !bas_native(name, true, &path)) return -1;
     return std::remove(path.c_str()) == 0 ? 0 : -1;
 }
 
 int16_t bas__filetime(const char *name, uint32_t *time) {
     std::string path;
     struct stat st;
-    if (!bas_native(name, false, &path) || stat(path.c_str(), &st) != 0) return 0;
+    if (!name_fits("bas__filetime", name, kMaxName) || !bas_native(name, false, &path) ||
+        stat(path.c_str(), &st) != 0)
+        return 0;
     if (time != nullptr) *time = (uint32_t)st.st_mtime;
     return 1;
 }
@@ -244,8 +318,8 @@ int16_t bas__filetime(const char *name, uint32_t *time) {
 void bas__err(void) { bas_lasterr = (int16_t)errno; }
 
 int16_t bas__chdir(const char *path) {
-    if (path == nullptr) return 0;
-    std::string p(path, strnlen(path, kMaxName - 1));
+    if (path == nullptr || !name_fits("bas__chdir", path, kMaxName - 1)) return 0;
+    std::string p(path);
     for (char &c : p)
         if (c == '\\') c = '/';
     size_t slash = p.find_last_of('/');

@@ -198,33 +198,147 @@ TEST_F(BasFiles, OpenFindsTheFileCaseBlindAndCreateUsesTheGivenName) {
     EXPECT_EQ(read_file(path("dir/sub/New.Txt")), "");
     EXPECT_EQ(bas__create("nofolder/x.txt", 0, 0), 0);
 
-    // Writing modes find an existing file case-blind too.
-    Hdl w = bas__open("dir/SUB/FILE.txt", "wb+");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(bas__write(w, "new", 3, &n), 1);
-    EXPECT_EQ(n, 3u);
-    EXPECT_EQ(bas__close(w), 0);
-    EXPECT_EQ(read_file(path("dir/sub/file.txt")), "new");
+    // Only the opening of an existing file as it is finds it case-blind:
+    // writing, appending, creating and removing use the exact name and
+    // never reach the file of another name.
+    Hdl u = bas__open("dir/SUB/FILE.txt", "rb+");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(bas__close(u), 0);
+    for (const char *mode : {"wb", "ab", "w+"}) {
+        Hdl w = bas__open("dir/sub/FILE.TXT", mode);
+        ASSERT_NE(w, nullptr) << mode;
+        EXPECT_EQ(bas__write(w, "new", 3, &n), 1);
+        EXPECT_EQ(bas__close(w), 0);
+        EXPECT_EQ(read_file(path("dir/sub/file.txt")), "content") << mode;
+        EXPECT_EQ(read_file(path("dir/sub/FILE.TXT")), mode[0] == 'a' ? "newnew" : "new") << mode;
+    }
+    EXPECT_EQ(bas__create("dir/sub/File.txt", 0, 0), 1);
+    EXPECT_EQ(read_file(path("dir/sub/file.txt")), "content");
+    EXPECT_EQ(bas__remove("DIR/SUB/FILE.TXT"), 0);  // the folders are found case-blind
+    EXPECT_EQ(bas__remove("dir/sub/File.txt"), 0);
+    EXPECT_EQ(bas__remove("dir/sub/FILE.txt"), -1);
+    EXPECT_EQ(read_file(path("dir/sub/file.txt")), "content");
 }
 
-TEST_F(BasFiles, ReadAndWriteUseSixteenBitsOfTheLength) {
+TEST_F(BasFiles, ReadAndWriteMoveTheWholeLength) {
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = (char)(i * 7 + i / 251);
     Hdl w = bas__open("big.bin", "wb");
     ASSERT_NE(w, nullptr);
-    std::string bytes(70000, 'b');
     uint32_t n = 0;
-    EXPECT_EQ(bas__write(w, bytes.data(), 0x10005u, &n), 1);
-    EXPECT_EQ(n, 5u);
-    bas__close(w);
-    EXPECT_EQ(read_file(path("big.bin")).size(), 5u);
+    EXPECT_EQ(bas__write(w, bytes.data(), 70000, &n), 1);
+    EXPECT_EQ(n, 70000u);
+    EXPECT_EQ(bas__write(w, bytes.data() + 70000, 130000, &n), 1);
+    EXPECT_EQ(n, 130000u);
+    EXPECT_EQ(bas__write(w, nullptr, 0, &n), 1);
+    EXPECT_EQ(bas__close(w), 0);
+    EXPECT_TRUE(read_file(path("big.bin")) == bytes);
 
-    write_file(path("big.bin"), bytes);
     Hdl r = bas__open("big.bin", "rb");
-    std::string in(70000, '\0');
-    EXPECT_EQ(bas__read(r, in.data(), 0x10003u, &n), 1);
-    EXPECT_EQ(n, 3u);
-    EXPECT_EQ(bas__read(r, in.data(), 65535u, &n), 1);
-    EXPECT_EQ(n, 65535u);
+    ASSERT_NE(r, nullptr);
+    std::string in(200000, '\0');
+    EXPECT_EQ(bas__read(r, in.data(), 65536, &n), 1);
+    EXPECT_EQ(n, 65536u);
+    EXPECT_EQ(bas__read(r, in.data() + 65536, 200000, &n), 1);  // the end: fewer bytes, no failure
+    EXPECT_EQ(n, 200000u - 65536u);
+    EXPECT_TRUE(in == bytes);
     bas__close(r);
+
+    // A write the disk does not take whole is no success.
+    Hdl full = bas__open("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(bas__write(full, bytes.data(), 70000, &n), 0);
+    EXPECT_LT(n, 70000u);
+    bas__close(full);
+    // Nor is a read that fails.
+    Hdl dir = bas__open(".", "rb");
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(bas__read(dir, in.data(), 100, &n), 0);
+    bas__close(dir);
+}
+
+TEST_F(BasFiles, NamesLongerThanTheLayerTakesAreRefused) {
+    // A path of `len` characters in folders of at most 200 characters.
+    auto long_path = [this](size_t len) {
+        std::string p = dir_;
+        while (p.size() + 201 < len) {
+            p += "/" + std::string(199, 'd');
+            mkdir(p.c_str(), 0755);
+        }
+        return p + "/" + std::string(len - p.size() - 1, 'n');
+    };
+    // The first 1023 characters of the long name name another file, which
+    // is neither opened, written, created nor removed.
+    std::string cut = long_path(1023);
+    std::string name = cut + "x";
+    ASSERT_EQ(cut.size(), 1023u);
+    write_file(cut, "keep");
+    ASSERT_EQ(read_file(cut), "keep");
+    char out[4096];
+    errno = 0;
+    EXPECT_EQ(bas__open(name.c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_EQ(bas__open(name.c_str(), "wb"), nullptr);
+    EXPECT_EQ(bas__open_read(name.c_str(), 0, nullptr), nullptr);
+    EXPECT_EQ(bas__create(name.c_str(), 0, 0), 0);
+    EXPECT_EQ(bas__remove(name.c_str()), -1);
+    uint32_t t = 0;
+    EXPECT_EQ(bas__filetime(name.c_str(), &t), 0);
+    EXPECT_EQ(bas__native_name(name.c_str(), 0, out, sizeof out), 0);
+    EXPECT_EQ(read_file(cut), "keep");
+    // bas__chdir takes 1022 characters.
+    std::string folder = long_path(1020);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(bas__chdir((folder + "/xyz").c_str()), 0);
+    EXPECT_EQ(cwd(), dir_);
+    EXPECT_EQ(bas__chdir((folder + "/x").c_str()), 1);
+    EXPECT_EQ(cwd(), folder);
+    // 1023 characters are used.
+    EXPECT_EQ(bas__native_name(cut.c_str(), 0, out, sizeof out), 1);
+    Hdl f = bas__open(cut.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    bas__close(f);
+    std::string log = read_file(path("dbgout.txt"));
+    EXPECT_NE(log.find("file name longer than 1023 characters refused!"), std::string::npos) << log;
+    EXPECT_NE(log.find("path longer than 1022 characters refused!"), std::string::npos) << log;
+}
+
+TEST_F(BasFiles, OpenReadTakesRegularFilesOnly) {
+    write_file(path("Text.txt"), "abc");
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    mkdirs("folder");
+    struct Case {
+        const char *name;
+        int16_t exact, why;
+    } cases[] = {
+        {"Text.txt", 1, BAS_OPEN_OK},
+        {"text.TXT", 0, BAS_OPEN_OK},
+        {"text.TXT", 1, BAS_OPEN_MISSING},
+        {"none", 0, BAS_OPEN_MISSING},
+        {"pipe", 0, BAS_OPEN_NOT_REGULAR},  // at once, no writer needed
+        {"/dev/zero", 0, BAS_OPEN_NOT_REGULAR},
+        {"folder", 1, BAS_OPEN_NOT_REGULAR},
+    };
+    for (const Case &c : cases) {
+        int16_t why = -1;
+        Hdl f = bas__open_read(c.name, c.exact, &why);
+        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(f != nullptr, c.why == BAS_OPEN_OK) << c.name;
+        if (f) {
+            char buf[8];
+            uint32_t n = 0;
+            EXPECT_EQ(bas__read(f, buf, sizeof buf, &n), 1);
+            EXPECT_EQ(std::string(buf, n), "abc");
+            EXPECT_EQ(bas__close(f), 0);
+        }
+    }
+    if (geteuid() != 0) {
+        chmod(path("Text.txt").c_str(), 0);
+        int16_t why = -1;
+        EXPECT_EQ(bas__open_read("Text.txt", 1, &why), nullptr);
+        EXPECT_EQ(why, BAS_OPEN_FAILED);
+        EXPECT_EQ(errno, EACCES);
+    }
 }
 
 TEST_F(BasFiles, BadStreamsAreRefused) {
@@ -266,7 +380,9 @@ TEST_F(BasFiles, RemoveAndFiletime) {
     EXPECT_EQ(bas__filetime("old.TXT", &t), 1);
     EXPECT_EQ(t, 1000000000u);
     EXPECT_EQ(bas__filetime("missing.txt", &t), 0);
-    EXPECT_EQ(bas__remove("c:\\OLD.TXT"), 0);
+    EXPECT_EQ(bas__remove("c:\\OLD.TXT"), -1);  // removed under its exact name only
+    EXPECT_TRUE(exists(path("Old.txt")));
+    EXPECT_EQ(bas__remove("c:\\Old.txt"), 0);
     EXPECT_FALSE(exists(path("Old.txt")));
     EXPECT_EQ(bas__remove("Old.txt"), -1);
 

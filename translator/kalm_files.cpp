@@ -1,7 +1,5 @@
 // The translator's file helpers: whole-file loading and saving, file
 // times, extension changes, line ends, and the translator's large blocks.
-// The file layer moves at most 64 KB a call, so every transfer goes in
-// pieces.
 #include <cstring>
 
 #include "dbg.h"
@@ -9,23 +7,8 @@
 
 namespace {
 
+// The piece in which a file of unknown length is read.
 constexpr uint32_t kChunk = 32768;
-
-// Reads up to want bytes; *got the count.  0 when the stream fails.
-int16_t read_pieces(Hdl f, char *buf, uint32_t want, uint32_t *got)
-{
-    *got = 0;
-    while (*got < want) {
-        uint32_t n = want - *got < kChunk ? want - *got : kChunk;
-        uint32_t count = 0;
-        if (!bas__read(f, buf + *got, n, &count))
-            return 0;
-        *got += count;
-        if (count < n)
-            break;
-    }
-    return 1;
-}
 
 }  // namespace
 
@@ -114,7 +97,7 @@ int16_t kalm_load_(const char *name, int16_t report, int16_t trim, Hdl folder, c
     uint32_t room = size >= 2 ? size - 2 : 0;
     uint32_t got = 0;
     // One byte more than the room shows a file that does not fit.
-    int16_t good = size >= 2 && read_pieces(f, buf, room + 1 < size ? room + 1 : room, &got);
+    int16_t good = size >= 2 && bas__read(f, buf, room + 1 < size ? room + 1 : room, &got);
     if (!good) {
         bas__close(f);
         buf[0] = 0;

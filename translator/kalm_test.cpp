@@ -730,9 +730,11 @@ TEST_F(Kalm, FailedReleaseSaveFailsTheLine)
 TEST_F(Kalm, OversizedSourceIsRefused)
 {
     shapes();
-    std::string m = read_file("shapes.m");
+    // The padding comes first: a text cut anywhere loses the code.
+    std::string m;
     while (m.size() < 70000)
         m += "/* padding of a long source file, kept as a comment */\n";
+    m += read_file("shapes.m");
     write_file("shapes.m", m);
     EXPECT_EQ(cmd(kShapes), 0);
     EXPECT_NE(printed.find("[Kalmic] file does not fit into the buffer (raise -b):shapes.m\n"),
@@ -741,7 +743,7 @@ TEST_F(Kalm, OversizedSourceIsRefused)
     EXPECT_FALSE(exists("shapes.c"));
     printed.clear();
     EXPECT_EQ(cmd("km -b400000 -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
-    EXPECT_TRUE(exists("shapes.c"));
+    EXPECT_NE(read_file("shapes.c").find("int main("), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 /* bas: memory, file and folder primitives.  Functions do no reporting of
- * their own; they return 1/0, or a handle/address/stream that is 0 on
- * failure, and leave reporting to the caller.
+ * their own (except for a refused over-long name); they return 1/0, or a
+ * handle/address/stream that is 0 on failure, and leave reporting to the
+ * caller.
  *
  * File names follow the DOS conventions of the original system and are
  * mapped onto Linux by bas__native_name: '\\' becomes '/', a leading
  * drive "X:" maps to $KALMIC_DRIVE_X (default $HOME/.kalmic/drive_x), and
- * an existing file whose exact name is missing is found case-blind in its
- * folder.  Names are never upper-cased on disk. */
+ * an existing file that is read and whose exact name is missing is found
+ * case-blind in its folder.  Names are never upper-cased on disk. */
 #ifndef KALM_BAS_H
 #define KALM_BAS_H
 
@@ -30,10 +31,23 @@ char *bas__applname(const char *newname);
 /* Test hook: the next n allocations of bas__alloc fail. */
 void bas__fail_next_allocs(int32_t n);
 
-/* Files. */
+/* Files.  Names longer than 1023 characters are refused (reported in
+ * the debug log, errno ENAMETOOLONG).  Only the opening of an existing
+ * file as it is finds it case-blind: bas__open with an "r" mode,
+ * bas__open_read without exact, and bas__filetime; the "w" and "a" modes,
+ * bas__create and bas__remove use the exact name. */
 Hdl bas__open(const char *name, const char *mode);
+/* Opens an existing regular file for reading ("rb"), under its exact name
+ * when exact is set.  A pipe, a device or a folder is refused without
+ * waiting for it.  *why (when not null) tells what happened. */
+enum { BAS_OPEN_OK = 0, BAS_OPEN_MISSING = 1, BAS_OPEN_NOT_REGULAR = 2, BAS_OPEN_FAILED = 3 };
+Hdl bas__open_read(const char *name, int16_t exact, int16_t *why);
 int16_t bas__create(const char *name, uint32_t creator, uint32_t type);
 int16_t bas__close(Hdl stream);
+/* Both move the whole length asked (32 bits) and store the count moved.
+ * bas__read: 1 unless the stream failed (the end of the file is no
+ * failure: the count is then below the length).  bas__write: 1 when every
+ * byte was written. */
 int16_t bas__read(Hdl stream, void *buf, uint32_t length, uint32_t *count);
 int16_t bas__write(Hdl stream, const void *buf, uint32_t length, uint32_t *count);
 /* Hands what was written to the stream on to its file, so that readers of
