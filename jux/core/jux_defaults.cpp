@@ -1,20 +1,10 @@
-// What the core calls of the application and of the library's upper
-// layers, in a form that stands until they define their own: a program
-// that links only the core still links and runs.  Every definition here is
-// weak, so the application's hooks, the properties layer's Owner
-// operations and the Window class's fonts replace it.
+// What the core calls of the library's upper layers, in a form that stands
+// until they define their own.  Every definition here is weak, so the
+// properties layer's Owner operations and the Window class's fonts replace
+// it.  (The application's hooks have their defaults in the window layer.)
 #include "jux_frame.h"
 
 #define JUX_DEFAULT extern "C" __attribute__((weak))
-
-// The application's free hook: every object may go.
-JUX_DEFAULT int16_t jux_users_gc_(Dat_hdl) { return 1; }
-
-// The application's trace hook: adds nothing to the trace.
-JUX_DEFAULT int16_t jux_users_trace_(char *buffer) {
-    if (buffer) buffer[0] = 0;
-    return 1;
-}
 
 // The Owner's partner and owner properties over the Owner part.
 static int16_t set_partner_owner(Dat_hdl, void *data, Dat_hdl partner, int16_t kind) {
