@@ -198,7 +198,7 @@ bool zebinfo(uint16_t typeval, ZebInfo *out) {
     return true;
 }
 
-uint32_t nclasses() { return obj_maxmodules > 0 ? (uint32_t)obj_maxmodules * 256u : 0u; }
+uint32_t nclasses() { return (uint32_t)obj__modules() * 256u; }
 
 // ---------------------------------------------------------------------
 // Break points ("zebinfo", records of 100 bytes).
@@ -475,7 +475,7 @@ void zeb_signal_debugger_(void) {
 int16_t zeb_app_status_(void) {
     uint32_t lists = obj_mixedcount;
     if (obj_modlists && obj_modcount)
-        for (int32_t m = 0; m < obj_maxmodules; m++)
+        for (int32_t m = 0; m < obj__modules(); m++)
             if (obj_modlists[m]) lists += obj_modcount[m];
     std::string s = "@STATUS\n{\n";
     s += "\t$WARNINGS=" + num(obj_warncount) + ";\n";
@@ -551,7 +551,7 @@ int16_t zeb_app_lists_(void) {
     if (obj_mixedlists)
         for (uint16_t i = 0; i < obj_mixedcount; i++) lists.push_back(obj_mixedlists[i]);
     if (obj_modlists && obj_modcount)
-        for (int32_t m = 0; m < obj_maxmodules; m++)
+        for (int32_t m = 0; m < obj__modules(); m++)
             if (obj_modlists[m])
                 for (uint16_t i = 0; i < obj_modcount[m]; i++) lists.push_back(obj_modlists[m][i]);
     uint32_t hbuf[128];
@@ -601,7 +601,7 @@ int16_t zeb_app_classes_(void) {
     std::string s = "@CLASSES\n{\n";
     uint32_t offset = 0;
     bool ok = true;
-    for (int32_t m = 0; ok && m < obj_maxmodules; m++) {
+    for (int32_t m = 0; ok && m < obj__modules(); m++) {
         const size_t begin = s.size();
         s += "\t$" + num(m) + "{\n";
         bool any = false;

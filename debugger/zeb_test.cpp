@@ -360,6 +360,23 @@ TEST_F(Zeb, FilesOfASmallScene) {
     EXPECT_EQ(read_file(zeb("zebinit.tmp")), expected);
 }
 
+// A module count configured after start-up is refused; and a break reads
+// the tables as start-up made them, whatever the variable says.
+TEST_F(Zeb, ModuleCountAfterStartUpIsRefusedAndNotTrusted) {
+    EXPECT_EQ(obj__config(1, 45), 0);
+    EXPECT_EQ(obj_maxmodules, 2);
+    Dat_hdl list = 0;
+    ASSERT_TRUE(obj_objsnew_(&list, 1));
+    Dat_hdl p = make_point(3, 4);
+    ASSERT_TRUE(p && obj_objsapp_(list, p));
+    obj_maxmodules = 45;  // written over by hand
+    zeb__run("main", "m.c", 1, 1, 0);
+    obj_maxmodules = 2;
+    EXPECT_NE(section(init(), "STATUS").find("\t$LISTS=1;\n"), std::string::npos) << init();
+    EXPECT_EQ(read_file(zeb("zeblists.tmp")), le32(p));
+    EXPECT_EQ(section(init(), "PARENTS"), "@PARENTS\n{\n\t#257.{};\n}\n\n");
+}
+
 TEST_F(Zeb, ListOf300ObjectsAndARunningWalk) {
     Dat_hdl list = 0;
     ASSERT_TRUE(obj_objsnew_(&list, 1));

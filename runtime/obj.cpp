@@ -113,6 +113,15 @@ int16_t obj__config(uint8_t item, int32_t value) {
         DBG_SETERR("obj__config", "unknown config-value!");
         return 0;
     }
+    // The module count, the for-each records and the dispatch buffers size
+    // tables that start-up makes once: changed later, the variable would
+    // no longer describe the tables that exist.
+    if (g.initialised && (item == 1 || item == 5 || item == 6)) {
+        dbg__long("item", item);
+        dbg__long("newval", value);
+        DBG_SETERR("obj__config", "this item sizes the runtime's tables: set it before obj_initall_()!");
+        return 0;
+    }
     if (!make_modlimits()) {
         DBG_CALLERR("obj__config");
         return 0;
@@ -225,6 +234,8 @@ int16_t obj_init_(int32_t modules, int32_t limit, int32_t fors) {
     }
     return 1;
 }
+
+int32_t obj__modules(void) { return g.initialised ? (int32_t)g.modules : 0; }
 
 int16_t obj_uninit_(void) {
     if (!g.initialised) return 1;

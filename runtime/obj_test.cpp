@@ -128,6 +128,40 @@ TEST_F(Obj, InitChecksTheModuleCountAndRunsOnce) {
     EXPECT_EQ(obj_maxmodules, 45);
 }
 
+// Items that size the start-up tables are refused once the runtime runs:
+// the variables keep describing the tables that exist.
+TEST_F(Obj, TableSizingItemsAreRefusedAfterStartUp) {
+    struct Case {
+        uint8_t item;
+        int32_t value;
+        std::function<int32_t()> now;
+        int32_t before;
+    };
+    const Case sizing[] = {
+        {1, 100, [] { return obj_maxmodules; }, 45},
+        {5, 7, [] { return (int32_t)obj_fornestlimit; }, obj_fornestlimit},
+        {6, 3, [] { return obj_dispatchsize; }, obj_dispatchsize},
+    };
+    for (const Case &c : sizing) {
+        SCOPED_TRACE((int)c.item);
+        EXPECT_EQ(obj__config(c.item, c.value), 0);
+        EXPECT_EQ(c.now(), c.before);
+    }
+    EXPECT_EQ(log_count("this item sizes the runtime's tables: set it before obj_initall_()!"), 3u);
+    EXPECT_EQ(obj__modules(), 45);
+    // The others still change a running runtime.
+    EXPECT_EQ(obj__config(3, 0), 1);
+    EXPECT_EQ(obj_fastfree, 0);
+    EXPECT_EQ(obj__config(7, 0x0300 | 9), 1);
+    EXPECT_EQ(obj_modlimits[9], 0x300);
+    // After shut-down the module count may be set again.
+    ASSERT_EQ(obj_uninitall_(), 1);
+    EXPECT_EQ(obj__modules(), 0);
+    EXPECT_EQ(obj__config(1, 3), 1);
+    ASSERT_EQ(obj_initall_(), 1);
+    EXPECT_EQ(obj__modules(), 3);
+}
+
 TEST_F(Obj, RegistrationChecksTypevals) {
     EXPECT_EQ(obj__add_funcs(free_fn, clone_fn, "_N_X", 0, 0, 0, 0, 0, 0, 0, 0, 0x2D01), 0);
     EXPECT_TRUE(log_has("max number of modules is too low! (use obj_init_())"));

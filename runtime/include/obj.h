@@ -106,6 +106,9 @@ int16_t obj_initall_(void);
 int16_t obj_uninitall_(void);
 int16_t obj_init_(int32_t modules, int32_t limit, int32_t fors);
 int16_t obj_uninit_(void);
+/* Modules the class tables and list registries were made for at start-up;
+ * 0 while the runtime is not started.  Loops over the tables stop here. */
+int32_t obj__modules(void);
 
 /* Classes. */
 int16_t obj__add_funcs(Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name,
