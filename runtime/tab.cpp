@@ -436,6 +436,14 @@ int16_t tab_free_(Tab_hdl tab) {
         DBG_SETERR("tab_free_", "the header table can't be freed");
         return 0;
     }
+    if (live(tab)->hdr->first != 0) {
+        // A chained sub-tab (tab_access_ gives its handle in .next) is part
+        // of its chain's first tab, which still indexes it.
+        dbg__long("hdl", (int32_t)tab);
+        dbg__long("first", (int32_t)live(tab)->hdr->first);
+        DBG_SETERR("tab_free_", "hdl is a chained sub-tab: free the chain's first tab");
+        return 0;
+    }
     State &s = st();
     Tab_hdl h = tab;
     while (h != 0) {

@@ -194,6 +194,32 @@ TEST_F(Tab, FreedHeadersAreReusedLowestFirst) {
     EXPECT_EQ(make(4, 0, 0), big);
 }
 
+// A chained sub-tab's handle is no tab of its own: freeing it would free
+// the tail of a chain its first tab still indexes, and the reused header
+// would let the first tab reach another tab's entries.
+TEST_F(Tab, AChainedSubTabCannotBeFreedOnItsOwn) {
+    Tab_hdl big = make(16384, 0, 0);
+    for (int i = 0; i < 3; i++) ASSERT_EQ(tab_app_(big, nullptr), 1);
+    Tab_hdl sub = access(big).next;
+    ASSERT_NE(sub, 0);
+    std::memset(tab__elem(big, 2), 0x5A, 16384);
+    EXPECT_EQ(tab_free_(sub), 0);
+    EXPECT_EQ(new_log(), (Lines{"hdl:" + std::to_string(sub), "first:" + std::to_string(big),
+                                "[tab.cpp:N, tab_free_] hdl is a chained sub-tab: free the chain's first tab"}));
+    EXPECT_EQ(tab_check_hdl_(sub), 1);
+    // A new tab gets a header of its own, and the chain is whole.
+    Tab_hdl other = make(4, 0, 0);
+    EXPECT_NE(other, sub);
+    ASSERT_EQ(tab_app_(other, "wxyz"), 1);
+    EXPECT_EQ(elems(big), 3);
+    ASSERT_EQ(tab_app_(big, nullptr), 1);
+    EXPECT_EQ(elems(other), 1);
+    EXPECT_EQ(((unsigned char *)tab__elem(big, 2))[16383], 0x5A);
+    EXPECT_TRUE(new_log().empty());
+    ASSERT_EQ(tab_free_(big), 1);
+    EXPECT_EQ(tab_check_hdl_(sub), 0);
+}
+
 TEST_F(Tab, TheHeaderTableChainsIntoMasterSlots) {
     Tab_hdl first = 0, last = 0;
     // 32000 / 56 headers fit the header table's first block (the block
