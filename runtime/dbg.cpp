@@ -31,6 +31,7 @@ char Dbgstr[kLineMax + 2];  // the line, its line end and the terminator
 size_t dbg_len = 0;
 char out_name[256];         // the log's name once dbg__outputdev set one
 bool log_created = false;   // the log file was created in this run
+bool copy_created = false;  // the zeb folder's copy was created in this run
 bool first = true;          // the banner is still to be written
 Dbg_fatalfunc DbgFatal = nullptr;
 const char *const fname_unknown = "unknown function";
@@ -91,12 +92,14 @@ std::string real_folder(const char *path) {
     return real;
 }
 
-// Appends the bytes to a file, creating it anew first when asked.
-void append_to(const std::string &file, const char *bytes, bool fresh) {
+// Appends the bytes to a file, creating it anew first when asked; false
+// when the file could not be opened.
+bool append_to(const std::string &file, const char *bytes, bool fresh) {
     FILE *f = std::fopen(file.c_str(), fresh ? "wb" : "ab");
-    if (f == nullptr) return;
+    if (f == nullptr) return false;
     std::fwrite(bytes, 1, std::strlen(bytes), f);
     std::fclose(f);
+    return true;
 }
 
 void write_to_files(const char *str) {
@@ -112,9 +115,10 @@ void write_to_files(const char *str) {
     std::string log;
     if (!bas_native(logname.c_str(), true, &log)) return;
 
-    bool created_now = false;
+    // Each file is started anew by the first write of the run that reaches
+    // it, and only once: a log that cannot be created leaves the copy
+    // growing line by line.
     if (!log_created) {
-        created_now = true;
         FILE *f = std::fopen(log.c_str(), "wb");
         if (f != nullptr) {
             log_created = true;
@@ -130,7 +134,7 @@ void write_to_files(const char *str) {
     if (!bas__zebdir_name(zeb, sizeof zeb)) return;
     std::string zebreal = real_folder(zeb);
     if (zebreal.empty() || zebreal == base) return;
-    append_to(zebreal + "/DbgOut", str, created_now);
+    if (append_to(zebreal + "/DbgOut", str, !copy_created)) copy_created = true;
 }
 
 }  // namespace

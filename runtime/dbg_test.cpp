@@ -187,6 +187,17 @@ TEST_F(DbgTest, CopiesEveryLineToDbgOutInTheDefaultZebFolder) {
     EXPECT_EQ(read_file(path("zeb/DbgOut")), expect + "after rename\n");
 }
 
+TEST_F(DbgTest, CopyKeepsEveryLineWhenTheLogCannotBeCreated) {
+    ASSERT_EQ(mkdir(path("zeb").c_str(), 0777), 0);
+    write_file(path("zeb/DbgOut"), "old copy\n");
+    dbg__outputdev("no-such-folder/dbgout.txt");
+    dbg__seterr("a.c", "f", "first", 1);
+    dbg__callerr("b.c", "g", 2);
+    dbg__text("third", "line");
+    EXPECT_FALSE(exists(path("no-such-folder")));
+    EXPECT_EQ(read_file(path("zeb/DbgOut")), kBanner + "[a.c:1, f] first\n[b.c:2, g] \nthird line\n");
+}
+
 TEST_F(DbgTest, ZebFolderFromTheProfileFoundCaseBlind) {
     ASSERT_EQ(mkdir(path("Debug").c_str(), 0777), 0);
     write_file(path("win.ini"), "[windows]\ndevice=none\n\n[zeb]\npath=C:\\DEBUG\n");
