@@ -309,14 +309,21 @@ int16_t obj_objsclone_(Dat_hdl *list) {
 
 int16_t obj_objscat_(Dat_hdl dst, Dat_hdl src) {
     uint32_t ud = 0, us = 0;
-    if (!dll_cat_(dst, src)) {
-        DBG_CALLERR("obj_objscat_");
-        return 0;
-    }
     if (!get_user(dst, &ud, "obj_objscat_") || !get_user(src, &us, "obj_objscat_")) return 0;
     uint16_t cd = class_field(ud), cs = class_field(us);
     uint16_t cls = cd == cs ? cd : (cd == 0 ? cs : (cs == 0 ? cd : 0xFFFF));
     uint16_t md = module_field(ud), ms = module_field(us);
+    // A destination that becomes module-mixed needs room in the mixed
+    // registry: refused before anything is appended or moved, so both
+    // lists stay as they were.
+    if (md != ms && md != kMixed && !registry_has_room(kMixed)) {
+        register_list(0, kMixed, "obj_objscat_");
+        return 0;
+    }
+    if (!dll_cat_(dst, src)) {
+        DBG_CALLERR("obj_objscat_");
+        return 0;
+    }
     if (md != ms) {
         if (!obj_objsremove_(dst)) {
             DBG_CALLERR("obj_objscat_");

@@ -576,6 +576,33 @@ TEST_F(Obj, MixedRegistryHoldsItsLimitAndNoMore) {
     EXPECT_EQ(obj_objsnew_(&extra, -1), 1);
 }
 
+// Concatenating lists of two modules makes the destination module-mixed:
+// with the mixed registry full that is refused before anything changes,
+// so the destination keeps its objects, its user value and its registry
+// slot, and can still be freed.
+TEST_F(Obj, ConcatenationRefusedWhenTheMixedRegistryIsFull) {
+    Cls a(0x2803, {}, "_N_A"), c(0x2901, {}, "_N_C");
+    Dat_hdl dst = newlist(40), src = newlist(41);
+    Dat_hdl x = a.make(), y = c.make();
+    ASSERT_TRUE(obj_objsapp_(dst, x) && obj_objsapp_(src, y));
+    while (obj_mixedcount < OBJ_MIXED_MAX) {
+        Dat_hdl l = 0;
+        ASSERT_EQ(obj_objsnew_(&l, -1), 1);
+    }
+    EXPECT_EQ(obj_objscat_(dst, src), 0);
+    EXPECT_TRUE(log_has("more than 16380 module-mixed lists!"));
+    EXPECT_EQ(count(dst), 1u);
+    EXPECT_EQ(user(dst), 0x00282803u);
+    EXPECT_TRUE(in_registry(obj_modlists[40], obj_modcount[40], dst));
+    EXPECT_EQ(count(src), 1u);
+    // Freeing the objects takes them out of the lists; then the lists go.
+    EXPECT_EQ(obj_free_(y), 1);
+    EXPECT_EQ(obj_free_(x), 1);
+    EXPECT_EQ(count(dst), 0u);
+    EXPECT_EQ(obj_objsfree_(dst), 1);
+    EXPECT_EQ(obj_objsfree_(src), 1);
+}
+
 TEST_F(Obj, ModuleRegistryHoldsItsLimitAndNoMore) {
     obj__config(7, 0x0200 | 7);  // 512 lists for module 7
     std::vector<Dat_hdl> lists;
