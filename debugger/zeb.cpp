@@ -378,8 +378,14 @@ void zeb__run(const char *function, const char *file, int16_t line, int16_t mlin
             DBG_SETERR("zeb__run", "Can't open zebinfo file for append");
             return;
         }
-        std::string text = base + "\t" + function + "\t" + linetext + "\t" + num(mline) + "\tyes";
-        if (text.size() > kRecord - 1) text.resize(kRecord - 1);
+        // Only the function field is cut to what the record leaves: the
+        // file, line, module line and flag fields are what the break point
+        // is recognised and switched off by.
+        const std::string tail = "\t" + linetext + "\t" + num(mline) + "\tyes";
+        std::string fn = function;
+        const size_t room = kRecord - 1 - base.size() - 1 - tail.size();
+        if (fn.size() > room) fn.resize(room);
+        const std::string text = base + "\t" + fn + tail;
         char out[kRecord] = {};
         std::memcpy(out, text.data(), text.size());
         bool ok = write_all(f, out, kRecord);

@@ -168,6 +168,29 @@ TEST_F(Zeb, LongBaseNameIsCutTo32) {
     EXPECT_EQ(std::string(info.c_str()), name.substr(0, 32) + "\tfn\t1\t1\tyes");
 }
 
+// A long function name is cut so that the record keeps all its fields:
+// the break point is recognised again and can be switched off.
+TEST_F(Zeb, LongFunctionNameKeepsTheRecordsFields) {
+    const std::string file(32, 'f'), function(200, 'g');
+    zeb__run(function.c_str(), file.c_str(), 12345, -32000, 0);
+    zeb__run(function.c_str(), file.c_str(), 12345, -32000, 1);
+    std::string info = read_file(zeb("zebinfo"));
+    ASSERT_EQ(info.size(), 100u);
+    const std::string tail = "\t12345\t-32000\tyes";
+    const std::string text = file + "\t" + function.substr(0, 99 - 33 - tail.size()) + tail;
+    ASSERT_EQ(text.size(), 99u);
+    EXPECT_EQ(std::string(info.c_str()), text);
+    EXPECT_NE(section(init(), "BREAK").find("\t$BREAKPOINTS=1;\n"), std::string::npos) << init();
+    EXPECT_NE(init().find("\t$FUNCTION=" + function + ";\n"), std::string::npos);
+    // The debugger switches it off in the record's last field.
+    info.replace(text.size() - 3, 3, "no\0", 3);
+    write_file(zeb("zebinfo"), info);
+    calls = Calls();
+    zeb__run(function.c_str(), file.c_str(), 12345, -32000, 2);
+    EXPECT_TRUE(calls.questions.empty());
+    EXPECT_EQ(read_file(zeb("zebinfo")), info);
+}
+
 TEST_F(Zeb, SwitchedOffBreakPointDoesNothing) {
     mkdir(zebdir_.c_str(), 0777);
     std::string rec = std::string("a.c\tmain\t10\t3\tno") + std::string(100 - 16, 'x');
