@@ -8,8 +8,9 @@ namespace {
 uint16_t find_window(const char *cls) { return win::FindWindow(cls, nullptr); }
 uint16_t active_window() { return win::GetActiveWindow(); }
 int16_t post_message(uint16_t window, uint16_t message, uint16_t wparam, uint32_t lparam) {
-    // A missing debugger window is no error: the message is simply lost.
-    if (window) win::PostMessage(window, message, wparam, (win::LPARAM)lparam);
+    // Posted whether or not the debugger's window was found: window 0
+    // puts it into the program's own queue.  A missing debugger is no error.
+    win::PostMessage(window, message, wparam, (win::LPARAM)lparam);
     return 1;
 }
 

@@ -58,11 +58,18 @@ TEST_F(ZebWin, BreakPostsToTheDebuggerWindowWithTheActiveWindow) {
     EXPECT_EQ(ZebActive, 0);
 }
 
-TEST_F(ZebWin, NoDebuggerWindowIsNoError) {
+// Without a debugger window the message is posted all the same, to window
+// 0, so it lands in the program's own queue.
+TEST_F(ZebWin, NoDebuggerWindowIsNoErrorAndTheMessageIsStillPosted) {
     zeb_use_platform(nullptr);
     zeb__run("main", "a.c", 3, 1, 0);
     EXPECT_EQ(ZebActive, 1);
     EXPECT_FALSE(kalmic::testing::exists(path("dbgout.txt")));
+    win::MSG msg = {};
+    ASSERT_TRUE(win::PeekMessage(&msg, 0, 0x46F, 0x46F, win::PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, 0);
+    EXPECT_EQ(msg.wParam, 0);
+    EXPECT_EQ((uint32_t)msg.lParam, (uint32_t)win::GetActiveWindow());
 }
 
 }  // namespace
