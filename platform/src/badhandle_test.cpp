@@ -87,6 +87,13 @@ std::vector<Call> calls() {
         {"CreateCaret", [](HANDLE h) { CreateCaret(h, 0, 1, 1); ShowCaret(h); HideCaret(h); return true; }},
         {"SetCursor", [](HANDLE h) { HCURSOR before = GetCursor(); SetCursor(h); return GetCursor() == before; }},
         {"DrawIcon", [](HANDLE h) { return !DrawIcon(h, 0, 0, h); }},
+        // global memory
+        {"GlobalLock", [](HANDLE h) { return GlobalLock(h) == nullptr; }},
+        {"GlobalUnlock", [](HANDLE h) { return !GlobalUnlock(h); }},
+        {"GlobalFree", [](HANDLE h) { return GlobalFree(h) == h; }},
+        {"GlobalSize", [](HANDLE h) { return GlobalSize(h) == 0; }},
+        {"GlobalReAlloc", [](HANDLE h) { return GlobalReAlloc(h, 8, GMEM_MOVEABLE) == 0; }},
+        {"GlobalFlags", [](HANDLE h) { return GlobalFlags(h) == 0; }},
         // DCs
         {"GetDC", [](HANDLE h) { return GetDC(h) == 0; }},
         {"GetWindowDC", [](HANDLE h) { return GetWindowDC(h) == 0; }},

@@ -118,6 +118,7 @@ void shutdown() {
     if (!g_started) return;
     wm_shutdown();
     gdi_shutdown();
+    kernel_shutdown();
     g_backend.reset();
     g_pixels.clear();
     g_screen = Surface{};

@@ -58,7 +58,8 @@ struct Rgn {
 };
 
 // ---- Handle table ----
-enum class Kind : uint8_t { none, window, dc, pen, brush, font, bitmap, region, palette, cursor, icon };
+enum class Kind : uint8_t { none, window, dc, pen, brush, font, bitmap, region, palette, cursor, icon, memory, menu,
+                            resource };
 
 struct Obj {
     Kind kind;
@@ -132,6 +133,29 @@ struct Icon : Obj {
     Icon() : Obj(kKind) {}
     uint16_t shape = 0;
 };
+
+// ---- Global memory (kernel_memory.cpp) ----
+struct GlobalBlock : Obj {
+    static constexpr Kind kKind = Kind::memory;
+    GlobalBlock() : Obj(kKind) {}
+    std::unique_ptr<uint8_t[]> data;   // size bytes; null when size is 0
+    DWORD size = 0;
+    UINT flags = 0;
+    int16_t locks = 0;
+    bool held = false;       // owned by the clipboard: the program may lock it, not free it
+    int16_t resource = 0;    // a loaded resource: its usage count (FreeResource)
+};
+// A new block holding a copy of the bytes (the layer's own blocks: the
+// clipboard's converted text, loaded resources); 0 when memory is short.
+HGLOBAL global_new(const void *bytes, DWORD size, UINT flags);
+// Frees a block whatever its lock count (the clipboard's and the resources'
+// own blocks).
+void global_discard(HGLOBAL h);
+// The bytes that can be read from p up to the end of the live block that
+// holds it; SIZE_MAX when p lies in no block of the layer (the caller's own
+// memory, trusted as Windows trusts it); 0 for a null pointer.
+size_t memory_extent(const void *p);
+void kernel_shutdown();
 
 // ---- Drawing surfaces ----
 struct Surface {

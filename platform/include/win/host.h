@@ -103,6 +103,10 @@ struct Counters {
 Counters counters();
 // The live objects of one kind (OBJ_PEN, OBJ_BRUSH, ...) not counting stock objects.
 int32_t live_objects(int16_t objKind);
+// Live global memory blocks (GlobalAlloc, the clipboard's, loaded resources).
+int32_t live_global_blocks();
+// The next n GlobalAlloc calls fail as out of memory (0: none fails).
+void fail_global_allocs(int32_t n);
 // The system cursor currently shown (the IDC_ resource number, 0 for none).
 uint16_t cursor_shape();
 

@@ -45,6 +45,8 @@ using HICON = uint16_t;
 using HMENU = uint16_t;
 using HINSTANCE = uint16_t;
 using HTASK = uint16_t;
+using HGLOBAL = uint16_t;
+using HRSRC = uint16_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -808,7 +810,43 @@ inline constexpr UINT CF_BITMAP = UINT(2);
 inline constexpr UINT CF_OEMTEXT = UINT(7);
 inline constexpr UINT CF_PALETTE = UINT(9);
 
+// Global memory (GlobalAlloc flags and GlobalFlags results)
+inline constexpr UINT GMEM_FIXED = UINT(0x0000);
+inline constexpr UINT GMEM_MOVEABLE = UINT(0x0002);
+inline constexpr UINT GMEM_NOCOMPACT = UINT(0x0010);
+inline constexpr UINT GMEM_NODISCARD = UINT(0x0020);
+inline constexpr UINT GMEM_ZEROINIT = UINT(0x0040);
+inline constexpr UINT GMEM_MODIFY = UINT(0x0080);
+inline constexpr UINT GMEM_DISCARDABLE = UINT(0x0100);
+inline constexpr UINT GMEM_NOT_BANKED = UINT(0x1000);
+inline constexpr UINT GMEM_SHARE = UINT(0x2000);
+inline constexpr UINT GMEM_DDESHARE = UINT(0x2000);
+inline constexpr UINT GMEM_NOTIFY = UINT(0x4000);
+inline constexpr UINT GMEM_DISCARDED = UINT(0x4000);
+inline constexpr UINT GMEM_LOCKCOUNT = UINT(0x00FF);
+inline constexpr UINT GHND = UINT(GMEM_MOVEABLE | GMEM_ZEROINIT);
+inline constexpr UINT GPTR = UINT(GMEM_FIXED | GMEM_ZEROINIT);
+
 // ============================================================ KERNEL
+// Global memory: blocks known by 16-bit handles.  A block does not move
+// while it exists; the largest is 16 MB less 64 KB, as in enhanced mode.
+// A stale or foreign handle fails: GlobalLock gives null, GlobalSize 0,
+// GlobalFree gives the handle back, GlobalUnlock FALSE.  A moveable block
+// of 0 bytes is allocated discarded (GlobalLock gives null).
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+// Resizes a block (GMEM_MODIFY changes only its flags); a locked block
+// does not grow.  0 on failure, the block then stays as it was.
+HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags);
+void *GlobalLock(HGLOBAL h);
+// FALSE once the lock count is back at 0 (and for a bad handle).
+BOOL GlobalUnlock(HGLOBAL h);
+// 0 on success; a locked block, one the clipboard holds and a bad handle
+// are refused with the handle itself.
+HGLOBAL GlobalFree(HGLOBAL h);
+DWORD GlobalSize(HGLOBAL h);
+// The lock count in the low byte, GMEM_DISCARDABLE and GMEM_DISCARDED.
+UINT GlobalFlags(HGLOBAL h);
+
 DWORD GetTickCount();
 DWORD GetCurrentTime();
 // The profile (WIN.INI), stored by the runtime's profile functions.
