@@ -167,6 +167,7 @@ struct Meth {
     std::string check = "-";
     const char *lastsupp = nullptr;
     std::string clstext, supptext, methtext;
+    bool suppopen = false;  // the support function is begun, not yet ended
 
     Meth(const p2::Tree &t, const char *w) : tree(t), whole(w) {}
 
@@ -218,7 +219,10 @@ int16_t cat_supp(Meth &m, const Def_entry *arg, int16_t *error)
     return 1;
 }
 
-// One MethElem in the normal form: a Support becomes a support function.
+// One MethElem in the normal form.  The method has one support function,
+// which every "$call" calls: the first Support begins it, and each Support
+// adds its classes, so a class list split over several statements
+// dispatches like the joined one.  end_supp ends it.
 int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error)
 {
     *error = 1;
@@ -229,17 +233,20 @@ int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error)
     }
     m.lastsupp = sup->text;
     std::string &t = m.supptext;
-    t += "\n";
-    t += m.pl ? "OBJ_BEGSUPPPL" : "OBJ_BEGSUPP";
-    t += "(";
-    if (obj_file.g2)
-        t += p2::squeeze(m.o_ident() + "_supp") + ", \"" + m.ident + "Support\"";
-    else
-        t += m.ident;
-    t += ", (Obj";
-    std::string sig = " _o_, " + m.prefix + m.args;
-    p2::blank_newlines(&sig, 0);
-    t += sig + ")\n";
+    if (!m.suppopen) {
+        m.suppopen = true;
+        t += "\n";
+        t += m.pl ? "OBJ_BEGSUPPPL" : "OBJ_BEGSUPP";
+        t += "(";
+        if (obj_file.g2)
+            t += p2::squeeze(m.o_ident() + "_supp") + ", \"" + m.ident + "Support\"";
+        else
+            t += m.ident;
+        t += ", (Obj";
+        std::string sig = " _o_, " + m.prefix + m.args;
+        p2::blank_newlines(&sig, 0);
+        t += sig + ")\n";
+    }
     const Def_entry *ea = m.tree.child(sup, R_ExprArguments);
     if (ea) {
         std::vector<const Def_entry *> list;
@@ -257,10 +264,17 @@ int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error)
                 return 1;
         }
     }
-    t += m.pl ? "OBJ_ENDSUPPPL" : "OBJ_ENDSUPP";
-    t += "(" + m.ident + ", (_o_, " + m.callargs + "))\n\n";
     *error = 0;
     return 1;
+}
+
+void end_supp(Meth &m)
+{
+    if (!m.suppopen)
+        return;
+    m.suppopen = false;
+    m.supptext += m.pl ? "OBJ_ENDSUPPPL" : "OBJ_ENDSUPP";
+    m.supptext += "(" + m.ident + ", (_o_, " + m.callargs + "))\n\n";
 }
 
 }  // namespace
@@ -409,8 +423,12 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
             m.methtext.resize(bodystart);
             normal = true;
         } else {
-            std::string inl = "\n{\nOBJ_PTR(" + std::string(g2 ? "_O_" : "") + p2::ltrim(c) +
-                              ", obj, objp);\n" + text(tree.child(classes.back(), R_Stuff)) + "  \n}\n";
+            // One statement, like the normal form's call, so that it may
+            // stand wherever a call statement may (say between "if" and
+            // "else"); the ";" after "$call(...)" ends it.
+            std::string inl = "\ndo {\nOBJ_PTR(" + std::string(g2 ? "_O_" : "") + p2::ltrim(c) +
+                              ", obj, objp);\n" + text(tree.child(classes.back(), R_Stuff)) +
+                              "  \n} while (0)\n";
             m.methtext.replace(m.methtext.find("%CALL%", bodystart), 6, inl);
         }
     }
@@ -452,6 +470,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
                 return 1;
             }
         }
+        end_supp(m);
     }
     m.methtext += "\n\t}\n";
     m.methtext += m.pl ? "OBJ_ENDMETHPL" : "OBJ_ENDMETH";

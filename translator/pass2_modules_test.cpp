@@ -117,7 +117,7 @@ TEST_F(Pass2Modules, GeneratedPieces)
               "\tdefault: return (FA);\n\t}\nmstart:\n\t{\n"},
         {&fc, "OBJ_CALLSUPP(Speak, (obj, loud, obj, buf, n));\n\n\t}\nOBJ_ENDMETH\n\n"},
         // Inline form: no class or support function.
-        {&fc, "\t{\n\n    \n{\nOBJ_PTR(Animal, obj, objp);\n*w = objp->weight;\n  \n}\n;\n\n\t}\nOBJ_ENDMETH\n\n"},
+        {&fc, "\t{\n\n    \ndo {\nOBJ_PTR(Animal, obj, objp);\n*w = objp->weight;\n  \n} while (0)\n;\n\n\t}\nOBJ_ENDMETH\n\n"},
         // Without $call the plain body alone.
         {&fc, "mstart:\n\t{\n\n    *n = 7;\n\n\t}\nOBJ_ENDMETH\n\n"},
         // The "+" methods of module 2.

@@ -339,7 +339,7 @@ TEST_F(Pass2, GenericOperationInlineForm)
     EXPECT_EQ(r.output, MHEAD + "VAR_APPL Int _cl1_Area[2] = {OB_Circle, OBJ_NOCLASS};\n"
                                 "OBJ_BEGMETH(Area,(Obj obj))\n\n\n" +
                             PROLOGUE1("Area") +
-                            "\t{\n\n \n{\nOBJ_PTR(Circle, obj, objp);\nr = 3;\n  \n}\n;\n\n\t}\nOBJ_ENDMETH\n\n");
+                            "\t{\n\n \ndo {\nOBJ_PTR(Circle, obj, objp);\nr = 3;\n  \n} while (0)\n;\n\n\t}\nOBJ_ENDMETH\n\n");
 }
 
 // Which form a construct takes: the inline test and the plain body.
@@ -366,7 +366,7 @@ TEST_F(Pass2, FormOfTheConstruct)
     for (const Case &c : cases) {
         FileResult r = k(c.src);
         EXPECT_EQ(r.ok, 1) << c.src << r.report;
-        EXPECT_EQ(has(r.output, "\n{\nOBJ_PTR("), c.inlined) << c.src;
+        EXPECT_EQ(has(r.output, "\ndo {\nOBJ_PTR("), c.inlined) << c.src;
         EXPECT_EQ(has(r.output, "OBJ_BEGCLASS("), c.normal) << c.src;
         EXPECT_EQ(has(r.output, "OBJ_BEGSUPP("), c.normal) << c.src;
     }
@@ -380,6 +380,54 @@ TEST_F(Pass2, FormOfTheConstruct)
     EXPECT_EQ(run.decl, "OBJ_DECLMETH(M,(Obj obj))\n/* supported: */\n\n");
     EXPECT_TRUE(has(r.output, "\nOBJ_BEGSUPP(M, (Obj _o_, Obj obj))\nOBJ_ENDSUPP(M, (_o_, obj))\n\n"));
     EXPECT_TRUE(has(r.output, "VAR_APPL Int _cl1_M[1] = {OBJ_NOCLASS};\n"));
+}
+
+// A class list split over several $support statements gives the one
+// support function that the $call names, holding every class: the same
+// function as the joined statement.
+TEST_F(Pass2, SupportStatementsAddToOneSupportFunction)
+{
+    auto supp = [](const std::string &out) {
+        size_t b = out.find("\nOBJ_BEGSUPP");
+        size_t e = out.find("\n\n", out.find("OBJ_ENDSUPP", b));
+        return b == std::string::npos || e == std::string::npos ? std::string() : out.substr(b, e + 2 - b);
+    };
+    struct Case {
+        const char *split, *joined;
+        Options o;
+    };
+    Options g2;
+    g2.g2 = 1;
+    Options plus;
+    plus.module = 3;
+    const Case cases[] = {
+        {"$meth M(Obj obj) $support(A); x; $support(B, C); $call(obj); $class A a; $class B b; $class C c; $ ",
+         "$meth M(Obj obj) $support(A, B, C); $call(obj); $class A a; $class B b; $class C c; $ ", {}},
+        {"$classes A, B, C $\n$meth M(Obj obj) $support(A); $support(B); $support(C); $call(obj); "
+         "$class A a; $class B b; $class C c; $ ",
+         "$classes A, B, C $\n$meth M(Obj obj) $support(A, B, C); $call(obj); $class A a; $class B b; "
+         "$class C c; $ ",
+         g2},
+        {"$meth+ M(Obj obj) $support(A); $support(B); $call(obj); $class A a; $class B b; $ ",
+         "$meth+ M(Obj obj) $support(A, B); $call(obj); $class A a; $class B b; $ ", plus},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.split);
+        FileResult split = k(c.split, c.o), joined = k(c.joined, c.o);
+        EXPECT_EQ(split.ok, 1) << split.report;
+        const std::string s = supp(split.output);
+        EXPECT_NE(s, "");
+        EXPECT_EQ(s, supp(joined.output));
+        EXPECT_EQ(s.find("OBJ_BEGSUPP", 2), std::string::npos) << s;
+    }
+}
+
+// The inline form is one statement: it may be the body of if ... else.
+TEST_F(Pass2, InlineCallIsOneStatement)
+{
+    FileResult r = k("$meth Area(Obj obj) $support(C); if (x) $call(obj); else y = 0; $class C r = 3; $ ");
+    EXPECT_TRUE(has(r.output, " if (x) \ndo {\nOBJ_PTR(C, obj, objp);\nr = 3;   \n} while (0)\n; else y = 0; "))
+        << r.output;
 }
 
 TEST_F(Pass2, PlusMethod)
@@ -410,6 +458,18 @@ TEST_F(Pass2, IncrementalTagsOfAMethod)
     o.z1 = 1;
     FileResult r = k("$meth Draw(Obj obj) $support(A, B); $call(obj); $class A x; $class B y; $ ", o);
     EXPECT_TRUE(has(r.output, "##BEG_INCR_COMP\nI:Draw\nU:A\nU:B\n##END_INCR_COMP\n"));
+
+    // The dispatch calls the other modules' "+" methods: each is a method
+    // the file calls, under the name of its declaration.
+    o.externals = {"m3Draw", "_O_m12Draw", "m4Drawing"};
+    r = k("$meth Draw(Obj obj) $support(A); $call(obj); $class A x; $ ", o);
+    EXPECT_TRUE(has(r.output, "##BEG_INCR_COMP\nI:Draw\nM:m3Draw\nM:m12Draw\nU:A\n##END_INCR_COMP\n"))
+        << r.output;
+    o.nlimit = 3;
+    o.externals = {"m3_OX_0001"};
+    r = k("$meth Draw(Obj obj) $support(A); $call(obj); $class A x; $ ", o);
+    EXPECT_TRUE(has(r.output, "OBJ_METHC(m3_OX_0001, (obj))"));
+    EXPECT_TRUE(has(r.output, "\nM:m3_OX_0001\n")) << r.output;
 }
 
 // ------------------------------------------------ identifier shortening

@@ -125,12 +125,12 @@ mstart:
     steps = 2;  /*33*/
       /*34*/
     
-{
+do {
 OBJ_PTR(_O_Shape, obj, objp);
 objp->x += dx * steps;  /*36*/
     objp->moved++;  /*37*/
   
-}
+} while (0)
 ;  /*35*/
 
 	}

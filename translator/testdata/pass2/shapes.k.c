@@ -119,12 +119,12 @@ mstart:
     steps = 2;
     
     
-{
+do {
 OBJ_PTR(Shape, obj, objp);
 objp->x += dx * steps;
     objp->moved++;
   
-}
+} while (0)
 ;
 
 	}

@@ -119,12 +119,12 @@ mstart:
     steps = 2;  /*33*/
       /*34*/
     
-{
+do {
 OBJ_PTR(Shape, obj, objp);
 objp->x += dx * steps;  /*36*/
     objp->moved++;  /*37*/
   
-}
+} while (0)
 ;  /*35*/
 
 	}

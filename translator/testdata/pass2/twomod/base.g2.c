@@ -59,11 +59,11 @@ mstart:
 	{
 
     
-{
+do {
 OBJ_PTR(_O_Circle, obj, objp);
 *out = 10 * objp->r;  /*14*/
   
-}
+} while (0)
 ;  /*13*/
 
 	}

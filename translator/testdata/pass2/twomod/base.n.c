@@ -54,11 +54,11 @@ mstart:
 	{
 
     
-{
+do {
 OBJ_PTR(Circle, obj, objp);
 *out = 10 * objp->r;  /*14*/
   
-}
+} while (0)
 ;  /*13*/
 
 	}
