@@ -353,6 +353,9 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
             }
             bas__remove(tname.c_str());
             shown = tname;
+            for (const std::string &w : obj_incr.whole)
+                kalm_print4_(name, " : include file '", w.c_str(),
+                             "' not found: included whole, without incremental declarations\n");
         } else {
             // A ".c" file that is missing is not made up from nothing.
             if (!load_whole(cname.c_str(), 0, text))

@@ -37,6 +37,9 @@ std::string mref_entry_(const char *path);
 struct Obj_incr_state {
     std::string *clref = nullptr;
     int16_t g2 = 0;
+    // The include names that the last obj_incremental_comp_ found nowhere
+    // and left as whole "#include" lines.
+    std::vector<std::string> whole;
 };
 extern Obj_incr_state obj_incr;
 

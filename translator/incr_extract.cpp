@@ -195,9 +195,13 @@ int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::s
     return 1;
 }
 
-int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr_lists &l,
-                              std::string &incl, std::string &msg)
+namespace {
+
+// obj_incremental_load_; *found tells whether any of the names opened.
+int16_t load_include(const char *name, uint32_t bufsize, const Obj_incr_lists &l, std::string &incl,
+                     std::string &msg, bool *found)
 {
+    *found = true;
     incl.clear();
     std::vector<std::string> tries{name};
     for (int16_t i = 0; i < l.nlfiles; i++)
@@ -246,23 +250,67 @@ int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr
         kalm_free_(&mem);
         return 1;
     }
+    *found = false;
     msg = std::string(" : Open failed for include file '") + name +
           "'! Use -frelpath/folder to access the folder of this file!";
     return 1;
 }
 
+}  // namespace
+
+int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr_lists &l,
+                              std::string &incl, std::string &msg)
+{
+    bool found = true;
+    return load_include(name, bufsize, l, incl, msg, &found);
+}
+
 namespace {
+
+char fold(char c)
+{
+    c = c == '\\' ? '/' : c;
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+// Two file names compared as the file system finds them: case-blind, "\"
+// and "/" alike.
+bool same_file_name(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
+// An include name names the declarations file when it is that file's name
+// as given or its last path element; a name that only occurs inside it
+// ("data.h" in "d_data.h") is another file.
+bool names_declfile(const std::string &name, const char *declname)
+{
+    if (!declname || name.empty())
+        return false;
+    const std::string whole = declname;
+    size_t slash = whole.find_last_of("/\\");
+    const std::string last = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    return same_file_name(name, whole) || same_file_name(name, last);
+}
 
 // The declarations source for an include name: the declarations text when
 // it names the declarations file, else the included file (into incl).
-// Null with msg set when the file cannot be used.
+// Null with msg set when the file cannot be used; *found is false when it
+// was found nowhere.
 const std::string *choose_source(const std::string &name, const std::string &decl,
                                  const char *declname, const Obj_incr_lists &lists,
-                                 uint32_t bufsize, std::string &incl, std::string &msg)
+                                 uint32_t bufsize, std::string &incl, std::string &msg,
+                                 bool *found)
 {
-    if (declname && strstr(declname, name.c_str()))
+    *found = true;
+    if (names_declfile(name, declname))
         return &decl;
-    obj_incremental_load_(name.c_str(), bufsize, lists, incl, msg);
+    load_include(name.c_str(), bufsize, lists, incl, msg, found);
     return msg.empty() ? &incl : nullptr;
 }
 
@@ -274,6 +322,7 @@ int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::
 {
     msg.clear();
     block.clear();
+    obj_incr.whole.clear();
     if (!obj_incr.clref) {
         DBG_SETERR("obj_incremental_comp_", "no class-reference text");
         return 0;
@@ -316,9 +365,23 @@ int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::
             std::string scratch = kBegin;
             scratch += name;
             scratch += "' */\n";
+            const char opening = trans[open], closing = trans[close];
             trans.erase(mark, close + 1 - mark);
+            bool found = true;
             const std::string *src =
-                choose_source(name, decl, declname, lists, bufsize, incl, msg);
+                choose_source(name, decl, declname, lists, bufsize, incl, msg, &found);
+            if (!src && !found) {
+                // A header that is not there yet, typically one that a
+                // module translated later in the same Make writes: the
+                // file includes it whole, as without -z1, so the C builds
+                // once it exists.  The driver tells which.
+                msg.clear();
+                const std::string line = std::string("#include ") + opening + name + closing;
+                trans.insert(mark, line);
+                mark += line.size();
+                obj_incr.whole.push_back(name);
+                continue;
+            }
             if (!src)
                 break;
             if (!obj_incremental_extract_(0, *src, block, scratch)) {
@@ -367,7 +430,9 @@ int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::s
             if (end != std::string::npos)
                 ctext.erase(body, end - body);
         }
-        const std::string *src = choose_source(name, decl, declname, lists, bufsize, incl, msg);
+        bool found = true;
+        const std::string *src =
+            choose_source(name, decl, declname, lists, bufsize, incl, msg, &found);
         if (!src)
             break;
         std::string scratch;

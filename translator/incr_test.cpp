@@ -261,15 +261,66 @@ TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
     EXPECT_EQ(trans, "int x;\n");
     EXPECT_EQ(clref, "[A]\n@\n");
 
+    // Include files found nowhere (a header another module writes later
+    // in the same Make) stay whole "#include" lines; the others are still
+    // inserted.
     trans = kTrans;
     ASSERT_EQ(obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg), 1);
-    EXPECT_EQ(msg, " : Open failed for include file 'shapes.h'! Use -frelpath/folder to access the "
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(obj_incr.whole, (std::vector<std::string>{"shapes.h", "more.h"}));
+    const std::string b = "\n/* BEGIN INCREMENTAL COMPILING - DECLARATIONS OF FILE '";
+    EXPECT_EQ(trans, "#include \"kalmic.h\"  /*3*/\n#include \"shapes.h\"  /*4*/\n" + b + "decl.h' */\n" +
+                         "OBJ_DECLNEW(Point, (Obj obj, int x ))\nOBJ_DECLCLONE(Point)\n"
+                         "OBJ_DECLFREE(Point)\nOBJ_DECLMETH(Area,(Obj obj, int *out))\n"
+                         "/* END OF INCREMENTAL COMPILING */\n\n\n#include \"more.h\"\nint main(void) { return 0; }\n\n");
+    EXPECT_EQ(block, "##BEG_INCR_COMP\nU:Circle\nc:Point\nm:Area\n\n");
+    EXPECT_EQ(clref, "\n[A]\nPoint\n@\n");
+
+    // One that is there but cannot be used still ends the work.
+    mkdir("shapes.h", 0755);
+    trans = kTrans;
+    ASSERT_EQ(obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg), 1);
+    EXPECT_EQ(msg, " : Read failed for include file 'shapes.h'!");
+    EXPECT_TRUE(obj_incr.whole.empty());
+    std::string incl;
+    EXPECT_EQ(obj_incremental_load_("never.h", 65000, lists, incl, msg), 1);
+    EXPECT_EQ(msg, " : Open failed for include file 'never.h'! Use -frelpath/folder to access the "
                    "folder of this file!");
-    EXPECT_EQ(clref, "\n[A]\n@\n");
 
     trans = "%#include \"never.h\n##BEG_INCR_COMP\n##END_INCR_COMP\n";
     obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg);
     EXPECT_NE(msg, "");
+}
+
+// The declarations text stands for an include name only when that is the
+// declarations file's own name; a name that merely occurs in it is
+// another file, read as such.
+TEST_F(Incr, DeclarationsTextOnlyForTheDeclarationsFilesOwnName)
+{
+    write_file("zoo.h", kHeader);
+    write_file("d_zoo.h.bak", kHeader);
+    struct Case {
+        const char *declname, *include;
+        bool decltext;
+    } cases[] = {
+        {"d_zoo.h", "zoo.h", false},
+        {"d_zoo.h", "d_zoo.h", true},
+        {"inc/d_zoo.h", "d_zoo.h", true},
+        {"inc\\d_zoo.h", "inc/d_zoo.h", true},
+        {"D_Zoo.H", "d_zoo.h", true},
+        {"d_zoo.h", "d_zoo.h.bak", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.declname) + " " + c.include);
+        std::string trans = std::string("%#include \"") + c.include +
+                            "\"\n##BEG_INCR_COMP\nU:Circle\nI:Area\n##END_INCR_COMP\n";
+        std::string block, msg;
+        ASSERT_EQ(obj_incremental_comp_("a.t", trans, kDecl, c.declname, lists, block, 65000, msg), 1);
+        EXPECT_EQ(msg, "");
+        EXPECT_EQ(trans.find("OBJ_DECLMETH(Area,(Obj obj, int *out))\n") != std::string::npos, c.decltext)
+            << trans;
+        EXPECT_EQ(trans.find("OBJ_ENDDAT(Circle)") != std::string::npos, !c.decltext) << trans;
+    }
 }
 
 TEST_F(Incr, LoadSearchesLFilesSourcesAndFolders)

@@ -162,6 +162,92 @@ TEST_F(KalmRun, TwoModulesWithPlusMethodInEveryOptionSet)
     }
 }
 
+// A class list split over $support statements, an inline $call between
+// if and else, and with -z1 a declarations file whose name holds the name
+// of an include file ("d_data.h", "data.h"): valid Kalmic that compiles
+// without a warning and runs in every option set.
+TEST_F(KalmRun, SupportFormsInEveryOptionSet)
+{
+    std::vector<std::string> sets = kOptionSets;
+    for (const char *z : {"-z1", "-z1 -g2", "-z1 -n3"})
+        sets.push_back(z);
+    const std::string expected = read_file(testdata("forms/expected.txt"));
+    ASSERT_FALSE(expected.empty());
+    for (const std::string &opt : sets) {
+        SCOPED_TRACE("option set '" + opt + "'");
+        std::string dir = "set" + opt;
+        for (char &c : dir)
+            if (c == ' ')
+                c = '_';
+        mkdir(dir.c_str(), 0755);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        copy_in(testdata("forms"), {"cls.i", "data.i", "forms.m"});
+        std::string out, msg;
+        EXPECT_EQ(kalm(opt + " -m1 -dd_data.h cls.i data.i forms.m", &out), 0) << out;
+        ASSERT_TRUE(build("forms.c", &msg)) << msg;
+        EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
+        run_and_compare(expected);
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
+// Two modules with -z1 from a clean folder, in one Make: module 1's
+// dispatch calls module 2's "+" method, whose declaration is inserted
+// from module 2's declarations file; module 2 includes module 1's
+// declarations, which do not exist yet when it is translated: it
+// includes them whole, says so, and the program builds.  Once they exist,
+// a retranslation inserts only what the file uses.
+TEST_F(KalmRun, TwoModulesIncrementalFromACleanFolder)
+{
+    const std::vector<std::string> files = {"cls1.i", "base.i",   "base.m",    "cls2.i",   "more.i",
+                                            "more.m", "cmdfile.", "cmdfile.1", "cmdfile.2"};
+    const std::string expected = read_file(testdata("z1mod/expected.txt"));
+    ASSERT_FALSE(expected.empty());
+    const std::string note =
+        "more.m : include file 'decl1.h' not found: included whole, without incremental declarations\n";
+    // The declarations inserted into a ".c" text for one include file.
+    auto inserted = [](const std::string &c, const std::string &include) {
+        size_t b = c.find("DECLARATIONS OF FILE '" + include + "' */\n");
+        size_t e = b == std::string::npos ? b : c.find("/* END OF INCREMENTAL COMPILING */", b);
+        return e == std::string::npos ? std::string() : c.substr(b, e - b);
+    };
+    for (const std::string opt : {"", "-g2", "-n3", "-g2 -n3"}) {
+        SCOPED_TRACE("option set '-z1 " + opt + "'");
+        std::string dir = "set" + opt;
+        for (char &c : dir)
+            if (c == ' ')
+                c = '_';
+        mkdir(dir.c_str(), 0755);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        copy_in(testdata("z1mod"), files);
+        std::string out, msg;
+        if (opt.empty()) {
+            EXPECT_EQ(kalm("-ecmdfile.", &out), 0) << out;
+        } else {
+            EXPECT_EQ(kalm("-z1 " + opt + " -m2 -ddecl2.h cls2.i more.i more.m", &out), 0) << out;
+            std::string out1;
+            EXPECT_EQ(kalm("-z1 " + opt + " -m1 -ddecl1.h -ldecl2.h cls1.i base.i base.m", &out1), 0) << out1;
+            out += out1;
+        }
+        EXPECT_NE(out.find(note), std::string::npos) << out;
+        EXPECT_NE(read_file("more.c").find("\n#include \"decl1.h\""), std::string::npos);
+        EXPECT_NE(inserted(read_file("base.c"), "decl2.h").find("OBJ_DECLMETH("), std::string::npos);
+        ASSERT_TRUE(build("base.c more.c", &msg)) << msg;
+        EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
+        run_and_compare(expected);
+
+        // Translated again with module 1's declarations there.
+        set_mtime("more.m", 4000000000u);
+        EXPECT_EQ(kalm("-z1 " + opt + " -m2 -ddecl2.h cls2.i more.i more.m", &out), 0) << out;
+        EXPECT_EQ(out.find("not found"), std::string::npos) << out;
+        EXPECT_NE(inserted(read_file("more.c"), "decl1.h").find("OBJ_DECLMETH("), std::string::npos);
+        ASSERT_TRUE(build("base.c more.c", &msg)) << msg;
+        EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
+        run_and_compare(expected);
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
 TEST_F(KalmRun, NewerDeclarationsOfTheOtherModuleRetranslate)
 {
     copy_in(testdata("twomod"), {"base.i", "base.m", "more.i", "more.m", "cmdfile.", "cmdfile.1",

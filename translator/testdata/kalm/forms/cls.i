@@ -1,0 +1,2 @@
+/* The module's class list, included whole */
+$classes Circle, Square, Ring $

@@ -1,0 +1,4 @@
+/* Module 1: a Circle */
+$dat Circle;
+    int r;
+$

@@ -1,0 +1,2 @@
+/* Module 1's class list */
+$classes Circle $

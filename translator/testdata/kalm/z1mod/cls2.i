@@ -1,0 +1,2 @@
+/* Module 2's class list */
+$classes Square $

@@ -1,0 +1,4 @@
+/* Module 2: a Square */
+$dat Square;
+    int side;
+$
