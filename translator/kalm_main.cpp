@@ -185,6 +185,24 @@ bool save_symbols(Run &r)
     return kalm_save_(r.symname, 0, 0, nullptr, recs.data(), (uint32_t)recs.size());
 }
 
+// Saves the class table as the symbol file once it has entries (*saved
+// tells); more than 255 classes are refused with a message, false.
+bool keep_symbols(Run &r, bool *saved)
+{
+    Tab_enr count = 0;
+    tab_elems_(r.cla, &count);
+    if (count > KALM_MAXCLASSES) {
+        kalm_print3_("[Kalmic] the module has more than 255 classes:", r.symname, "\n");
+        return false;
+    }
+    if (count == 0)
+        return true;
+    if (!save_symbols(r))
+        return false;
+    *saved = true;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -373,7 +391,7 @@ int16_t kalm_(int16_t argc, char **argv)
     // Step 10: include files, then method files.
     KalmFileCount = 0;
     const int16_t total = (int16_t)(s.nsources + 1);
-    bool symbols_written = false;
+    bool first_method_seen = false, symbols_written = false;
     for (int16_t round = 1; round >= 0; round--) {
         bool includes_done = false;
         for (int16_t i = 0; i < s.nsources; i++) {
@@ -396,17 +414,9 @@ int16_t kalm_(int16_t argc, char **argv)
                     translate = true;
                 }
             } else {
-                if (!symbols_written) {
-                    symbols_written = true;
-                    Tab_enr count = 0;
-                    tab_elems_(r.cla, &count);
-                    if (count > KALM_MAXCLASSES) {
-                        kalm_print3_("[Kalmic] the module has more than 255 classes:", r.symname,
-                                     "\n");
-                        obj_end_precompile_();
-                        return release(r, 0);
-                    }
-                    if (count > 0 && !save_symbols(r)) {
+                if (!first_method_seen) {
+                    first_method_seen = true;
+                    if (!keep_symbols(r, &symbols_written)) {
                         obj_end_precompile_();
                         return release(r, 0);
                     }
@@ -524,6 +534,13 @@ int16_t kalm_(int16_t argc, char **argv)
                     kalm_print3_("[Kalmic] Syntax error in file ", name, "\n");
             }
         }
+    }
+
+    // A module whose class list stands in a method file (or that has no
+    // method file) knows its classes only now.
+    if (!symbols_written && !keep_symbols(r, &symbols_written)) {
+        obj_end_precompile_();
+        return release(r, 0);
     }
 
     // Steps 11 to 14.

@@ -668,6 +668,41 @@ TEST_F(Kalm, SymbolFileRecords)
     EXPECT_FALSE(exists("shapes.c"));
 }
 
+// The class list may stand in a method file, and a module may have no
+// method file: the symbol file is saved once the classes are known, so
+// the second run translates nothing.
+TEST_F(Kalm, SymbolFileOfClassesFromAMethodFileOrWithoutOne)
+{
+    struct Case {
+        const char *line;
+        std::vector<const char *> outputs;
+    };
+    write_file("solo.m", "#include \"kalmic.h\"\n$classes Box, Bag $\n$dat Box;\n    int x;\n$\n"
+                         "int one(void) { return OB_Bag - OB_Box; }\n");
+    write_file("only.i", "$classes Cup $\n$dat Cup;\n    int y;\n$\n");
+    const Case cases[] = {
+        {"km -m2 -dsolo_d.h solo.m", {"solo.c", "solo_d.h"}},
+        {"km -m3 -donly_d.h only.i", {"only.h", "only_d.h"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        printed.clear();
+        ASSERT_EQ(cmd(c.line), 1) << printed;
+        const std::string sym = std::string("kalmsym.") + c.line[5];
+        const std::string recs = read_file(sym);
+        ASSERT_TRUE(exists(sym)) << printed;
+        EXPECT_STREQ(recs.data(), c.line[5] == '2' ? "Box" : "Cup");
+        set_mtime(c.line[5] == '2' ? "solo.m" : "only.i", 1000);
+        set_mtime(sym, 2000);
+        for (const char *f : c.outputs)
+            set_mtime(f, 2000);
+        printed.clear();
+        ASSERT_EQ(cmd(c.line), 1);
+        EXPECT_EQ(printed, "no new files -> no translation...\n");
+    }
+    EXPECT_EQ(read_file("kalmsym.2").size(), 64u);
+}
+
 TEST_F(Kalm, MissingDeclarationsOption)
 {
     shapes();
