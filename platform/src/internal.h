@@ -209,11 +209,14 @@ uint32_t resolve_color(DC *dc, COLORREF c);   // PALETTEINDEX and flags
 void fill_rgn_color(const Target &t, const Rgn &rgnSurf, uint32_t px);
 
 // ---- Windows ----
+// The layer's own window classes.
+enum class Builtin : uint8_t { none, scrollbar, edit, msgbox };
 struct WndClass {
     std::string name;   // compared without case
     WNDCLASS wc{};
     std::string menu_name;
     bool system = false;
+    Builtin builtin = Builtin::none;
 };
 struct Wnd : Obj {
     static constexpr Kind kKind = Kind::window;
@@ -243,6 +246,7 @@ struct Wnd : Obj {
     Rgn last_frame;               // frame area, screen coordinates
     int32_t last_ox = INT32_MIN, last_oy = INT32_MIN, last_w = -1, last_h = -1;
     bool paint_refused = false;   // for pump_until_idle
+    std::shared_ptr<void> ctl;    // the state of a built-in control
 };
 Wnd *wnd(HWND h);                 // null for 0, stale, foreign
 Wnd *desktop();
@@ -317,6 +321,16 @@ void count_live(Kind k, int d);
 void log_msg(HWND h, UINT m, WPARAM wp, LPARAM lp, bool posted);
 
 void dbg(const char *fmt, ...);   // stderr line when KALMIC_PLATFORM_DEBUG is set
+
+// The clipboard's text as the edit control reads and writes it (WM_CUT,
+// WM_COPY, WM_PASTE).  The clipboard module installs its two functions;
+// until one is installed there is no clipboard: put fails (a cut then keeps
+// its selection) and get finds no text.
+struct ClipboardText {
+    bool (*put)(HWND owner, const std::string &text) = nullptr;
+    bool (*get)(HWND owner, std::string &text) = nullptr;
+};
+void set_clipboard_text(const ClipboardText &cb);
 
 // Start and end of the modules
 void wm_init();

@@ -73,6 +73,9 @@ struct WmState {
     HICON stock_icons[8] = {};
     HBRUSH sys_brushes[COLOR_ENDCOLORS + 1] = {};   // class backgrounds COLOR_x + 1
     int16_t stagger = 0;       // CW_USEDEFAULT positions of top-level windows
+    std::deque<int16_t> box_answers;   // scripted answers of message boxes
+    host::BoxResponder box_responder;
+    std::vector<host::BoxRecord> box_log;
     uint32_t geom_gen = 1;     // bumps when any window's visible region may change
 };
 extern WmState g_wm;
@@ -93,6 +96,7 @@ void activate_next(HWND except);
 
 // ---- default procedure and system tables (wnd_defproc.cpp)
 COLORREF syscolor(int16_t i);
+HBRUSH sys_brush(int16_t i);      // the layer's brush of a system colour (not to delete)
 
 // ---- message queue (wnd_queue.cpp)
 Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused);

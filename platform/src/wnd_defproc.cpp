@@ -35,6 +35,16 @@ COLORREF syscolor(int16_t i) {
     return colors[i];
 }
 
+// The brush of a system colour, made once and kept as the layer's own.
+HBRUSH sys_brush(int16_t i) {
+    if (i < 0 || i > COLOR_ENDCOLORS) return 0;
+    if (!get<Brush>(g_wm.sys_brushes[i])) {
+        g_wm.sys_brushes[i] = CreateSolidBrush(syscolor(i));
+        if (Brush *br = get<Brush>(g_wm.sys_brushes[i])) { br->stock = true; count_live(Kind::brush, -1); }
+    }
+    return g_wm.sys_brushes[i];
+}
+
 }  // namespace win::detail
 
 // ====================================================================== API
@@ -79,15 +89,8 @@ static HCURSOR stock_cursor(uint16_t shape) {
 
 static HBRUSH class_brush(Wnd *w) {
     HBRUSH b = w->cls->wc.hbrBackground;
-    if (b && b <= COLOR_ENDCOLORS + 1) {
-        // COLOR_x + 1: the system colour's brush
-        int i = b - 1;
-        if (!get<Brush>(g_wm.sys_brushes[i])) {
-            g_wm.sys_brushes[i] = CreateSolidBrush(syscolor(int16_t(i)));
-            if (Brush *br = get<Brush>(g_wm.sys_brushes[i])) { br->stock = true; count_live(Kind::brush, -1); }
-        }
-        return g_wm.sys_brushes[i];
-    }
+    // COLOR_x + 1: the system colour's brush
+    if (b && b <= COLOR_ENDCOLORS + 1) return sys_brush(int16_t(b - 1));
     return b;
 }
 
@@ -200,10 +203,22 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return LRESULT(n);
     }
     case WM_GETTEXTLENGTH: return LRESULT(w->title.size());
+    case WM_CTLCOLOR: {
+        // the system colours: window text on the window colour, a scroll
+        // bar on its own colour
+        HDC dc = HDC(wp);
+        WORD kind = HIWORD(DWORD(lp));
+        SetTextColor(dc, syscolor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, syscolor(COLOR_WINDOW));
+        return sys_brush(kind == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
+    }
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
     case WM_SYSKEYDOWN:
-        if (wp == 0x73 /* F4 */ && (g_wm.keys[VK_MENU] & 0x80)) send(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the top-level window; F10 and Alt alone are left to
+        // the menu loop
+        if (wp == VK_F4 && (DWORD(lp) & (1u << 29)))
+            if (Wnd *t = top_of(w)) send(t->h, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     default: return 0;
     }

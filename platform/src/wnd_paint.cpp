@@ -273,6 +273,8 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     Wnd *w = wnd(h);
     if (!w || !ps) return 0;
     if (g_wm.caret.hwnd == h) HideCaret(h);
+    // a parent without WS_CLIPCHILDREN may have painted over a child's frame
+    if (w->style & WS_CHILD) draw_frame(w);
     HDC dc = w->owndc ? w->owndc : GetDC(h);
     DC *d = get<DC>(dc);
     if (!d) return 0;

@@ -93,11 +93,22 @@ static bool cook_one() {
         } else {
             g_wm.keys[vk] &= BYTE(~0x80);
         }
-        HWND target = IsWindow(g_wm.focus) ? g_wm.focus : g_wm.active;
+        bool focus = IsWindow(g_wm.focus);
+        HWND target = focus ? g_wm.focus : g_wm.active;
         if (!IsWindow(target)) return true;
-        LPARAM lp = LPARAM(1 | (DWORD(in.scan) << 16) | ((down ? was : true) ? (1u << 30) : 0) |
-                           (down ? 0 : (1u << 31)));
-        post_input(target, down ? WM_KEYDOWN : WM_KEYUP, in.vk, lp);
+        // A key with Alt held (and not Ctrl) is a system key, and so is F10;
+        // with no focus every key goes to the active window as one.  The
+        // context bit (29) tells that Alt is down; Alt's own release still
+        // counts as a system key.
+        bool alt = (g_wm.keys[VK_MENU] & 0x80) != 0;
+        bool ctrl = (g_wm.keys[VK_CONTROL] & 0x80) != 0;
+        bool altKey = vk == VK_MENU && !down ? was : alt;
+        bool sys = (altKey && !ctrl) || vk == VK_F10 || !focus;
+        bool context = alt && !(vk == VK_MENU && !down);
+        LPARAM lp = LPARAM(1 | (DWORD(in.scan) << 16) | (context ? (1u << 29) : 0) |
+                           ((down ? was : true) ? (1u << 30) : 0) | (down ? 0 : (1u << 31)));
+        UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+        post_input(target, msg, in.vk, lp);
         return true;
     }
     default:

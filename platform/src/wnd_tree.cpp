@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "wm.h"
+#include "ctl.h"
 
 namespace win::detail {
 
@@ -135,6 +135,9 @@ void wm_init() {
         g_wm.stock_icons[i] = alloc_handle(ic);
     }
     g_wm.cursor = g_wm.stock_cursors[0];
+    scrollbar_register();
+    edit_register();
+    msgbox_register();
     d->last_vis = Rgn{};
     relayout();
 }
@@ -159,6 +162,9 @@ void wm_shutdown() {
     g_wm.log.clear();
     g_wm.logging = false;
     for (HBRUSH &b : g_wm.sys_brushes) b = 0;   // freed with the other brushes
+    g_wm.box_answers.clear();
+    g_wm.box_responder = nullptr;
+    g_wm.box_log.clear();
 }
 
 MINMAXINFO minmax_defaults(Wnd *w) {
@@ -236,7 +242,7 @@ ATOM RegisterClass(const WNDCLASS *wc) {
 BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
     ensure_started();
     WndClass *c = find_class(name);
-    if (!c) return FALSE;
+    if (!c || c->system) return FALSE;
     std::vector<HWND> stack{g_wm.desktop};
     while (!stack.empty()) {
         Wnd *w = wnd(stack.back());
@@ -325,6 +331,14 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
         }
         pw = desktop();
         if (!(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;   // overlapped
+    }
+    // A scroll bar's default thickness is the system's.
+    if (cls->builtin == Builtin::scrollbar) {
+        if (style & SBS_VERT) {
+            if (cx == CW_USEDEFAULT) cx = GetSystemMetrics(SM_CXVSCROLL);
+        } else if (cy == CW_USEDEFAULT) {
+            cy = GetSystemMetrics(SM_CYHSCROLL);
+        }
     }
     Surface &s = screen_surface();
     if (!(style & WS_CHILD)) {
@@ -505,6 +519,9 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
     if (!(w = wnd(h))) return TRUE;
     pos.flags = done;
     send(h, WM_WINDOWPOSCHANGED, 0, PtrToLParam(&pos));
+    // The layer's own controls are on the screen when the call returns:
+    // callers copy the screen right after moving or showing them.
+    if ((w = wnd(h)) && w->cls->builtin != Builtin::none && !(flags & SWP_NOREDRAW)) paint_now(h);
     return TRUE;
 }
 

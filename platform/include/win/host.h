@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,32 @@ const std::vector<LoggedMsg> &message_log();
 void clear_message_log();
 // Message name for readable test failures ("WM_CREATE" or "0x1234").
 std::string message_name(UINT message);
+
+// ---- Message boxes ----
+// Every MessageBox is logged with its answer (0: it got none).  A box takes
+// its answer, as soon as it is on the screen, from the queue of answers
+// (first in, first out), else from the responder (which may also queue
+// input and return 0); with neither, scripted keys and clicks answer it
+// through its own message loop.  An answer that is none of the box's
+// buttons is reported on standard error and not taken.  A box that can
+// get no answer any more (headless: no input, no timer, or timers alone
+// for a minute of virtual time) returns 0 at once with a line on standard
+// error naming its caption and text.
+struct BoxRecord {
+    HWND owner;        // as given (0 when it was no window)
+    HWND box;          // the box's window while it is up
+    std::string caption, text;
+    UINT style;        // as given; the box adds nothing to it
+    int16_t answer;    // IDOK ... IDNO, or 0
+};
+void queue_box_answer(int16_t answer);
+using BoxResponder = std::function<int16_t(const BoxRecord &)>;
+void set_box_responder(BoxResponder responder);   // an empty function removes it
+const std::vector<BoxRecord> &box_log();
+void clear_box_log();
+// The screen rectangle of a button (IDOK, IDYES, ...) of an open box;
+// empty when the box has no such button.
+RECT box_button_rect(HWND box, int16_t id);
 
 // ---- Counters ----
 struct Counters {

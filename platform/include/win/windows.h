@@ -235,6 +235,7 @@ inline constexpr UINT WM_SYSCOLORCHANGE = UINT(0x0015);
 inline constexpr UINT WM_ENDSESSION = UINT(0x0016);
 inline constexpr UINT WM_SHOWWINDOW = UINT(0x0018);
 inline constexpr UINT WM_ACTIVATEAPP = UINT(0x001C);
+inline constexpr UINT WM_CANCELMODE = UINT(0x001F);
 inline constexpr UINT WM_SETCURSOR = UINT(0x0020);
 inline constexpr UINT WM_MOUSEACTIVATE = UINT(0x0021);
 inline constexpr UINT WM_GETMINMAXINFO = UINT(0x0024);
@@ -292,8 +293,10 @@ inline constexpr UINT WM_PALETTEISCHANGING = UINT(0x0310);
 inline constexpr UINT WM_PALETTECHANGED = UINT(0x0311);
 inline constexpr UINT WM_USER = UINT(0x0400);
 
-// WM_HSCROLL and WM_VSCROLL codes, and the scroll-bar kinds of
-// GetScrollPos and SetScrollRange (the scroll-bar class arrives later)
+// WM_HSCROLL and WM_VSCROLL codes (wParam; lParam is MAKELONG(position,
+// scroll-bar window), the position meaning something only for
+// SB_THUMBTRACK and SB_THUMBPOSITION), and the scroll-bar kinds of
+// SetScrollPos and the other scroll-bar calls
 inline constexpr WPARAM SB_LINEUP = WPARAM(0);
 inline constexpr WPARAM SB_LINEDOWN = WPARAM(1);
 inline constexpr WPARAM SB_PAGEUP = WPARAM(2);
@@ -307,6 +310,63 @@ inline constexpr int16_t SB_HORZ = int16_t(0);
 inline constexpr int16_t SB_VERT = int16_t(1);
 inline constexpr int16_t SB_CTL = int16_t(2);
 inline constexpr int16_t SB_BOTH = int16_t(3);
+// Styles of the "SCROLLBAR" class
+inline constexpr DWORD SBS_HORZ = DWORD(0x0000);
+inline constexpr DWORD SBS_VERT = DWORD(0x0001);
+
+// Styles of the "edit" class
+inline constexpr DWORD ES_LEFT = DWORD(0x0000);
+inline constexpr DWORD ES_MULTILINE = DWORD(0x0004);
+inline constexpr DWORD ES_UPPERCASE = DWORD(0x0008);
+inline constexpr DWORD ES_LOWERCASE = DWORD(0x0010);
+inline constexpr DWORD ES_PASSWORD = DWORD(0x0020);
+inline constexpr DWORD ES_AUTOVSCROLL = DWORD(0x0040);
+inline constexpr DWORD ES_AUTOHSCROLL = DWORD(0x0080);
+inline constexpr DWORD ES_NOHIDESEL = DWORD(0x0100);
+inline constexpr DWORD ES_READONLY = DWORD(0x0800);
+// Edit messages
+inline constexpr UINT EM_GETSEL = UINT(0x0400);
+inline constexpr UINT EM_SETSEL = UINT(0x0401);
+inline constexpr UINT EM_GETRECT = UINT(0x0402);
+inline constexpr UINT EM_LINESCROLL = UINT(0x0406);
+inline constexpr UINT EM_GETMODIFY = UINT(0x0408);
+inline constexpr UINT EM_SETMODIFY = UINT(0x0409);
+inline constexpr UINT EM_GETLINECOUNT = UINT(0x040A);
+inline constexpr UINT EM_LINEINDEX = UINT(0x040B);
+inline constexpr UINT EM_LINELENGTH = UINT(0x0411);
+inline constexpr UINT EM_REPLACESEL = UINT(0x0412);
+inline constexpr UINT EM_GETLINE = UINT(0x0414);
+inline constexpr UINT EM_LIMITTEXT = UINT(0x0415);
+inline constexpr UINT EM_CANUNDO = UINT(0x0416);
+inline constexpr UINT EM_UNDO = UINT(0x0417);
+inline constexpr UINT EM_LINEFROMCHAR = UINT(0x0419);
+inline constexpr UINT EM_SETPASSWORDCHAR = UINT(0x041C);
+inline constexpr UINT EM_EMPTYUNDOBUFFER = UINT(0x041D);
+inline constexpr UINT EM_SETREADONLY = UINT(0x041F);
+// Edit notifications (WM_COMMAND to the parent: wParam the control's id,
+// lParam MAKELONG(edit window, code))
+inline constexpr WORD EN_SETFOCUS = WORD(0x0100);
+inline constexpr WORD EN_KILLFOCUS = WORD(0x0200);
+inline constexpr WORD EN_CHANGE = WORD(0x0300);
+inline constexpr WORD EN_UPDATE = WORD(0x0400);
+inline constexpr WORD EN_ERRSPACE = WORD(0x0500);
+inline constexpr WORD EN_MAXTEXT = WORD(0x0501);
+inline constexpr WORD EN_HSCROLL = WORD(0x0601);
+inline constexpr WORD EN_VSCROLL = WORD(0x0602);
+// WM_CTLCOLOR kinds (lParam: MAKELONG(control, kind); wParam the DC)
+inline constexpr WORD CTLCOLOR_MSGBOX = WORD(0);
+inline constexpr WORD CTLCOLOR_EDIT = WORD(1);
+inline constexpr WORD CTLCOLOR_LISTBOX = WORD(2);
+inline constexpr WORD CTLCOLOR_BTN = WORD(3);
+inline constexpr WORD CTLCOLOR_DLG = WORD(4);
+inline constexpr WORD CTLCOLOR_SCROLLBAR = WORD(5);
+inline constexpr WORD CTLCOLOR_STATIC = WORD(6);
+// WM_GETDLGCODE results
+inline constexpr LRESULT DLGC_WANTARROWS = LRESULT(0x0001);
+inline constexpr LRESULT DLGC_WANTTAB = LRESULT(0x0002);
+inline constexpr LRESULT DLGC_WANTALLKEYS = LRESULT(0x0004);
+inline constexpr LRESULT DLGC_HASSETSEL = LRESULT(0x0008);
+inline constexpr LRESULT DLGC_WANTCHARS = LRESULT(0x0080);
 
 // WM_SIZE types, WM_ACTIVATE states, WM_MOUSEMOVE key states
 inline constexpr WPARAM SIZE_RESTORED = WPARAM(0);
@@ -567,6 +627,8 @@ inline constexpr WPARAM VK_SUBTRACT = WPARAM(0x6D);
 inline constexpr WPARAM VK_DECIMAL = WPARAM(0x6E);
 inline constexpr WPARAM VK_DIVIDE = WPARAM(0x6F);
 inline constexpr WPARAM VK_F1 = WPARAM(0x70);
+inline constexpr WPARAM VK_F4 = WPARAM(0x73);
+inline constexpr WPARAM VK_F10 = WPARAM(0x79);
 inline constexpr WPARAM VK_F12 = WPARAM(0x7B);
 inline constexpr WPARAM VK_NUMLOCK = WPARAM(0x90);
 inline constexpr WPARAM VK_SCROLL = WPARAM(0x91);
@@ -589,7 +651,7 @@ inline LPCSTR IDI_QUESTION = MAKEINTRESOURCE(32514);
 inline LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
 inline LPCSTR IDI_ASTERISK = MAKEINTRESOURCE(32516);
 
-// MessageBox styles and results (MessageBox itself arrives with the dialogs)
+// MessageBox styles and results
 inline constexpr UINT MB_OK = UINT(0x0000);
 inline constexpr UINT MB_OKCANCEL = UINT(0x0001);
 inline constexpr UINT MB_ABORTRETRYIGNORE = UINT(0x0002);
@@ -608,6 +670,11 @@ inline constexpr UINT MB_DEFBUTTON3 = UINT(0x0200);
 inline constexpr UINT MB_APPLMODAL = UINT(0x0000);
 inline constexpr UINT MB_SYSTEMMODAL = UINT(0x1000);
 inline constexpr UINT MB_TASKMODAL = UINT(0x2000);
+inline constexpr UINT MB_NOFOCUS = UINT(0x8000);
+inline constexpr UINT MB_TYPEMASK = UINT(0x000F);
+inline constexpr UINT MB_ICONMASK = UINT(0x00F0);
+inline constexpr UINT MB_DEFMASK = UINT(0x0F00);
+inline constexpr UINT MB_MODEMASK = UINT(0x3000);
 inline constexpr int16_t IDOK = int16_t(1);
 inline constexpr int16_t IDCANCEL = int16_t(2);
 inline constexpr int16_t IDABORT = int16_t(3);
@@ -983,6 +1050,29 @@ BOOL DrawIcon(HDC hdc, int16_t x, int16_t y, HICON icon);
 // Keyboard state
 int16_t GetKeyState(int16_t vk);
 int16_t GetAsyncKeyState(int16_t vk);
+
+// Scroll bars.  Only SB_CTL (a window of the "SCROLLBAR" class) is served:
+// the layer draws no frame scroll bars, so SB_HORZ and SB_VERT change
+// nothing and read 0.  A position is kept inside the range (a reversed
+// range counts from its smaller end).  SetScrollPos returns the old
+// position and, with redraw, paints the bar before it returns.  A held
+// arrow or page area repeats its code after 400 ms, then every 50 ms.
+int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);
+int16_t GetScrollPos(HWND hwnd, int16_t bar);
+void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL redraw);
+void GetScrollRange(HWND hwnd, int16_t bar, int16_t *minPos, int16_t *maxPos);
+void ShowScrollBar(HWND hwnd, int16_t bar, BOOL show);
+
+// Message boxes: a modal window of the layer with the caption, an icon,
+// the word-wrapped text and the buttons of the style.  Enter presses the
+// button with the focus (the default one at first), Escape answers
+// IDCANCEL where there is a Cancel button and IDOK in a box with OK alone,
+// the underlined letters answer their buttons.  MB_TASKMODAL (and
+// MB_SYSTEMMODAL) disables every enabled top-level window while the box is
+// up; otherwise the owner is disabled.  A WM_QUIT ends the box (result 0)
+// and is posted again.  A box that can get no answer any more returns 0 at
+// once with a line on standard error; see win/host.h for scripted answers.
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
 // System
 int16_t GetSystemMetrics(int16_t index);
