@@ -10,12 +10,13 @@
 
 namespace {
 
-// Loads a whole file of any size; 0 when it is missing (reported with
-// `report`) or cannot be read (always reported).
+// Loads a whole file of the translator's own (under its exact name) of
+// any size; 0 when it is missing (reported with `report`) or cannot be read
+// (always reported).
 int16_t load_whole(const char *name, int16_t report, std::string &text)
 {
     text.clear();
-    Hdl f = kalm_open_load_(name, report);
+    Hdl f = kalm_open_output_(name, report);
     if (!f)
         return 0;
     Memhdl mem = 0;
@@ -251,12 +252,7 @@ int16_t kalm_incr_need_(const Kalm_incr &z, const char *name)
             if (list.find(std::string_view(ch.data() + l, nl + 1 - l)) != std::string_view::npos)
                 return 1;
     }
-    uint32_t src = 0, out = 0;
-    const std::string c = kalm_incr_outname_(name, 0);
-    if (!kalm_filetime_(name, nullptr, &src) || !kalm_filetime_(c.c_str(), nullptr, &out) ||
-        src > out)
-        return 1;
-    return 0;
+    return kalm_outdated_(name, kalm_incr_outname_(name, 0).c_str());
 }
 
 int16_t kalm_incr_header_(Kalm_incr &z, const char *name, const char *oldh, const char *newh)

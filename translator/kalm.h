@@ -138,15 +138,50 @@ int32_t kalm_now_(void);
 // trim: drop a trailing control character (an end-of-file mark).
 int16_t kalm_load_(const char *name, int16_t report, int16_t trim, Hdl folder, char *buf,
                    uint32_t size, uint32_t *len);
+// Saves a whole file: the text goes to a temporary file in the file's
+// folder, which then replaces the file (a symbolic link is followed and
+// stays a link; the permission bits of a file replaced are kept).  On any
+// failure the old file stays as it was, whole, and the temporary file is
+// removed; something that is no regular file is never replaced.
 int16_t kalm_save_(const char *name, uint32_t creator, uint32_t type, Hdl folder, const char *buf,
                    uint32_t len);
+// The same for a file the translator itself writes (the old ".h", the
+// declarations, symbol, identifier and reference files): the exact name
+// only, never another file found case-blind.
+int16_t kalm_load_output_(const char *name, int16_t report, int16_t trim, char *buf, uint32_t size,
+                          uint32_t *len);
 // Opens a file for loading ("rb"), saying so when KalmVerbose is on; 0 when
-// it cannot be opened (reported when report is set).
+// it cannot be opened (reported when report is set).  Only a regular file
+// is opened: a pipe or a device is refused at once ("[Kalmic] not a
+// regular file:<name>", also without report) instead of being waited on or
+// read without end.  kalm_open_output_ opens under the exact name.
 Hdl kalm_open_load_(const char *name, int16_t report);
+Hdl kalm_open_output_(const char *name, int16_t report);
+// Opens a regular file to read it whole (a command file, an -l file, a
+// "cat" source), found as every file that is read; 0 after the line
+// "[Kalmic] not a regular file:<name>" or, when it cannot be opened,
+// after `failed` + name + "\n" (nothing when `failed` is null).
+Hdl kalm_open_regular_(const char *name, const char *failed);
 // Reads a whole open file into a new block (kalm_alloc_) with a NUL after
 // it; 0 when the read fails or memory is refused.
 char *kalm_read_all_(Hdl file, Memhdl *mem, uint32_t *len);
 int16_t kalm_filetime_(const char *name, Hdl folder, uint32_t *time);
+// The modification time of a file to the full precision of the file
+// system, for the up-to-date test.  A source is found as it is loaded
+// (output 0: an existing file case-blind); an output (output 1) under its
+// exact name.  1, or 0 (and a zero stamp) when the file is missing.
+struct Kalm_stamp {
+    int64_t sec;
+    int32_t nsec;
+};
+int16_t kalm_stamp_(const char *name, int16_t output, Kalm_stamp *stamp);
+int16_t kalm_stamp_newer_(const Kalm_stamp *a, const Kalm_stamp *b);
+// 1 when the source must be translated again: it or its output is
+// missing, or the source is newer than the output.
+int16_t kalm_outdated_(const char *source, const char *output);
+// 1 when the file the translator would write under `output` (exact name)
+// is the existing file that `input` names as it is read.
+int16_t kalm_same_file_(const char *output, const char *input);
 void kalm_chext_(char *name, const char *lower, const char *upper);
 void kalm_lineends_(char *text);
 

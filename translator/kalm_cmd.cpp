@@ -79,16 +79,6 @@ void replace_pairs(char *text, char a, char b, char to)
     *w = 0;
 }
 
-// True when both names reach one existing file.
-bool same_file(const char *a, const char *b)
-{
-    char na[1024], nb[1024];
-    struct stat sa, sb;
-    return bas__native_name(a, 0, na, sizeof na) && bas__native_name(b, 0, nb, sizeof nb) &&
-           stat(na, &sa) == 0 && stat(nb, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // True when one of the blank-separated source names reaches the file dest.
 bool dest_among_sources(char *sources, const char *dest)
 {
@@ -100,7 +90,7 @@ bool dest_among_sources(char *sources, const char *dest)
             p++;
         char save = *p;
         *p = 0;
-        bool same = *name && same_file(name, dest);
+        bool same = *name && kalm_same_file_(dest, name);
         *p = save;
         if (same)
             return true;
@@ -242,6 +232,15 @@ int16_t kalm_cat_(char *args)
         kalm_print3_("[Kalmic] cat-file is one of its sources:", dest, "\n");
         return 0;
     }
+    // Only a regular file is made anew: removing a device or a pipe that
+    // bears the name would lose it.
+    char native[4096];
+    struct stat st;
+    if (bas__native_name(dest, 1, native, sizeof native) && stat(native, &st) == 0 &&
+        !S_ISREG(st.st_mode)) {
+        kalm_print3_("[Kalmic] not a regular file:", dest, "\n");
+        return 0;
+    }
     bas__remove(dest);
     Hdl out = bas__create(dest, 0, 0) ? bas__open(dest, "wb") : nullptr;
     if (!out) {
@@ -260,9 +259,8 @@ int16_t kalm_cat_(char *args)
             p++;
         char save = *p;
         *p = 0;
-        Hdl in = bas__open(name, "rb");
+        Hdl in = kalm_open_regular_(name, "[Kalmic] open failed for file:");
         if (!in) {
-            kalm_print3_("[Kalmic] open failed for file:", name, "\n");
             good = 0;
         } else {
             // Sources are copied whole, in pieces.

@@ -34,8 +34,8 @@ const char kUsage[] =
     "  Ctrl-C   stops a running command file before its next line (User break)\n"
     "  --help   this text\n"
     "\n"
-    "The exit status is 0 when every command line succeeded and no error line\n"
-    "was printed, else 1.  Errors of the runtime go to the file \"dbgout\".\n";
+    "The exit status is 0 when every command line succeeded, no error line was\n"
+    "printed and no user break stopped a command file, else 1.  Errors of the runtime go to the file \"dbgout\".\n";
 
 bool make_clean = false;
 bool error_seen = false;
@@ -171,7 +171,9 @@ bool run_line(std::string c, bool *quit)
         progress("", elapsed, 1, 1);
     }
     clear_bar();
-    bool good = r && !KalmError && !error_seen;
+    // A user break stops the command file with success, but the work of
+    // the line is not done: the console's exit status says so.
+    bool good = r && !KalmError && !error_seen && !KalmUserBreak;
     error_seen = before || !good;
     return good;
 }

@@ -76,10 +76,22 @@ std::string with_ext(const char *name, const char *lower, const char *upper)
     return n;
 }
 
-bool file_exists(const char *name)
+// True when the translator's own file exists under its exact name.
+bool output_exists(const char *name)
 {
-    uint32_t t = 0;
-    return kalm_filetime_(name, nullptr, &t) != 0;
+    Kalm_stamp t;
+    return kalm_stamp_(name, 1, &t) != 0;
+}
+
+// The line of a position in a loaded text: 1 plus the line ends before
+// it (LF, CR LF or a lone CR).
+uint32_t line_at(const char *text, uint32_t pos)
+{
+    uint32_t line = 1;
+    for (uint32_t i = 0; i < pos; i++)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= pos || text[i + 1] != '\n')))
+            line++;
+    return line;
 }
 
 // The release step: saves what is to be kept, frees the rest.  A save that
@@ -152,7 +164,7 @@ bool load_symbols(Run &r)
     // Loaded like every file: the verbose line comes before the open.
     if (KalmVerbose)
         kalm_print3_("loading '", r.symname, "'...\n");
-    Hdl f = bas__open(r.symname, "rb");
+    Hdl f = bas__open_read(r.symname, 1, nullptr);
     if (!f)
         return false;
     Memhdl mem = 0;
@@ -217,39 +229,39 @@ int16_t kalm_check_newer_(int16_t module, const char *const *sources, const int1
         need[i] = 0;
     char symname[32];
     snprintf(symname, sizeof symname, "kalmsym.%d", module);
-    uint32_t symtime = 0;
-    int16_t havesym = kalm_filetime_(symname, nullptr, &symtime);
+    // Times to the full precision of the file system: an edit in the
+    // second of the last translation is seen.  Outputs count under their
+    // exact names only.
+    Kalm_stamp sym;
+    int16_t havesym = kalm_stamp_(symname, 1, &sym);
     if (!KalmIgnoreTimes) {
-        uint32_t newest = 0;
+        Kalm_stamp newest = {0, 0};
         for (int16_t i = 0; i < nlfiles; i++) {
-            uint32_t t = 0;
-            if (!kalm_filetime_(lfiles[i], nullptr, &t)) {
+            Kalm_stamp t;
+            if (!kalm_stamp_(lfiles[i], 0, &t)) {
                 *all = 1;
                 return 1;
             }
-            if (t > newest)
+            if (kalm_stamp_newer_(&t, &newest))
                 newest = t;
         }
-        if (!havesym || newest > symtime) {
+        if (!havesym || kalm_stamp_newer_(&newest, &sym)) {
             *all = 1;
             return 1;
         }
     }
     int16_t any = 0;
     for (int16_t i = 0; i < nsources; i++) {
-        uint32_t src = 0, out = 0;
-        int16_t have = kalm_filetime_(sources[i], nullptr, &src);
         if (kinds[i] == 0) {
-            std::string c = with_ext(sources[i], ".c", ".C");
-            int16_t havec = kalm_filetime_(c.c_str(), nullptr, &out);
-            if (!have || !havec || src > out) {
+            if (kalm_outdated_(sources[i], with_ext(sources[i], ".c", ".C").c_str())) {
                 need[i] = 1;
                 any = 1;
             }
         } else {
-            std::string h = with_ext(sources[i], ".h", ".H");
-            int16_t haveh = kalm_filetime_(h.c_str(), nullptr, &out);
-            if (!have || !haveh || (src > out && src > symtime)) {
+            Kalm_stamp src, out;
+            int16_t have = kalm_stamp_(sources[i], 0, &src);
+            int16_t haveh = kalm_stamp_(with_ext(sources[i], ".h", ".H").c_str(), 1, &out);
+            if (!have || !haveh || (kalm_stamp_newer_(&src, &out) && kalm_stamp_newer_(&src, &sym))) {
                 *includes = 1;
                 return 1;
             }
@@ -307,6 +319,12 @@ int16_t kalm_(int16_t argc, char **argv)
         return release(r, 0);
     if (done)
         return release(r, s.cmdfile);
+    // The declarations text replaces its file: never one of the sources.
+    for (int16_t i = 0; s.declname && i < s.nsources; i++)
+        if (kalm_same_file_(s.declname, s.sources[i])) {
+            kalm_print3_("[Kalmic] declarations file is one of the sources:", s.declname, "\n");
+            return release(r, 0);
+        }
     snprintf(r.symname, sizeof r.symname, "kalmsym.%d", s.module);
     snprintf(r.expname, sizeof r.expname, "m%d.exp", s.module);
     const uint32_t textsize = s.bufsize > 65000 ? s.bufsize : 65000;
@@ -321,9 +339,7 @@ int16_t kalm_(int16_t argc, char **argv)
     if (!clean()) {
         if (!kalm_check_newer_(s.module, s.sources, s.kinds, s.nsources, s.lfiles, s.nlfiles, &all,
                                &includes, need)) {
-            Hdl f = s.declname ? bas__open(s.declname, "rb") : nullptr;
-            if (f) {
-                bas__close(f);
+            if (s.declname && output_exists(s.declname)) {
                 kalm_print_("no new files -> no translation...\n");
                 return release(r, 1);
             }
@@ -331,7 +347,7 @@ int16_t kalm_(int16_t argc, char **argv)
         } else {
             uint32_t len = 0;
             if (!s.declname ||
-                !kalm_load_(s.declname, 0, 1, nullptr, r.prevdecl.text, r.prevdecl.size + 1, &len))
+                !kalm_load_output_(s.declname, 0, 1, r.prevdecl.text, r.prevdecl.size + 1, &len))
                 KalmCleanAll = 1;
             kalm_lineends_(r.prevdecl.text);
         }
@@ -352,8 +368,8 @@ int16_t kalm_(int16_t argc, char **argv)
         uint32_t len = 0;
         // A missing file is not reported; one that exists and cannot be
         // read fails the command line.
-        const bool there = file_exists("km_ident.01");
-        if (!kalm_load_("km_ident.01", there, 1, nullptr, r.ident.text, r.ident.size + 1, &len)) {
+        const bool there = output_exists("km_ident.01");
+        if (!kalm_load_output_("km_ident.01", there, 1, r.ident.text, r.ident.size + 1, &len)) {
             if (there)
                 return release(r, 0);
             strcpy(r.ident.text, "00000001.");
@@ -454,8 +470,17 @@ int16_t kalm_(int16_t argc, char **argv)
                 obj_end_precompile_();
                 return release(r, 0);
             }
+            // A NUL byte would end the text there and the rest would be
+            // lost without a word: the file is refused like one with a
+            // syntax error.
+            const char *nul = (const char *)memchr(r.source.text, 0, srclen);
+            if (nul) {
+                snprintf(r.report.text, r.report.size + 1, "  Line %u: NUL byte in the source",
+                         (unsigned)line_at(r.source.text, (uint32_t)(nul - r.source.text)));
+                r.source.text[0] = 0;
+            }
             kalm_lineends_(r.source.text);
-            if (round == 0 && !r.decl.cat((std::string("/* File ") + name + "\t*/\n\n").c_str())) {
+            if (!nul && round == 0 && !r.decl.cat((std::string("/* File ") + name + "\t*/\n\n").c_str())) {
                 kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):", name,
                              "\n");
                 obj_end_precompile_();
@@ -464,8 +489,7 @@ int16_t kalm_(int16_t argc, char **argv)
             r.oldheader.text[0] = 0;
             if (round == 1 && !clean()) {
                 uint32_t l = 0;
-                kalm_load_(outname.c_str(), 0, 0, nullptr, r.oldheader.text, r.oldheader.size + 1,
-                           &l);
+                kalm_load_output_(outname.c_str(), 0, 0, r.oldheader.text, r.oldheader.size + 1, &l);
             }
             uint32_t decllen = r.decl.len();
             Obj_precomp a{};
@@ -496,7 +520,7 @@ int16_t kalm_(int16_t argc, char **argv)
             a.nlimit = (int16_t)(s.nlimit & 0xFFFF);
             char *incr = nullptr;
             int16_t ok = 0;
-            if (!obj_precompile_(&a, &incr, &ok)) {
+            if (!nul && !obj_precompile_(&a, &incr, &ok)) {
                 DBG_CALLERR("kalm_");
                 kalm_print_("[Kalmic] An error occured! Error report is in file 'dbgout'.\n");
                 obj_end_precompile_();

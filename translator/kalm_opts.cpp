@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbg.h"
+#include "grammar.h"
 #include "kalm.h"
 #include "module.h"
 
@@ -87,9 +88,8 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
                 *stop = 1;
                 return 1;
             }
-            Hdl f = bas__open(name, "rb");
+            Hdl f = kalm_open_regular_(name, "[Kalmic] open failed for -l file:");
             if (!f) {
-                kalm_print3_("[Kalmic] open failed for -l file:", name, "\n");
                 *stop = 1;
                 return 1;
             }
@@ -162,8 +162,10 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
             }
             s->nlimit = (int32_t)v;
         } else if (strncmp(w, "-s", 2) == 0) {
-            if (strlen(w + 2) > KALM_MAXSPECIAL) {
-                kalm_print3_("[Kalmic] special string longer than 19 characters:", w, "\n");
+            // The grammar's keyword buffers take 1 to 12 characters.
+            size_t n = strlen(w + 2);
+            if (n == 0 || n > OBJ_SPECIAL_MAX) {
+                kalm_print3_("[Kalmic] special string must have 1 to 12 characters:", w, "\n");
                 *stop = 1;
                 return 1;
             }
@@ -173,9 +175,8 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
             *done = 1;
             if (!kalm_check_filename_(name))
                 return 1;
-            Hdl f = bas__open(name, "rb");
+            Hdl f = kalm_open_regular_(name, "[Kalmic] open failed for file: ");
             if (!f) {
-                kalm_print3_("[Kalmic] open failed for file: ", name, "\n");
                 *done = 0;
                 *stop = 1;
                 return 1;

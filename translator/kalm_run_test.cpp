@@ -8,6 +8,7 @@
 // translates nothing, standard-input command lines, bad input.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -347,32 +348,45 @@ TEST_F(KalmRun, CommandLinesFromStandardInput)
 
 TEST_F(KalmRun, CtrlCIsAUserBreak)
 {
-    // The first line of the command file waits on a pipe; Ctrl-C arrives
-    // while it waits, so the file stops before its second line.
-    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    // The first line of the command file is longer than the pipe that
+    // takes the output (two pages), so kalm waits in printing it until
+    // the pipe is read; once a page of it is queued, Ctrl-C arrives while
+    // it waits, and the file stops before its second line.  The break is
+    // no success: the exit status is 1.
+    const std::string comment = "# " + std::string(6000, 'c');
     write_file("x.txt", "x");
-    write_file("cmdfile.5", "cat pipe > got.txt\nrm x.txt\n");
+    write_file("cmdfile.5", comment + "\nrm x.txt\n");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(fcntl(fds[0], F_SETPIPE_SZ, 8192), 8192);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        int fd = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
         std::string bin = kalm_bin();
         execl(bin.c_str(), "kalm", "-ecmdfile.5", (char *)nullptr);
         _exit(127);
     }
-    int w = open("pipe", O_WRONLY);  // returns once kalm reads the pipe
-    ASSERT_GE(w, 0);
+    close(fds[1]);
+    for (int waited = 0, queued = 0; queued < 4096; waited++) {
+        ASSERT_LT(waited, 10000) << "kalm never filled its output pipe";
+        ASSERT_EQ(ioctl(fds[0], FIONREAD, &queued), 0);
+        usleep(1000);
+    }
     ASSERT_EQ(kill(pid, SIGINT), 0);
-    usleep(100000);
-    ASSERT_EQ(write(w, "data", 4), 4);
-    close(w);
+    usleep(50000);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, (size_t)n);
+    close(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_file("out.txt"), "> kalm -ecmdfile.5\n> cat pipe > got.txt\nUser break!\n");
-    EXPECT_EQ(read_file("got.txt"), "data");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(out, "> kalm -ecmdfile.5\n> " + comment + "\nUser break!\n");
     EXPECT_TRUE(exists("x.txt"));
 }
 

@@ -210,7 +210,7 @@ TEST_F(Kalm, RefusedOptionsFailTheLine)
         {"km -b12k a.m", "[Kalmic] option -bValue expected:-b12k\n"},
         {"km -nfew a.m", "[Kalmic] option -nValue expected:-nfew\n"},
         {"km -s12345678901234567890 a.m",
-         "[Kalmic] special string longer than 19 characters:-s12345678901234567890\n"},
+         "[Kalmic] special string must have 1 to 12 characters:-s12345678901234567890\n"},
         {"km a", "[Kalmic] filename must have an extender (.i or .m):a\n"},
         {"km .m", "[Kalmic] filename must have an extender (.i or .m):.m\n"},
         {"km a.c", "[Kalmic] filename must have an extender (.i or .m):a.c\n"},
@@ -231,20 +231,24 @@ TEST_F(Kalm, RefusedOptionsFailTheLine)
     EXPECT_NE(d.find("[Kalmic] filename starts with illegal char:"), std::string::npos) << d;
 }
 
-TEST_F(Kalm, InternalFailureIsAnErrorLine)
+TEST_F(Kalm, SpecialStringTheGrammarCannotTakeIsRefused)
 {
-    // A special string the grammar cannot take stops the precompiler's
-    // start: the line fails with an error line, nothing is written.
+    // The grammar takes 1 to 12 characters: the option refuses the rest
+    // with its own line, before anything is written.
     shapes();
     for (const char *line : {"km -s -m1 -ddecl.h shapes.i shapes.m",
-                             "km -s1234567890123 -m1 -ddecl.h shapes.i shapes.m"}) {
+                             "km -s1234567890123 -m1 -ddecl.h shapes.i shapes.m",
+                             "km -s1234567890123456789 -m1 -ddecl.h shapes.i shapes.m"}) {
         SCOPED_TRACE(line);
         printed.clear();
         EXPECT_EQ(cmd(line), 0);
-        EXPECT_EQ(printed, "[Kalmic] An error occured! Error report is in file 'dbgout'.\n");
+        std::string word = std::string(line).substr(3, std::string(line).find(' ', 3) - 3);
+        EXPECT_EQ(printed, "[Kalmic] special string must have 1 to 12 characters:" + word + "\n");
         for (const char *f : {"shapes.h", "shapes.c", "decl.h", "kalmsym.1"})
             EXPECT_FALSE(exists(f)) << f;
     }
+    printed.clear();
+    EXPECT_EQ(cmd("km -s123456789012 -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
 }
 
 TEST_F(Kalm, CommandFileEndsTheParse)
@@ -472,18 +476,20 @@ TEST_F(Kalm, LoadTrimsAndNeverCuts)
     printed.clear();
     mkdir("adir", 0755);
     EXPECT_EQ(kalm_load_("adir", 1, 0, nullptr, buf, sizeof buf, &len), 0);
-    EXPECT_EQ(printed, "[Kalmic] read failed for file:adir\n");
+    EXPECT_EQ(printed, "[Kalmic] not a regular file:adir\n");
 
     printed.clear();
     EXPECT_EQ(kalm_save_("nofolder/x.c", 0, 0, nullptr, "x", 1), 0);
     EXPECT_EQ(printed, "[Kalmic] open (write-mode) failed for file:nofolder/x.c\n");
-    // A save that cannot write every byte leaves no half-written file.
+    // Something that is no regular file is never replaced: the link to a
+    // device stays, and so does the device.
     ASSERT_EQ(symlink("/dev/full", "full.c"), 0);
     printed.clear();
     EXPECT_EQ(kalm_save_("full.c", 0, 0, nullptr, "int x;\n", 7), 0);
-    EXPECT_EQ(printed, "[Kalmic] writing failed for file:full.c\n");
+    EXPECT_EQ(printed, "[Kalmic] not a regular file:full.c\n");
     struct stat st;
-    EXPECT_NE(lstat("full.c", &st), 0);
+    EXPECT_EQ(lstat("full.c", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
     // Saving more than 64 KB writes every byte.
     std::string big(200000, 'q');
     EXPECT_EQ(kalm_save_("big.c", 0, 0, nullptr, big.data(), (uint32_t)big.size()), 1);
@@ -759,7 +765,7 @@ TEST_F(Kalm, FailedReleaseSaveFailsTheLine)
     mkdir("km_ident.01", 0755);
     printed.clear();
     EXPECT_EQ(cmd(line), 0);
-    EXPECT_EQ(printed, "[Kalmic] read failed for file:km_ident.01\n");
+    EXPECT_EQ(printed, "[Kalmic] not a regular file:km_ident.01\n");
 }
 
 TEST_F(Kalm, OversizedSourceIsRefused)
