@@ -178,7 +178,7 @@ TEST_F(KalmFaults, NulByteInASourceIsReportedWithItsLine)
 TEST_F(KalmFaults, PipesAndDevicesWhereFilesBelong)
 {
     // The old code waited on a pipe for ever: this stops a hang.
-    alarm(20);
+    alarm(10);
     example();
     ASSERT_EQ(mkfifo("pipe.m", 0600), 0);
     ASSERT_EQ(mkfifo("pipe.1", 0600), 0);
