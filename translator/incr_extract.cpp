@@ -219,13 +219,17 @@ int16_t load_include(const char *name, uint32_t bufsize, const Obj_incr_lists &l
         tries.push_back(std::string(l.folders[i]) + "/" + name);
 
     for (const std::string &t : tries) {
-        Hdl f = bas__open(t.c_str(), "rb");
-        if (!f)
+        // A pipe is never waited on: like a folder, it is there but
+        // cannot be read.
+        int16_t why = 0;
+        Hdl f = bas__open_read(t.c_str(), 0, &why);
+        if (!f && why != BAS_OPEN_NOT_REGULAR)
             continue;
         Memhdl mem = 0;
         uint32_t len = 0;
-        char *text = kalm_read_all_(f, &mem, &len);
-        bas__close(f);
+        char *text = f ? kalm_read_all_(f, &mem, &len) : nullptr;
+        if (f)
+            bas__close(f);
         if (!text) {
             msg = std::string(" : Read failed for include file '") + t + "'!";
             return 1;
