@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -29,9 +30,17 @@ namespace {
 uint16_t no_window(const char *) { return 0; }
 uint16_t no_active_window() { return 0; }
 int16_t post_nothing(uint16_t, uint16_t, uint16_t, uint32_t) { return 1; }
-int16_t answer_yes(const char *, const char *, uint16_t) { return 1; }
+FILE *g_term_in = nullptr, *g_term_out = nullptr;   // null: standard input and output
 
-Zeb_host g_host = {no_window, no_active_window, post_nothing, answer_yes};
+// The default question: with a display or the headless screen there is no
+// terminal to ask, and the program goes on; otherwise the console asks.
+int16_t default_ask(const char *text, const char *, uint16_t) {
+    const char *display = getenv("DISPLAY"), *headless = getenv("KALMIC_HEADLESS");
+    if ((display && *display) || (headless && *headless)) return 1;
+    return zeb_ask_terminal_(text);
+}
+
+Zeb_host g_host = {no_window, no_active_window, post_nothing, default_ask};
 
 // ---------------------------------------------------------------------
 // Symbols.
@@ -271,7 +280,36 @@ void zeb_set_host(const Zeb_host *host) {
     g_host.find_window = host && host->find_window ? host->find_window : no_window;
     g_host.active_window = host && host->active_window ? host->active_window : no_active_window;
     g_host.post_message = host && host->post_message ? host->post_message : post_nothing;
-    g_host.ask_yes_no = host && host->ask_yes_no ? host->ask_yes_no : answer_yes;
+    g_host.ask_yes_no = host && host->ask_yes_no ? host->ask_yes_no : default_ask;
+}
+
+int16_t zeb_ask_terminal_(const char *text) {
+    FILE *in = g_term_in ? g_term_in : stdin, *out = g_term_out ? g_term_out : stdout;
+    for (;;) {
+        fprintf(out, "%s [y/n] ", text ? text : "");
+        fflush(out);
+        char line[80];
+        if (!fgets(line, sizeof line, in)) {
+            fputc('\n', out);   // no answer can come: the program goes on
+            fflush(out);
+            return 1;
+        }
+        bool whole = strchr(line, '\n') != nullptr;
+        while (!whole) {   // the rest of a long line
+            char more[80];
+            if (!fgets(more, sizeof more, in)) break;
+            whole = strchr(more, '\n') != nullptr;
+        }
+        const char *c = line;
+        while (*c == ' ' || *c == '\t') ++c;
+        if (*c == 'y' || *c == 'Y') return 1;
+        if (*c == 'n' || *c == 'N') return 0;
+    }
+}
+
+void zeb_set_terminal_(FILE *in, FILE *out) {
+    g_term_in = in;
+    g_term_out = out;
 }
 
 void zeb__sym(const char *name, int32_t value) {

@@ -224,11 +224,63 @@ TEST_F(Zeb, NoStopsBothEntries) {
     EXPECT_EQ(section(init(), "SYMBOLS"), "@SYMBOLS\n{\n\t#before.1.before;\n}\n\n");
 }
 
-TEST_F(Zeb, DefaultHostAnswersYes) {
+// The default host: with a display or the headless screen the program
+// goes on; a console program with neither asks the terminal.
+TEST_F(Zeb, DefaultHostAsksTheTerminalOnlyWithoutDisplay) {
     zeb_set_host(nullptr);
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    FILE *in = tmpfile(), *out = tmpfile();
+    fputs("n\n", in);
+    rewind(in);
+    zeb_set_terminal_(in, out);
+    setenv("KALMIC_HEADLESS", "1", 1);
     zeb__run("main", "a.c", 10, 3, 1);
     EXPECT_EQ(ZebActive, 1);
     EXPECT_TRUE(exists(zeb("zebinit.tmp")));
+    unsetenv("KALMIC_HEADLESS");
+    unsetenv("DISPLAY");
+    zeb__run("main", "a.c", 10, 3, 2);
+    EXPECT_EQ(ZebActive, 0);
+    rewind(out);
+    char buf[64] = {};
+    fread(buf, 1, sizeof buf - 1, out);
+    EXPECT_STREQ(buf, "Continue ? [y/n] ");
+    zeb_set_terminal_(nullptr, nullptr);
+    fclose(in);
+    fclose(out);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+TEST_F(Zeb, TerminalAnswersYNAskAgainAndTheEndOfInputGoesOn) {
+    const std::string longLine = std::string(300, 'q') + "\nn\n";
+    struct Case { const char *input; int16_t answer; int asked; } cases[] = {
+        {"y\n", 1, 1},
+        {"Y\n", 1, 1},
+        {"  n\n", 0, 1},
+        {"No\n", 0, 1},
+        {"maybe\n\nyes\n", 1, 3},
+        {"", 1, 1},
+        {"x", 1, 2},   // a last line without its end, then the end
+        {longLine.c_str(), 0, 2},   // one answer however long the line
+    };
+    for (const Case &c : cases) {
+        FILE *in = tmpfile(), *out = tmpfile();
+        fputs(c.input, in);
+        rewind(in);
+        zeb_set_terminal_(in, out);
+        EXPECT_EQ(zeb_ask_terminal_("Continue ?"), c.answer) << c.input;
+        rewind(out);
+        std::string text;
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
+        int asked = 0;
+        for (size_t p = 0; (p = text.find("Continue ? [y/n] ", p)) != std::string::npos; ++p) ++asked;
+        EXPECT_EQ(asked, c.asked) << c.input;
+        fclose(in);
+        fclose(out);
+    }
+    zeb_set_terminal_(nullptr, nullptr);
 }
 
 // Every failure at a break: the folder comes back, the debugger is not

@@ -1,6 +1,9 @@
 // The debugger interface's window side through the platform layer.
 #include "zeb_win.h"
 
+#include <cstdlib>
+
+#include "win/host.h"
 #include "win/windows.h"
 
 namespace {
@@ -14,9 +17,18 @@ int16_t post_message(uint16_t window, uint16_t message, uint16_t wparam, uint32_
     return 1;
 }
 
+// "Continue ?" in the layer's message box; only No is No.
+int16_t ask_box(const char *text, const char *caption, uint16_t flags) {
+    if (win::host::backend() == win::host::Backend::none) {
+        const char *display = getenv("DISPLAY"), *headless = getenv("KALMIC_HEADLESS");
+        if (!(display && *display) && !(headless && *headless)) return zeb_ask_terminal_(text);
+    }
+    return win::MessageBox(0, text, caption, flags) == win::IDNO ? 0 : 1;
+}
+
 }  // namespace
 
 extern "C" void zeb_use_platform(int16_t (*ask_yes_no)(const char *, const char *, uint16_t)) {
-    Zeb_host host = {find_window, active_window, post_message, ask_yes_no};
+    Zeb_host host = {find_window, active_window, post_message, ask_yes_no ? ask_yes_no : ask_box};
     zeb_set_host(&host);
 }

@@ -60,8 +60,34 @@ TEST_F(ZebWin, BreakPostsToTheDebuggerWindowWithTheActiveWindow) {
 
 // Without a debugger window the message is posted all the same, to window
 // 0, so it lands in the program's own queue.
+TEST_F(ZebWin, TheQuestionIsAMessageBoxAndOnlyNoSwitchesOff) {
+    zeb_use_platform(nullptr);
+    win::host::queue_box_answer(win::IDYES);
+    zeb__run("main", "a.c", 3, 1, 0);
+    EXPECT_EQ(ZebActive, 1);
+    ::testing::internal::CaptureStderr();   // a box that gets no answer goes on
+    zeb__run("main", "a.c", 3, 1, 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("\"ZEB\""), std::string::npos);
+    EXPECT_EQ(ZebActive, 1);
+    win::host::queue_box_answer(win::IDNO);
+    zeb__run("main", "a.c", 3, 1, 2);
+    EXPECT_EQ(ZebActive, 0);
+    const auto &log = win::host::box_log();
+    ASSERT_EQ(log.size(), 3u);
+    for (const auto &b : log) {
+        EXPECT_EQ(b.owner, 0);
+        EXPECT_EQ(b.caption, "ZEB");
+        EXPECT_EQ(b.text, "Continue ?");
+        EXPECT_EQ(b.style, win::UINT(win::MB_YESNO | win::MB_TASKMODAL));
+    }
+    EXPECT_EQ(log[0].answer, win::IDYES);
+    EXPECT_EQ(log[1].answer, 0);
+    EXPECT_EQ(log[2].answer, win::IDNO);
+}
+
 TEST_F(ZebWin, NoDebuggerWindowIsNoErrorAndTheMessageIsStillPosted) {
     zeb_use_platform(nullptr);
+    win::host::queue_box_answer(win::IDYES);
     zeb__run("main", "a.c", 3, 1, 0);
     EXPECT_EQ(ZebActive, 1);
     EXPECT_FALSE(kalmic::testing::exists(path("dbgout.txt")));

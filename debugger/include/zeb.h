@@ -18,12 +18,16 @@
  *                             a message box; 1 for Yes, 0 for No
  * A host with windows installs its functions with zeb_set_host; a null
  * member (or zeb_set_host(0)) means the default: no window is found,
- * nothing is posted, every question is answered Yes, so the program goes
- * on after each break.
+ * nothing is posted, and the question goes to the terminal as
+ * "Continue ? [y/n]" (zeb_ask_terminal_) when neither DISPLAY nor
+ * KALMIC_HEADLESS is set; otherwise it is answered Yes, so the program
+ * goes on after each break.
  *
  * This header is plain C. */
 #ifndef KALM_ZEB_H
 #define KALM_ZEB_H
+
+#include <stdio.h>
 
 #include "kalm_base.h"
 
@@ -44,6 +48,14 @@ typedef struct Zeb_host {
 
 /* Installs the host's window functions (copied); 0 restores the default. */
 void zeb_set_host(const Zeb_host *host);
+
+/* The console's question: writes the text and " [y/n] " to standard
+ * output and reads a line from standard input; 1 for an answer that
+ * begins with y or Y, 0 for n or N; anything else asks again; the end of
+ * the input answers 1.  zeb_set_terminal_ points it at other streams
+ * (0 for the standard ones). */
+int16_t zeb_ask_terminal_(const char *text);
+void zeb_set_terminal_(FILE *in, FILE *out);
 
 /* 1 at program start; 0 once the user answered No: both entries then
  * return at once. */

@@ -1,10 +1,13 @@
 /* zeb_win: the object-debugger interface's host seam (zeb.h) served by
  * the platform layer (library kalmzeb_win, which links kalmwin).
  * zeb_use_platform installs FindWindow, GetActiveWindow and PostMessage
- * of the platform for the signal to the "Zeb-Class" window.  The layer
- * has no message box, so the "Continue ?" question goes to the function
- * given (text, caption, MB_ flags; 1 for Yes); 0 keeps the default, which
- * answers Yes.  Plain C. */
+ * of the platform for the signal to the "Zeb-Class" window, and asks the
+ * "Continue ?" question with MessageBox (caption "ZEB", no owner,
+ * MB_YESNO | MB_TASKMODAL): only No switches the interface off, a box
+ * that got no answer lets the program go on.  Where the platform cannot
+ * start (neither DISPLAY nor KALMIC_HEADLESS) the terminal is asked as by
+ * the console programs.  A function given instead (text, caption, MB_
+ * flags; 1 for Yes) answers in place of the box.  Plain C. */
 #ifndef KALM_ZEB_WIN_H
 #define KALM_ZEB_WIN_H
 

@@ -419,7 +419,9 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
             host::BoxResponder responder = g_wm.box_responder;
             take_script(b, responder(rec), "the responder's");
         }
-        // the box's own loop
+        // the box's own loop; messages posted to no window wait for the
+        // outer loop
+        std::vector<MSG> later;
         DWORD idleSince = now_ms();
         clear_paint_refusals();
         while (!b.done && IsWindow(box)) {
@@ -429,6 +431,10 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
                     quit = true;
                     quitCode = int16_t(msg.wParam);
                     break;
+                }
+                if (!msg.hwnd) {
+                    later.push_back(msg);
+                    continue;
                 }
                 if (msg.message != WM_TIMER && msg.message != WM_PAINT) idleSince = now_ms();
                 g_wm.last = msg;
@@ -442,6 +448,7 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
             if (!backend_if()->wait(next_wait())) break;
             clear_paint_refusals();
         }
+        g_wm.posted.insert(g_wm.posted.begin(), later.begin(), later.end());
         if (!b.done && !quit)
             fprintf(stderr, "kalmic: message box \"%s\" (\"%s\") got no answer\n", b.caption.c_str(), b.text.c_str());
     }

@@ -134,7 +134,8 @@ TEST_F(MsgBox, TaskModalDisablesTheTasksWindowsAndEnablesExactlyThose) {
     EXPECT_TRUE(during[0] && during[1]);
 }
 
-TEST_F(MsgBox, AQuitEndsTheBoxAndIsPostedAgain) {
+TEST_F(MsgBox, AQuitEndsTheBoxAndIsPostedAgainAndMessagesToNoWindowWait) {
+    PostMessage(0, WM_USER + 5, 1, 2);
     host::set_box_responder([](const host::BoxRecord &) {
         PostQuitMessage(3);
         return int16_t(0);
@@ -142,6 +143,8 @@ TEST_F(MsgBox, AQuitEndsTheBoxAndIsPostedAgain) {
     EXPECT_EQ(MessageBox(main, "t", "c", MB_YESNO | MB_TASKMODAL), 0);
     EXPECT_TRUE(IsWindowEnabled(main));
     MSG m;
+    ASSERT_TRUE(PeekMessage(&m, 0, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 1);
     EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
     EXPECT_EQ(m.message, WM_QUIT);
     EXPECT_EQ(m.wParam, 3);
