@@ -451,4 +451,9 @@ int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst) {
 
 int16_t dat_valid_(Dat_hdl hdl) { return live_entry(hdl) != nullptr ? 1 : 0; }
 
+void *dat__peek(Dat_hdl hdl) {
+    EntryHdr *e = live_entry(hdl);
+    return e != nullptr ? e + 1 : nullptr;
+}
+
 }  // extern "C"

@@ -34,6 +34,9 @@ int16_t dat_copy_(Dat_hdl src, Dat_hdl *dst);
 int16_t dat_compact_(Dat_hdl *hdl);
 int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst);
 int16_t dat_valid_(Dat_hdl hdl);
+/* The data of a live handle as dat__tmp gives it, null for any other
+ * handle; nothing is reported (for lookups whose caller reports). */
+void *dat__peek(Dat_hdl hdl);
 
 /* Configuration item 0 of the object runtime (unchecked mode).  An
  * unchecked handle would be the entry's own address, which does not fit

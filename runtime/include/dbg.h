@@ -42,6 +42,16 @@ extern const char *DbgOut;
 #endif
 #define DBG_SETERR(funcname, errtxt) dbg__seterr(DBG__FILE, (funcname), (errtxt), (int16_t)__LINE__)
 #define DBG_CALLERR(funcname) dbg__callerr(DBG__FILE, (funcname), (int16_t)__LINE__)
+/* The propagation of a failure in one line: when expr is 0, the
+ * call-trace line under funcname, and the enclosing function returns 0
+ * (0, false or null, whatever it returns). */
+#define DBG_TRY(expr, funcname)        \
+    do {                               \
+        if (!(expr)) {                 \
+            DBG_CALLERR(funcname);     \
+            return 0;                  \
+        }                              \
+    } while (0)
 
 KALM_END_DECLS
 
