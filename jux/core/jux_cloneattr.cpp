@@ -11,14 +11,16 @@ using namespace jux;
 
 namespace {
 
+// A CloneAttrObj's record ends where its flags begin: the creator's block
+// holds them (at least one, the class's size).
 const ClassDef &obj_def() {
-    static const ClassDef def = {JUX_TV_CLONEATTROBJ, "_N_CloneAttrObj", _F_CloneAttrObj, _C_CloneAttrObj, kNoParents,
+    static const ClassDef def = {Class<Jux_CloneAttrObj>::typeval, Class<Jux_CloneAttrObj>::new_name,
+                                 _F_CloneAttrObj, _C_CloneAttrObj, kNoParents,
                                  (uint16_t)offsetof(Jux_CloneAttrObj, attr_flags), 0};
     return def;
 }
 const ClassDef &list_def() {
-    static const ClassDef def = {JUX_TV_CLONEATTRLIST, "_N_CloneAttrList", _F_CloneAttrList, _C_CloneAttrList,
-                                 kNoParents, (uint16_t)sizeof(Jux_CloneAttrList), 0};
+    static const ClassDef def = class_def<Jux_CloneAttrList>(_F_CloneAttrList, _C_CloneAttrList);
     return def;
 }
 
@@ -113,20 +115,3 @@ extern "C" int16_t jux_cloneattrlist_flags_(Dat_hdl obj, int16_t **attr_flags, i
     return 1;
 }
 
-namespace jux {
-
-uint16_t ops_class_size(uint16_t typeval) {
-    switch (typeval) {
-    case JUX_TV_OPERATION: return sizeof(Jux_Operation);
-    case JUX_TV_TRASH: return sizeof(Jux_Trash);
-    case JUX_TV_STDTRASH:
-    case JUX_TV_FASTTRASH: return sizeof(Jux_TrashHolder);
-    case JUX_TV_GLOBALS: return sizeof(Jux_Globals);
-    case JUX_TV_FASTGLOBALS: return sizeof(Jux_FastGlobals);
-    case JUX_TV_CLONEATTROBJ: return jux_cloneattrobj_size_(1);
-    case JUX_TV_CLONEATTRLIST: return sizeof(Jux_CloneAttrList);
-    default: return 0;
-    }
-}
-
-}  // namespace jux

@@ -1,6 +1,8 @@
-// The generic-operation frame and the class frame (see jux_frame.h).
+// The generic-operation frame, the class frame and the start-up of the
+// library's layers (see jux_frame.h).
 #include "jux_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace jux {
@@ -10,40 +12,150 @@ uint16_t typeval_of(Dat_hdl obj) {
     return data ? head(data)->typeval : 0;
 }
 
-Nest::Nest() noexcept : root_(jux_root.hdl) {
-    if (root_ && jux_root.data) ++jux_root.data->nesting;
-}
-
-Nest::~Nest() {
-    // The root may have been freed (or another made) during the call:
-    // lower only the counter that was raised.
-    if (root_ && jux_root.hdl == root_ && jux_root.data) --jux_root.data->nesting;
-}
-
 void *checked_ptr(Dat_hdl obj, const char *classname, uint16_t typeval, const char *file, int16_t line) {
     void *data = jux_ptr_(obj, classname, typeval, file, line);
     if (!data || head(data)->typeval != typeval) return nullptr;
     return data;
 }
 
-Selection::Selection(const char *name, const std::vector<uint16_t> &classes) : name_(name) {
+// ---------------------------------------------------------------------
+// Classes and layers.
+
+const ClassInfo *find_class(uint16_t typeval) {
+    for (const Layer &layer : library_layers()) {
+        if (!layer.classes) continue;
+        for (const ClassInfo &c : layer.classes())
+            if (c.typeval == typeval) return &c;
+    }
+    return nullptr;
+}
+
+std::string class_name(uint16_t typeval) {
+    if (const ClassInfo *c = find_class(typeval)) return c->name;
+    char buf[64] = "undefined";
+    obj_get_classname_(typeval, buf);
+    buf[sizeof buf - 1] = 0;
+    return buf;
+}
+
+namespace {
+
+// The init functions that have run: each layer adds its bodies once per
+// program, whatever number of roots it makes.
+std::vector<void (*)()> &inits_run() {
+    static std::vector<void (*)()> run;
+    return run;
+}
+
+}  // namespace
+
+int16_t start_layers(std::span<const Layer> layers) {
+    for (const Layer &layer : layers) {
+        if (!layer.init) continue;
+        auto &run = inits_run();
+        if (std::find(run.begin(), run.end(), layer.init) != run.end()) continue;
+        run.push_back(layer.init);
+        JUX_NAMED(layer.name);
+        layer.init();
+    }
+    return check_bodies();
+}
+
+int16_t check_bodies() {
+    int gaps = 0;
+    for (const BodyTable *t = BodyTable::first(); t; t = t->next()) gaps += t->gaps();
+    return gaps == 0 ? 1 : 0;
+}
+
+std::string BodyTable::shown_name(uint16_t typeval, const char *classname) {
+    std::string name = classname ? std::string(classname) : class_name(typeval);
+    return "'" + name + "' (0x" + hex(typeval) + ")";
+}
+
+int16_t BodyTable::not_built(const char *name, const Site &site, uint16_t typeval, const char *classname) {
+    std::string msg = "the class " + shown_name(typeval, classname) +
+                      " has no body in this program (its layer is not built or not started)";
+    seterr_at(site, name, msg.c_str());
+    return 0;
+}
+
+int16_t BodyTable::refuse_add(const Site &at, uint16_t typeval, const char *why) const {
+    std::string msg = "the body for the class " + shown_name(typeval, nullptr) + " of " + name_ + ": the class " + why;
+    seterr_at(at, fname(), msg.c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------------
+// Class selection.
+
+Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site &site) : name_(name), site_(site) {
     for (uint16_t tv : classes) classes_.push_back((Obj_typeval)tv);
     classes_.push_back((Obj_typeval)JUX_NOCLASS);
 }
 
-Selection::Outcome Selection::select(Dat_hdl &obj) const {
-    if (!jux_trace_(name_, obj)) {
-        dbg__callerr(__FILE_NAME__, "unknown function", (int16_t)__LINE__);
-        return Fail;
+// The part the memo names in an object of the remembered class, when the
+// slots in front of it still hold parts of the remembered classes (so that
+// none of them is served); null otherwise.
+void *Selection::memo_part(void *data, Dat_hdl &obj) const {
+    const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(data) + sizeof(Jux_objhead));
+    for (int i = 0; i < memo_.slot; ++i) {
+        Dat_hdl p = parts[i];
+        if (p == JUX_PARTS_END) return nullptr;
+        if (!p) {
+            if (memo_.before[i]) return nullptr;
+            continue;
+        }
+        void *pd = dat__peek(p);
+        if (!pd || head(pd)->own != p || head(pd)->typeval != memo_.before[i]) return nullptr;
     }
-    if (!obj) return Done;
+    Dat_hdl p = parts[memo_.slot];
+    if (!p || p == JUX_PARTS_END) return nullptr;
+    void *pd = dat__peek(p);
+    if (!pd || head(pd)->own != p || head(pd)->typeval != memo_.part_typeval) return nullptr;
+    obj = p;
+    return pd;
+}
+
+Selection::Outcome Selection::search(Dat_hdl &obj, void *&record) const {
     if (!init_) {
         init_ = 1;
         cl_[0] = const_cast<Obj_typeval *>(classes_.data());
     }
+    Dat_hdl first = obj;
     if (obj__select(name_, &obj, cl_, mod_) != JUX_MODULE) return Fail;
+    record = dat__tmp(obj);
+    if (!record) return Fail;
+    // Remember the way: the object itself, or a part of the first level
+    // with the classes of the slots in front of it.
+    memo_ = Memo{};
+    void *fd = obj == first ? record : dat__peek(first);
+    if (!fd) return Go;
+    uint16_t tv = head(fd)->typeval;
+    if (obj == first) {
+        memo_.typeval = tv;
+        memo_.slot = -1;
+        return Go;
+    }
+    const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(fd) + sizeof(Jux_objhead));
+    Memo m;
+    for (int i = 0; i < kBefore + 1 && parts[i] != JUX_PARTS_END; ++i) {
+        if (parts[i] == obj) {
+            m.typeval = tv;
+            m.slot = (int16_t)i;
+            m.part_typeval = head(record)->typeval;
+            memo_ = m;
+            return Go;
+        }
+        if (i == kBefore) break;
+        void *pd = parts[i] ? dat__peek(parts[i]) : nullptr;
+        if (parts[i] && !pd) break;
+        m.before[i] = pd ? head(pd)->typeval : 0;
+    }
     return Go;
 }
+
+// ---------------------------------------------------------------------
+// The class frame.
 
 static uint16_t count_parents(const Obj_typeval *parents) {
     uint16_t n = 0;
@@ -51,11 +163,11 @@ static uint16_t count_parents(const Obj_typeval *parents) {
     return n;
 }
 
-void *construct(const ClassDef &cls, Dat_hdl hdl) {
+void *construct(const ClassDef &cls, Dat_hdl hdl, const Loc &l) {
     void *data = obj__construct(hdl, &cls.registered, cls.parents, cls.typeval, cls.free_fn, cls.clone_fn,
                                 cls.new_name, cls.size, count_parents(cls.parents), 0, nullptr, nullptr, nullptr);
     if (!data) {
-        DBG_CALLERR(cls.new_name);
+        callerr_at(site_of(l), cls.new_name);
         return nullptr;
     }
     // The record's own fields start cleared.
@@ -66,9 +178,44 @@ void *construct(const ClassDef &cls, Dat_hdl hdl) {
 
 Dat_hdl *part_slot(void *data, uint16_t parent) { return obj__parentptr(data, parent); }
 
-Dat_hdl new_dat(uint16_t size, const char *caller) {
+int16_t free_parts(void *data, std::initializer_list<uint16_t> parents, const Loc &l) {
+    int16_t result = 1;
+    for (uint16_t parent : parents) {
+        Dat_hdl *slot = part_slot(data, parent);
+        Dat_hdl part = slot ? *slot : 0;
+        if (slot) *slot = 0;
+        if (!jux_free_(part)) {
+            callerr(l);
+            result = 0;
+        }
+    }
+    return result;
+}
+
+int16_t clone_parts(void *data, std::initializer_list<uint16_t> parents, const Loc &l) {
+    std::vector<Dat_hdl> sources;
+    for (uint16_t parent : parents) {
+        Dat_hdl *slot = part_slot(data, parent);
+        sources.push_back(slot ? *slot : 0);
+        if (slot) *slot = 0;
+    }
+    size_t i = 0;
+    for (uint16_t parent : parents) {
+        Dat_hdl src = sources[i++];
+        if (!src) continue;
+        Dat_hdl c = obj__clone(src);
+        if (!c) {
+            callerr(l);
+            return 0;
+        }
+        *part_slot(data, parent) = c;
+    }
+    return 1;
+}
+
+Dat_hdl new_dat(uint16_t size, const Loc &l) {
     Dat_hdl h = dat__new(size, DAT_MARK_DATA, nullptr);
-    if (!h) DBG_CALLERR(caller);
+    if (!h) callerr(l);
     return h;
 }
 
@@ -84,13 +231,6 @@ std::string dec(int32_t v) { return std::to_string(v); }
 std::string hex(uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%x", (unsigned)v);
-    return buf;
-}
-
-std::string class_name(uint16_t typeval) {
-    char buf[64] = "undefined";
-    obj_get_classname_(typeval, buf);
-    buf[sizeof buf - 1] = 0;
     return buf;
 }
 
@@ -115,4 +255,9 @@ extern "C" void jux_set_seams_(const Jux_seams *s) {
     if (s->question_yes_no) jux::g_seams.question_yes_no = s->question_yes_no;
     if (s->create_solid_brush) jux::g_seams.create_solid_brush = s->create_solid_brush;
     if (s->delete_object) jux::g_seams.delete_object = s->delete_object;
+}
+
+extern "C" uint16_t jux_class_size_(uint16_t typeval) {
+    const jux::ClassInfo *c = jux::find_class(typeval);
+    return c ? c->size : 0;
 }

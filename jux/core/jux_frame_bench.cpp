@@ -1,17 +1,17 @@
 // Cost of the library's frame: a generic operation on an object of its own
-// class and through a part, the ptr statement, and a Memory's create/free.
+// class and through a part against a C++ virtual call, the ptr statement,
+// and a Memory's create/free.
 #include "jux.h"
 #include "obj.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 extern "C" int16_t jux_users_gc_(Dat_hdl) { return 1; }
 extern "C" int16_t jux_users_trace_(char *) { return 1; }
-extern "C" int16_t JuxSetPartner(Dat_hdl, Dat_hdl, int16_t) { return 1; }
-extern "C" int16_t JuxGetOwner(Dat_hdl, Dat_hdl *) { return 1; }
-extern "C" Dat_hdl jux_window_font_(void *, int16_t) { return 0; }
 
 namespace {
 
@@ -31,6 +31,31 @@ Runtime &runtime() {
 
 Dat_hdl new_obj(uint16_t tv) { return dat__new(jux_class_size_(tv), DAT_MARK_DATA, nullptr); }
 
+// The C++ counterpart: a virtual call through a base pointer.
+struct VBase {
+    virtual ~VBase() = default;
+    virtual int size() const = 0;
+};
+struct VStr : VBase {
+    int size() const override { return 32; }
+};
+struct VText : VStr {
+    int size() const override { return 64; }
+};
+
+void BM_VirtualCall(benchmark::State &state) {
+    std::vector<std::unique_ptr<VBase>> objs;
+    objs.push_back(std::make_unique<VStr>());
+    objs.push_back(std::make_unique<VText>());
+    VBase *p = objs[1].get();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p);
+        int v = p->size();
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_VirtualCall);
+
 void BM_GetSizeOwnClass(benchmark::State &state) {
     runtime();
     Dat_hdl s = _N_Str32(new_obj(JUX_TV_STR32), "text", 0);
@@ -43,6 +68,7 @@ void BM_GetSizeOwnClass(benchmark::State &state) {
 }
 BENCHMARK(BM_GetSizeOwnClass);
 
+// A Symbol answers JuxGetSize through its Str32 part (one part level).
 void BM_GetSizeThroughPart(benchmark::State &state) {
     runtime();
     Dat_hdl s = _N_Symbol(new_obj(JUX_TV_SYMBOL), "name", "", 0);

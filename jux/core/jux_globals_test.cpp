@@ -97,16 +97,27 @@ TEST_F(GlobalsTest, TheFiftiethRegistrationCleansUp) {
     EXPECT_EQ(get(g, "id25"), objs[25]);
 }
 
-TEST_F(GlobalsTest, LongIdentifiersAreFoundByTheirOwnName) {
+TEST_F(GlobalsTest, IdentifiersLongerThanAnEntryHoldsAreRefused) {
+    // 32 characters are stored whole; 33 and more are refused at the
+    // registration and found by no lookup, so that two names sharing their
+    // first 32 characters never meet in one entry.
     Dat_hdl g = globals();
-    std::string forty(40, 'L');
-    Dat_hdl a = make_str("a");
-    ASSERT_EQ(JuxCreateGlobal(g, forty.c_str(), a), 1);
-    EXPECT_EQ(get(g, forty), a);
-    EXPECT_EQ(get(g, forty.substr(0, 32)), a);  // stored as its first 32
-    EXPECT_EQ(JuxCreateGlobal(g, forty.c_str(), make_str("b")), 0);
+    std::string s32(32, 'L'), forty = s32 + "-forty--", other = s32 + "-other--";
+    Dat_hdl a = make_str("a"), b = make_str("b"), c = make_str("c");
+    ASSERT_EQ(JuxCreateGlobal(g, s32.c_str(), a), 1);
+    EXPECT_EQ(get(g, s32), a);
+    EXPECT_EQ(JuxCreateGlobal(g, forty.c_str(), b), 0);
+    EXPECT_TRUE(logged("Globals", "[JuxCreateGlobal] identifier '" + forty + "' is longer than 32 characters!"));
+    EXPECT_EQ(JuxCreateGlobal(g, other.c_str(), c), 0);
+    EXPECT_EQ(count_of(rec(g)->names), 1u);
+    EXPECT_EQ(count_of(rec(g)->objects), 1u);
+    EXPECT_EQ(get(g, forty), 0u);  // not the 32-character registration
     EXPECT_EQ(JuxFreeGlobal(g, forty.c_str()), 1);
-    EXPECT_EQ(get(g, forty), 0u);
+    EXPECT_EQ(get(g, s32), a);
+    // Through a FastGlobals the same.
+    Dat_hdl f = fast_globals();
+    EXPECT_EQ(JuxCreateGlobal(f, forty.c_str(), b), 0);
+    EXPECT_EQ(get(f, forty), 0u);
 }
 
 TEST_F(GlobalsTest, FastGlobalsBuckets) {

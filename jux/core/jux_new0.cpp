@@ -9,23 +9,22 @@ namespace jux {
 static const Obj_typeval kTextParents[] = {JUX_TV_TEXT_STRSLOT, JUX_TV_FONT, (Obj_typeval)JUX_NOCLASS};
 static const Obj_typeval kSymbolParents[] = {JUX_TV_STR32, (Obj_typeval)JUX_NOCLASS};
 
-#define JUX_DEF(Class, TV, Parents)                                                                          \
-    static const ClassDef &def_##Class() {                                                                   \
-        static const ClassDef def = {TV, "_N_" #Class, _F_##Class, _C_##Class, Parents,                     \
-                                     (uint16_t)sizeof(Jux_##Class), 0};                                      \
-        return def;                                                                                          \
+#define JUX_DEF(Class, Parents)                                                           \
+    static const ClassDef &def_##Class() {                                                \
+        static const ClassDef def = class_def<Jux_##Class>(_F_##Class, _C_##Class, Parents); \
+        return def;                                                                       \
     }
-JUX_DEF(Null, JUX_TV_NULL, kNoParents)
-JUX_DEF(Class, JUX_TV_CLASS, kNoParents)
-JUX_DEF(Lst, JUX_TV_LST, kNoParents)
-JUX_DEF(Container, JUX_TV_CONTAINER, kNoParents)
-JUX_DEF(Owner, JUX_TV_OWNER, kNoParents)
-JUX_DEF(Id, JUX_TV_ID, kNoParents)
-JUX_DEF(Color, JUX_TV_COLOR, kNoParents)
-JUX_DEF(Text, JUX_TV_TEXT, kTextParents)
-JUX_DEF(Symbol, JUX_TV_SYMBOL, kSymbolParents)
-JUX_DEF(Longs, JUX_TV_LONGS, kNoParents)
-JUX_DEF(Pipe, JUX_TV_PIPE, kNoParents)
+JUX_DEF(Null, kNoParents)
+JUX_DEF(Class, kNoParents)
+JUX_DEF(Lst, kNoParents)
+JUX_DEF(Container, kNoParents)
+JUX_DEF(Owner, kNoParents)
+JUX_DEF(Id, kNoParents)
+JUX_DEF(Color, kNoParents)
+JUX_DEF(Text, kTextParents)
+JUX_DEF(Symbol, kSymbolParents)
+JUX_DEF(Longs, kNoParents)
+JUX_DEF(Pipe, kNoParents)
 #undef JUX_DEF
 
 // The colour made from the low bytes of red, green and blue.
@@ -108,6 +107,7 @@ extern "C" Dat_hdl _N_Color(Dat_hdl hdl, int16_t red, int16_t green, int16_t blu
 }
 
 extern "C" Dat_hdl _N_Text(Dat_hdl hdl, Dat_hdl window, const char *text, uint32_t ref) {
+    JUX_NAMED("_N_Text");
     auto *t = construct<Jux_Text>(def_Text(), hdl);
     if (!t) return 0;
     // The Font part is the window's third Font, shared with the window.  A
@@ -122,16 +122,17 @@ extern "C" Dat_hdl _N_Text(Dat_hdl hdl, Dat_hdl window, const char *text, uint32
     t->shadow_colour = 0;
     t->colour = 0;
     if (!text) text = "";
-    Dat_hdl s = make_string(str__lenlong(text), text, ref, "_N_Text");
+    Dat_hdl s = make_string(str__lenlong(text), text, ref);
     if (!s) return 0;
     set_part(t, JUX_TV_TEXT_STRSLOT, s);
     return hdl;
 }
 
 extern "C" Dat_hdl _N_Symbol(Dat_hdl hdl, const char *name, const char *info_text, Dat_hdl named) {
+    JUX_NAMED("_N_Symbol");
     auto *s = construct<Jux_Symbol>(def_Symbol(), hdl);
     if (!s) return 0;
-    Dat_hdl part = make_fixed_string(32, name ? name : "", named, "_N_Symbol");
+    Dat_hdl part = make_fixed_string(32, name ? name : "", named);
     if (!part) return 0;
     set_part(s, JUX_TV_STR32, part);
     size_t n = info_text ? strnlen(info_text, 32) : 0;
@@ -177,10 +178,7 @@ extern "C" int16_t _F_Lst(void *data) {
     auto *l = static_cast<Jux_Lst *>(data);
     Dat_hdl list = l->list;
     l->list = 0;
-    if (list && !obj_objsfree_(list)) {
-        DBG_CALLERR("_F_Lst");
-        return 0;
-    }
+    if (list) DBG_TRY(obj_objsfree_(list), "_F_Lst");
     return 1;
 }
 
@@ -189,16 +187,10 @@ extern "C" int16_t _F_Owner(void *data) {
     auto *o = static_cast<Jux_Owner *>(data);
     if (o->partner && o->partner_kind) {
         Dat_hdl partner = o->partner;
-        if (!nested([&] { return JuxSetPartner(partner, 0, 0); })) {
-            DBG_CALLERR("_F_Owner");
-            return 0;
-        }
+        DBG_TRY(JuxSetPartner(partner, 0, 0), "_F_Owner");
     }
     if (o->free) {
-        if (!jux_free_(o->owner)) {
-            DBG_CALLERR("_F_Owner");
-            return 0;
-        }
+        DBG_TRY(jux_free_(o->owner), "_F_Owner");
     }
     return 1;
 }
@@ -211,37 +203,26 @@ extern "C" int16_t _F_Color(void *data) {
     return 1;
 }
 
-// Frees the part in a slot through the library's free path.
-int16_t jux::free_part(void *data, uint16_t parent, const char *caller) {
-    if (!free_once(data)) return 1;
-    Dat_hdl *slot = part_slot(data, parent);
-    Dat_hdl part = slot ? *slot : 0;
-    if (slot) *slot = 0;
-    if (!jux_free_(part)) {
-        DBG_CALLERR(caller);
-        return 0;
-    }
-    return 1;
-}
-
 // The Text owns its string part only; the Font part is the window's.
-extern "C" int16_t _F_Text(void *data) { return free_part(data, JUX_TV_TEXT_STRSLOT, "_F_Text"); }
-extern "C" int16_t _F_Symbol(void *data) { return free_part(data, JUX_TV_STR32, "_F_Symbol"); }
+extern "C" int16_t _F_Text(void *data) {
+    JUX_NAMED("_F_Text");
+    if (!free_once(data)) return 1;
+    return free_parts(data, {JUX_TV_TEXT_STRSLOT});
+}
+extern "C" int16_t _F_Symbol(void *data) {
+    JUX_NAMED("_F_Symbol");
+    if (!free_once(data)) return 1;
+    return free_parts(data, {JUX_TV_STR32});
+}
 
 extern "C" int16_t _F_Pipe(void *data) {
     if (!free_once(data)) return 1;
     auto *p = static_cast<Jux_Pipe *>(data);
     if (!p->list) return 1;
-    if (p->free_contents && !obj_freeall_f_(p->list)) {
-        DBG_CALLERR("_F_Pipe");
-        return 0;
-    }
+    if (p->free_contents) DBG_TRY(obj_freeall_f_(p->list), "_F_Pipe");
     Dat_hdl list = p->list;
     p->list = 0;
-    if (!obj_objsfree_(list)) {
-        DBG_CALLERR("_F_Pipe");
-        return 0;
-    }
+    DBG_TRY(obj_objsfree_(list), "_F_Pipe");
     return 1;
 }
 
@@ -266,10 +247,7 @@ extern "C" int16_t _C_Lst(Dat_hdl newhdl, Dat_hdl, void *data) {
     Dat_hdl src = l->list;
     l->list = 0;  // the copy never frees the source's list
     Dat_hdl copy = src;
-    if (!obj_objsclone_(&copy)) {
-        DBG_CALLERR("_C_Lst");
-        return 0;
-    }
+    DBG_TRY(obj_objsclone_(&copy), "_C_Lst");
     l->list = copy;
     return 1;
 }
@@ -281,30 +259,16 @@ extern "C" int16_t _C_Color(Dat_hdl newhdl, Dat_hdl, void *data) {
     return 1;
 }
 
-// Replaces the part in a slot by its clone; the slot holds 0 until the
-// clone exists, so a failed copy never frees the source's part.
-int16_t jux::clone_part(void *data, uint16_t parent, const char *caller) {
-    Dat_hdl *slot = part_slot(data, parent);
-    if (!slot || !*slot) return 1;
-    Dat_hdl src = *slot;
-    *slot = 0;
-    Dat_hdl c = obj__clone(src);
-    if (!c) {
-        DBG_CALLERR(caller);
-        return 0;
-    }
-    *part_slot(data, parent) = c;
-    return 1;
-}
-
 extern "C" int16_t _C_Text(Dat_hdl newhdl, Dat_hdl, void *data) {
+    JUX_NAMED("_C_Text");
     clone_prologue(newhdl, data);
-    return clone_part(data, JUX_TV_TEXT_STRSLOT, "_C_Text");
+    return clone_parts(data, {JUX_TV_TEXT_STRSLOT});
 }
 
 extern "C" int16_t _C_Symbol(Dat_hdl newhdl, Dat_hdl, void *data) {
+    JUX_NAMED("_C_Symbol");
     clone_prologue(newhdl, data);
-    return clone_part(data, JUX_TV_STR32, "_C_Symbol");
+    return clone_parts(data, {JUX_TV_STR32});
 }
 
 extern "C" int16_t _C_Pipe(Dat_hdl newhdl, Dat_hdl, void *data) {
@@ -316,32 +280,3 @@ extern "C" int16_t _C_Pipe(Dat_hdl newhdl, Dat_hdl, void *data) {
     return 0;
 }
 
-extern "C" uint16_t jux_class_size_(uint16_t typeval) {
-    switch (typeval) {
-    case JUX_TV_JUX: return sizeof(Jux_Root);
-    case JUX_TV_NULL: return sizeof(Jux_Null);
-    case JUX_TV_CLASS: return sizeof(Jux_Class);
-    case JUX_TV_LST: return sizeof(Jux_Lst);
-    case JUX_TV_CONTAINER: return sizeof(Jux_Container);
-    case JUX_TV_OWNER: return sizeof(Jux_Owner);
-    case JUX_TV_ID: return sizeof(Jux_Id);
-    case JUX_TV_COLOR: return sizeof(Jux_Color);
-    case JUX_TV_TEXT: return sizeof(Jux_Text);
-    case JUX_TV_SYMBOL: return sizeof(Jux_Symbol);
-    case JUX_TV_LONGS: return sizeof(Jux_Longs);
-    case JUX_TV_PIPE: return sizeof(Jux_Pipe);
-    case JUX_TV_MEM: return sizeof(Jux_Mem);
-    case JUX_TV_MEMORY: return sizeof(Jux_Memory);
-    case JUX_TV_STACK: return sizeof(Jux_Stack);
-    case JUX_TV_STR: return sizeof(Jux_Str);
-    case JUX_TV_STR32: return sizeof(FixedStr<32>);
-    case JUX_TV_STR64: return sizeof(FixedStr<64>);
-    case JUX_TV_STR100: return sizeof(FixedStr<100>);
-    case JUX_TV_STR128: return sizeof(FixedStr<128>);
-    case JUX_TV_STR200: return sizeof(FixedStr<200>);
-    case JUX_TV_STR256: return sizeof(FixedStr<256>);
-    case JUX_TV_STR460: return sizeof(FixedStr<460>);
-    case JUX_TV_STR980: return sizeof(FixedStr<980>);
-    default: return ops_class_size(typeval);
-    }
-}

@@ -9,9 +9,6 @@
 
 extern "C" int16_t jux_users_gc_(Dat_hdl) { return 1; }
 extern "C" int16_t jux_users_trace_(char *) { return 1; }
-extern "C" int16_t JuxSetPartner(Dat_hdl, Dat_hdl, int16_t) { return 1; }
-extern "C" int16_t JuxGetOwner(Dat_hdl, Dat_hdl *) { return 1; }
-extern "C" Dat_hdl jux_window_font_(void *, int16_t) { return 0; }
 
 namespace {
 

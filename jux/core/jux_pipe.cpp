@@ -9,8 +9,7 @@ using namespace jux;
 namespace {
 
 const ClassDef &operation_def() {
-    static const ClassDef def = {JUX_TV_OPERATION, "_N_Operation", _F_Operation, _C_Operation, kNoParents,
-                                 (uint16_t)sizeof(Jux_Operation), 0};
+    static const ClassDef def = class_def<Jux_Operation>(_F_Operation, _C_Operation);
     return def;
 }
 
@@ -30,11 +29,9 @@ bool matches(const Jux_Operation *op, const char *name, uint32_t v) {
     return v != 0 && (uint32_t)op->value6 == v;
 }
 
-Jux_Pipe *pipe_of(Dat_hdl self) { return JUX_PTR(Jux_Pipe, self, "Pipe", JUX_TV_PIPE); }
-
 // A queued handle as an Operation; a foreign object has been reported by
 // the ptr statement and gives null: nothing of it is read or freed.
-Jux_Operation *operation_of(Dat_hdl h) { return JUX_PTR(Jux_Operation, h, "Operation", JUX_TV_OPERATION); }
+Jux_Operation *operation_of(Dat_hdl h) { return JUX_PTR_OF(Jux_Operation, h); }
 
 }  // namespace
 
@@ -62,94 +59,82 @@ extern "C" int16_t _C_Operation(Dat_hdl newhdl, Dat_hdl, void *data) {
     return 1;
 }
 
+// The four operations serve the Pipe only: the selection has found one,
+// and every body gets its record.
+
+static int16_t push_operation(Jux_Pipe *p, const char *n, uintptr_t v1, uintptr_t v2, uintptr_t v3, uintptr_t v4,
+                              uintptr_t v5, uintptr_t v6, uintptr_t v7) {
+    Dat_hdl h = make(sizeof(Jux_Operation), [&](Dat_hdl d) { return _N_Operation(d, n, v1, v2, v3, v4, v5, v6, v7); });
+    JUX_TRY(h);
+    if (!ok(JuxPush(self(p), h))) {
+        jux_free_f_(h);  // never queued: nobody else frees it
+        return 0;
+    }
+    return 1;
+}
+
+// The oldest handle is looked at before it is taken out: a queued object
+// that is no Operation is reported by the ptr statement and refuses the
+// pull, and the pipe keeps it where it is (a plain JuxPull takes it out).
+static int16_t pull_operation(Jux_Pipe *p, int16_t *f, Jux_oprec *r) {
+    *f = 0;
+    Dat_hdl oldest = 0;
+    JUX_TRY(obj_elem_(p->list, 0, &oldest));
+    if (!oldest) return 1;
+    const Jux_Operation *o = operation_of(oldest);
+    JUX_TRY(o);
+    copy_out(o, r);
+    uint32_t h = 0;
+    JUX_TRY(JuxPull(self(p), &h));
+    *f = 1;
+    JUX_TRY(jux_free_f_(h));
+    return 1;
+}
+
+static int16_t count_specific(Jux_Pipe *p, const char *n, uint32_t v, int32_t *c) {
+    *c = 0;
+    return for_each(p->list, [&](Dat_hdl h) {
+        // A queued object that is no Operation is reported and skipped.
+        if (const Jux_Operation *o = operation_of(h); o && matches(o, n, v)) ++*c;
+        return Walk::Next;
+    });
+}
+
+static int16_t pull_specific(Jux_Pipe *p, const char *n, uint32_t v, int16_t *f, Jux_oprec *r) {
+    *f = 0;
+    Dat_hdl list = p->list;
+    return for_each(list, [&](Dat_hdl h) {
+        const Jux_Operation *o = operation_of(h);
+        if (!o || !matches(o, n, v)) return Walk::Next;
+        copy_out(o, r);
+        *f = 1;
+        if (!ok(obj_objsdel_(list, h)) || !ok(jux_free_f_(h))) return Walk::Fail;
+        return Walk::Stop;
+    });
+}
+
+namespace jux::op {
+SingleOperation<const char *, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t>
+    JuxPushOperation{"JuxPushOperation", {JUX_TV_PIPE}, common<push_operation>()};
+SingleOperation<int16_t *, Jux_oprec *> JuxPullOperation{"JuxPullOperation", {JUX_TV_PIPE},
+                                                         common<pull_operation>()};
+SingleOperation<const char *, uint32_t, int32_t *> JuxCountSpecificOperations{
+    "JuxCountSpecificOperations", {JUX_TV_PIPE}, common<count_specific>()};
+SingleOperation<const char *, uint32_t, int16_t *, Jux_oprec *> JuxPullSpecificOperation{
+    "JuxPullSpecificOperation", {JUX_TV_PIPE}, common<pull_specific>()};
+}  // namespace jux::op
+
 extern "C" int16_t JuxPushOperation(Dat_hdl pipe, const char *name, uintptr_t a1, uintptr_t a2, uintptr_t a3,
                                     uintptr_t a4, uintptr_t a5, uintptr_t a6, uintptr_t a7) {
-    using Op = SingleOperation<const char *, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t,
-                               uintptr_t>;
-    static const Op op("JuxPushOperation", {JUX_TV_PIPE},
-                       [](Dat_hdl self, const char *n, uintptr_t v1, uintptr_t v2, uintptr_t v3, uintptr_t v4,
-                          uintptr_t v5, uintptr_t v6, uintptr_t v7) -> int16_t {
-                           const char *fn = "JuxPushOperation";
-                           if (!pipe_of(self)) return 0;
-                           Dat_hdl h = make(sizeof(Jux_Operation), fn, [&](Dat_hdl d) {
-                               return _N_Operation(d, n, v1, v2, v3, v4, v5, v6, v7);
-                           });
-                           if (!h) {
-                               DBG_CALLERR(fn);
-                               return 0;
-                           }
-                           if (!call(fn, [&] { return JuxPush(self, h); })) {
-                               jux_free_f_(h);  // never queued: nobody else frees it
-                               return 0;
-                           }
-                           return 1;
-                       });
-    return op(pipe, name, a1, a2, a3, a4, a5, a6, a7);
+    return op::JuxPushOperation(pipe, name, a1, a2, a3, a4, a5, a6, a7);
 }
-
 extern "C" int16_t JuxPullOperation(Dat_hdl pipe, int16_t *flag, Jux_oprec *rec) {
-    static const SingleOperation<int16_t *, Jux_oprec *> op(
-        "JuxPullOperation", {JUX_TV_PIPE}, [](Dat_hdl self, int16_t *f, Jux_oprec *r) -> int16_t {
-            const char *fn = "JuxPullOperation";
-            if (!pipe_of(self)) return 0;
-            uint32_t h = 0;
-            if (!call(fn, [&] { return JuxPull(self, &h); })) return 0;
-            *f = 0;
-            if (!h) return 1;
-            Jux_Operation *o = operation_of(h);
-            if (!o) {
-                DBG_CALLERR(fn);
-                return 0;
-            }
-            copy_out(o, r);
-            *f = 1;
-            if (!jux_free_f_(h)) {
-                DBG_CALLERR(fn);
-                return 0;
-            }
-            return 1;
-        });
-    return op(pipe, flag, rec);
+    return op::JuxPullOperation(pipe, flag, rec);
 }
-
 extern "C" int16_t JuxCountSpecificOperations(Dat_hdl pipe, const char *name, uint32_t value, int32_t *count) {
-    static const SingleOperation<const char *, uint32_t, int32_t *> op(
-        "JuxCountSpecificOperations", {JUX_TV_PIPE},
-        [](Dat_hdl self, const char *n, uint32_t v, int32_t *c) -> int16_t {
-            const char *fn = "JuxCountSpecificOperations";
-            Jux_Pipe *p = pipe_of(self);
-            if (!p) return 0;
-            *c = 0;
-            return for_each(p->list, fn, [&](Dat_hdl h) {
-                // A queued object that is no Operation is reported and skipped.
-                if (const Jux_Operation *o = operation_of(h); o && matches(o, n, v)) ++*c;
-                return Walk::Next;
-            });
-        });
-    return op(pipe, name, value, count);
+    return op::JuxCountSpecificOperations(pipe, name, value, count);
 }
-
 extern "C" int16_t JuxPullSpecificOperation(Dat_hdl pipe, const char *name, uint32_t value, int16_t *flag,
                                             Jux_oprec *rec) {
-    static const SingleOperation<const char *, uint32_t, int16_t *, Jux_oprec *> op(
-        "JuxPullSpecificOperation", {JUX_TV_PIPE},
-        [](Dat_hdl self, const char *n, uint32_t v, int16_t *f, Jux_oprec *r) -> int16_t {
-            const char *fn = "JuxPullSpecificOperation";
-            Jux_Pipe *p = pipe_of(self);
-            if (!p) return 0;
-            *f = 0;
-            Dat_hdl list = p->list;
-            return for_each(list, fn, [&](Dat_hdl h) {
-                const Jux_Operation *o = operation_of(h);
-                if (!o || !matches(o, n, v)) return Walk::Next;
-                copy_out(o, r);
-                *f = 1;
-                if (!obj_objsdel_(list, h) || !jux_free_f_(h)) {
-                    DBG_CALLERR(fn);
-                    return Walk::Fail;
-                }
-                return Walk::Stop;
-            });
-        });
-    return op(pipe, name, value, flag, rec);
+    return op::JuxPullSpecificOperation(pipe, name, value, flag, rec);
 }

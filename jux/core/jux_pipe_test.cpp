@@ -17,9 +17,9 @@ protected:
     static Dat_hdl list_of(Dat_hdl pipe) { return static_cast<Jux_Pipe *>(dat__tmp(pipe))->list; }
     static std::vector<std::string> names(Dat_hdl pipe) {
         std::vector<std::string> out;
-        jux::each(list_of(pipe), "test", [&](Dat_hdl h) {
+        jux::each(list_of(pipe), [&](Dat_hdl h) {
             out.push_back(static_cast<Jux_Operation *>(dat__tmp(h))->name);
-            return (int16_t)1;
+            return jux::Walk::Next;
         });
         return out;
     }
@@ -115,7 +115,7 @@ TEST_F(PipeTest, ASpecificPullFromTheMiddle) {
     EXPECT_STREQ(r.name, "last");
 }
 
-TEST_F(PipeTest, AQueuedObjectThatIsNoOperationIsRefused) {
+TEST_F(PipeTest, AQueuedObjectThatIsNoOperationIsRefusedAndStays) {
     Dat_hdl p = make_pipe();
     Dat_hdl foreign = make_fixed(32, "not an operation");
     queue(p, "JuxUpdate", 0);
@@ -127,12 +127,27 @@ TEST_F(PipeTest, AQueuedObjectThatIsNoOperationIsRefused) {
     Jux_oprec r{};
     int16_t flag = 0;
     EXPECT_EQ(JuxPullOperation(p, &flag, &r), 1);
-    EXPECT_EQ(JuxPullOperation(p, &flag, &r), 0);  // the Str32
-    EXPECT_EQ(flag, 0);
+    // The Str32 at the head refuses the pull, with the ptr statement's
+    // report, and stays at the head: the pipe is as it was.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(JuxPullOperation(p, &flag, &r), 0);
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(count_of(list_of(p)), 2u);
+        Dat_hdl head = 0;
+        ASSERT_EQ(obj_elem_(list_of(p), 0, &head), 1);
+        EXPECT_EQ(head, foreign);
+    }
+    EXPECT_TRUE(logged("Operation", "The object handle used in a ptr-statement was invalid. Detailed description  "
+                                    "listed in DbgOut (please kill application)!"));
     EXPECT_EQ(dat_valid_(foreign), 1);  // nothing was freed
     EXPECT_EQ(text_of(foreign), "not an operation");
+    // A plain pull takes it out; then the operation behind it comes.
+    uint32_t got = 0;
+    EXPECT_EQ(JuxPull(p, &got), 1);
+    EXPECT_EQ(got, foreign);
     EXPECT_EQ(JuxPullOperation(p, &flag, &r), 1);
     EXPECT_EQ(flag, 1);
+    EXPECT_STREQ(r.name, "JuxUpdate");
     // A handle that is no pipe at all.
     EXPECT_EQ(JuxPushOperation(foreign, "x", 1, 0, 0, 0, 0, 0, 0), 0);
 }

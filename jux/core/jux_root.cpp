@@ -11,7 +11,7 @@ Dat_hdl jux_null = 0;
 namespace jux {
 
 static const ClassDef &root_def() {
-    static const ClassDef def = {JUX_TV_JUX, "_N_JUX", _F_JUX, _C_JUX, kNoParents, (uint16_t)sizeof(Jux_Root), 0};
+    static const ClassDef def = class_def<Jux_Root>(_F_JUX, _C_JUX);
     return def;
 }
 
@@ -36,19 +36,17 @@ static int16_t refuse_move(Tab_hdl, void *, void *) {
 using namespace jux;
 
 extern "C" Dat_hdl _N_JUX(Dat_hdl hdl, int32_t modules) {
+    JUX_NAMED("_N_JUX");
     auto *r = construct<Jux_Root>(root_def(), hdl);
     if (!r) return 0;
-    if (modules < 1 || modules > 255) {
-        DBG_SETERR("_N_JUX", "the argument 'modules' must be 1..255");
-        return 0;
-    }
+    if (modules < 1 || modules > 255) JUX_FAIL("the argument 'modules' must be 1..255");
     jux_root.hdl = hdl;
     jux_root.data = r;
 
     uint32_t old_limit = tab__blocklimit(32600);
     for (int i = 0; i < JUX_BLOCK_TABLES; ++i) {
         if (!tbl_new_(kTables[i].bytes, 1, kTables[i].growage, kTables[i].name, refuse_move, &r->tables[i])) {
-            DBG_CALLERR("_N_JUX");
+            callerr();
             if (old_limit > 32600) tab__blocklimit(old_limit);
             return 0;
         }
@@ -57,21 +55,21 @@ extern "C" Dat_hdl _N_JUX(Dat_hdl hdl, int32_t modules) {
 
     r->modules = (int16_t)modules;
 
-    jux_null = make(sizeof(Jux_Null), "_N_JUX", [](Dat_hdl d) { return _N_Null(d); });
+    jux_null = make(sizeof(Jux_Null), [](Dat_hdl d) { return _N_Null(d); });
     if (!jux_null) return 0;
 
     Dat_hdl *lists[] = {&r->timers, &r->mem_blocks, &r->symbols, &r->trash_cans, &r->vis_exclusions};
     for (Dat_hdl *l : lists) {
         if (!obj_objsnew_(l, JUX_MODULE)) {
             *l = 0;
-            DBG_CALLERR("_N_JUX");
+            callerr();
             return 0;
         }
     }
 
-    r->registered_stacks = make(sizeof(Jux_Stack), "_N_JUX", [](Dat_hdl d) { return _N_Stack(d, 0, 31); });
+    r->registered_stacks = make(sizeof(Jux_Stack), [](Dat_hdl d) { return _N_Stack(d, 0, 31); });
     if (!r->registered_stacks) return 0;
-    r->second_stack = make(sizeof(Jux_Stack), "_N_JUX", [](Dat_hdl d) { return _N_Stack(d, 0, 3); });
+    r->second_stack = make(sizeof(Jux_Stack), [](Dat_hdl d) { return _N_Stack(d, 0, 3); });
     if (!r->second_stack) return 0;
 
     r->scratch_mem = bas__alloc(JUX_SCRATCH_SIZE);
@@ -79,8 +77,7 @@ extern "C" Dat_hdl _N_JUX(Dat_hdl hdl, int32_t modules) {
     if (!r->scratch) {
         if (r->scratch_mem) bas__free(r->scratch_mem);
         r->scratch_mem = 0;
-        DBG_SETERR("_N_JUX", "Out of memory!");
-        return 0;
+        JUX_FAIL("Out of memory!");
     }
     r->reserved[0] = r->reserved[1] = r->reserved[2] = 0;
     r->nesting = 0;
@@ -88,14 +85,20 @@ extern "C" Dat_hdl _N_JUX(Dat_hdl hdl, int32_t modules) {
     // Every start truncates the trace file, also while tracing is off; a
     // folder that refuses the file only loses the trace.
     r->trace_file = bas__open("JuxTrace.txt", "wb");
+
+    // The layers add their bodies to the operations; a class an operation
+    // lists without a body has been reported, and the root stands all the
+    // same: what the program has runs, the rest is refused at its call.
+    start_layers(library_layers());
     return hdl;
 }
 
 extern "C" int16_t _F_JUX(void *data) {
+    JUX_NAMED("_F_JUX");
     if (!free_once(data)) return 1;
     auto *r = static_cast<Jux_Root *>(data);
-    auto fail = [] {
-        DBG_CALLERR("_F_JUX");
+    auto fail = [](const Loc &l = Loc::current()) {
+        callerr(l);
         return (int16_t)0;
     };
     // Object lists with their objects: the objects first, then the list.

@@ -3,34 +3,25 @@
 // screen geometry of windows, pixmaps and the screen (whose bodies the
 // window and drawing layers provide).
 #include "jux_ops_internal.h"
+#include "jux_operations.h"
 
 #include <cstring>
 
 using namespace jux;
 
-extern "C" int16_t JuxGetUsedBytes(Dat_hdl obj, int32_t *out) {
-    static const SingleOperation<int32_t *> op("JuxGetUsedBytes", {JUX_TV_MEMORY},
-                                               [](Dat_hdl self, int32_t *o) -> int16_t {
-                                                   auto *m = static_cast<Jux_Memory *>(dat__tmp(self));
-                                                   if (!m) {
-                                                       DBG_CALLERR("JuxGetUsedBytes");
-                                                       return 0;
-                                                   }
-                                                   *o = (int32_t)m->requested;
-                                                   return 1;
-                                               });
-    return op(obj, out);
+static int16_t used_bytes(Jux_Memory *m, int32_t *out) {
+    *out = (int32_t)m->requested;
+    return 1;
 }
 
 // A Str gets a new Memory of the size rounded up to 4 and keeps as much of
 // its text as that size holds.  The old storage is given back only once
 // the new one holds the text; a size no Memory can hold leaves the Str as
 // it was and fails.
-static int16_t resize_str(Dat_hdl self, void *data, int32_t size) {
-    auto *s = static_cast<Jux_Str *>(data);
+static int16_t resize_str(Jux_Str *s, int32_t size) {
     uint32_t r = (uint32_t)round4((uint32_t)size);
     if (r == s->size && s->text) return 1;
-    return replace_str_storage(self, r, [&](char *nt, const Jux_Str *old) {
+    return replace_str_storage(s, r, [&](char *nt, const Jux_Str *old) {
         size_t n = 0;
         if (old->text) {
             size_t limit = r < old->size ? r : old->size;
@@ -44,79 +35,60 @@ static int16_t resize_str(Dat_hdl self, void *data, int32_t size) {
 // A Text gets a new string part of the class for the size, with the old
 // text (cut to the new capacity) and the old ref.  The part is replaced
 // only once the new one is complete: a failure leaves the Text as it was.
-static int16_t resize_text(Dat_hdl self, void *, int32_t size) {
-    const char *fn = "Text";
+static int16_t resize_text(Jux_Text *t, int32_t size) {
+    Dat_hdl me = self(t);
     int32_t cur = 0;
-    if (!call(fn, [&] { return JuxGetSize(self, &cur); })) return 0;
+    JUX_TRY(JuxGetSize(me, &cur));
     if (size == cur) return 1;
     void *p = nullptr;
     uint32_t ref = 0;
-    if (!call(fn, [&] { return JuxGetPtr(self, &p); }) || !call(fn, [&] { return JuxGetRef(self, &ref); }))
-        return 0;
+    JUX_TRY(JuxGetPtr(me, &p));
+    JUX_TRY(JuxGetRef(me, &ref));
     const char *old_text = p ? static_cast<const char *>(p) : "";
     Dat_hdl part = 0;
     uint32_t cap = fixed_capacity_for((uint32_t)size);
     if (cap) {
-        part = make_fixed_string(cap, old_text, ref, fn);
+        part = make_fixed_string(cap, old_text, ref);
         if (!part) return 0;
     } else {
-        part = make(sizeof(Jux_Str), fn, [&](Dat_hdl d) { return _N_Str(d, "", ref); });
-        if (!part) {
-            DBG_CALLERR(fn);
-            return 0;
-        }
-        if (!call(fn, [&] { return JuxSetSize(part, size); }) ||
-            !call(fn, [&] { return JuxSetStr(part, old_text); })) {
+        part = make(sizeof(Jux_Str), [&](Dat_hdl d) { return _N_Str(d, "", ref); });
+        JUX_TRY(part);
+        if (!ok(JuxSetSize(part, size)) || !ok(JuxSetStr(part, old_text))) {
             jux_free_(part);
             return 0;
         }
     }
-    Dat_hdl *slot = part_slot(dat__tmp(self), JUX_TV_TEXT_STRSLOT);
+    Dat_hdl *slot = part_slot(dat__tmp(me), JUX_TV_TEXT_STRSLOT);
     Dat_hdl old = *slot;
     *slot = part;
-    if (old && !jux_free_(old)) {
-        DBG_CALLERR(fn);
-        return 0;
-    }
+    if (old) JUX_TRY(jux_free_(old));
     return 1;
 }
 
+// A size below 0 is refused before any body runs.
+static bool size_not_negative(int32_t size) {
+    if (size >= 0) return true;
+    JUX_FAIL("argument 'size' must be >= 0");
+}
+
+namespace jux::op {
+SingleOperation<int32_t *> JuxGetUsedBytes{"JuxGetUsedBytes", {JUX_TV_MEMORY}, common<used_bytes>()};
+Operation<int32_t> JuxSetSize{"JuxSetSize", {body<resize_str>(), body<resize_text>()}};
+// The screen geometry: the bodies come with the Window, PixMap and Screen
+// classes.
+Operation<int32_t *, int32_t *> JuxGetSizeXY{"JuxGetSizeXY",
+                                             {listed(JUX_TV_WINDOW, "Window"), listed(JUX_TV_PIXMAP, "PixMap")}};
+Operation<Jux_bounds *> JuxGetSizeEff{"JuxGetSizeEff",
+                                      {listed(JUX_TV_SCREEN, "Screen"), listed(JUX_TV_WINDOW, "Window")}};
+SingleOperation<Jux_bounds> JuxSetSizeRect{"JuxSetSizeRect", {listed(JUX_TV_WINDOW, "Window")}};
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetUsedBytes(Dat_hdl obj, int32_t *out) { return op::JuxGetUsedBytes(obj, out); }
 extern "C" int16_t JuxSetSize(Dat_hdl obj, int32_t size) {
-    static const Operation<int32_t> op("JuxSetSize", {
-                                                         JUX_BODY(JUX_TV_STR, "Str", resize_str),
-                                                         JUX_BODY(JUX_TV_TEXT, "Text", resize_text),
-                                                     });
-    return op.run(
-        obj,
-        [&]() -> bool {
-            if (size >= 0) return true;
-            DBG_SETERR("JuxSetSize", "argument 'size' must be >= 0");
-            return false;
-        },
-        size);
+    return op::JuxSetSize.run(obj, [&] { return size_not_negative(size); }, size);
 }
-
 extern "C" int16_t JuxGetSizeXY(Dat_hdl obj, int32_t *width, int32_t *height) {
-    static const Operation<int32_t *, int32_t *> op("JuxGetSizeXY",
-                                                    {
-                                                        JUX_BODY(JUX_TV_WINDOW, "Window", later_body),
-                                                        JUX_BODY(JUX_TV_PIXMAP, "PixMap", later_body),
-                                                    });
-    return op(obj, width, height);
+    return op::JuxGetSizeXY(obj, width, height);
 }
-
-extern "C" int16_t JuxGetSizeEff(Dat_hdl obj, Jux_bounds *out) {
-    static const Operation<Jux_bounds *> op("JuxGetSizeEff", {
-                                                                 JUX_BODY(JUX_TV_SCREEN, "Screen", later_body),
-                                                                 JUX_BODY(JUX_TV_WINDOW, "Window", later_body),
-                                                             });
-    return op(obj, out);
-}
-
-extern "C" int16_t JuxSetSizeRect(Dat_hdl obj, Jux_bounds rect) {
-    static const SingleOperation<Jux_bounds> op("JuxSetSizeRect", {JUX_TV_WINDOW},
-                                                [](Dat_hdl self, Jux_bounds) -> int16_t {
-                                                    return body_not_here(dat__tmp(self));
-                                                });
-    return op(obj, rect);
-}
+extern "C" int16_t JuxGetSizeEff(Dat_hdl obj, Jux_bounds *out) { return op::JuxGetSizeEff(obj, out); }
+extern "C" int16_t JuxSetSizeRect(Dat_hdl obj, Jux_bounds rect) { return op::JuxSetSizeRect(obj, rect); }

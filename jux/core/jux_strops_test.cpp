@@ -57,6 +57,10 @@ TEST_F(StrOpsTest, SetStrAcrossStr32StrAndText) {
     // The one refusal (40 characters into a Str32) wrote its lines.
     EXPECT_EQ(count_reports("JuxSetStr"), 1);
     EXPECT_TRUE(logged("JuxSetStr", "Sorry, the string 'obj' isn't able to store 'len' bytes"));
+    // The report names the operation's own source, not the shared helper
+    // that writes it.
+    EXPECT_EQ(report_line("JuxSetStr", "Sorry, the string 'obj' isn't able to store 'len' bytes").rfind("[jux_strops.cpp:", 0),
+              0u);
     EXPECT_TRUE(has_line("len = :40"));
     EXPECT_TRUE(has_line("maxsize = :32"));
     EXPECT_TRUE(has_line("str =  " + chars(40)));
@@ -129,6 +133,9 @@ TEST_F(StrOpsTest, ConcatAndInsert) {
     Dat_hdl two = make_fixed(32, "XY"), three = make_fixed(32, "XYZ");
     EXPECT_EQ(JuxConcat(s32, three), 0);
     EXPECT_TRUE(logged("JuxConcat", "Sorry, the string 'obj' isn't able to store 'len + len_src' bytes"));
+    EXPECT_EQ(report_line("JuxConcat", "Sorry, the string 'obj' isn't able to store 'len + len_src' bytes")
+                  .rfind("[jux_strops.cpp:", 0),
+              0u);
     EXPECT_TRUE(has_line("len = :30"));
     EXPECT_TRUE(has_line("len_src = :3"));
     EXPECT_EQ(text_of(s32), chars(30));
@@ -400,12 +407,13 @@ TEST_F(StrOpsTest, SetSizeOfAText) {
     EXPECT_EQ(tv_of(part_of(t)), JUX_TV_STR64);
 }
 
-TEST_F(StrOpsTest, GeometryWaitsForTheWindowLayer) {
+TEST_F(StrOpsTest, GeometryOfAWindowIsRefusedUntilTheWindowLayerAddsIt) {
     static const Dat_hdl fonts[6] = {};
     Dat_hdl w = make_window(fonts);
     int32_t x = 5, y = 6;
     EXPECT_EQ(JuxGetSizeXY(w, &x, &y), 0);
-    EXPECT_TRUE(logged("Window", "Method was called with an unsupported type!"));
+    EXPECT_TRUE(logged("JuxGetSizeXYSupport", "the class 'Window' (0x2804) has no body in this program (its layer is "
+                                              "not built or not started)"));
     EXPECT_EQ(x, 5);
     EXPECT_EQ(JuxGetSizeXY(make_str(""), &x, &y), 0);
     EXPECT_EQ(JuxGetSizeXY(0, &x, &y), 1);

@@ -93,10 +93,7 @@ extern "C" int16_t jux_trace_(const char *text, Dat_hdl obj) {
             line += text;
             if (obj) {
                 std::string name;
-                if (!object_class_name(obj, &name)) {
-                    DBG_CALLERR("jux_trace_");
-                    return 0;
-                }
+                DBG_TRY(object_class_name(obj, &name), "jux_trace_");
                 line += "." + name;
             }
             line += "] " + hex(obj) + g_line_end;
@@ -105,10 +102,7 @@ extern "C" int16_t jux_trace_(const char *text, Dat_hdl obj) {
     }
     if (jux_trace_hook_on) {
         char buf[JUX_TRACE_HOOK_SIZE] = "";
-        if (!jux_users_trace_(buf)) {
-            DBG_CALLERR("jux_trace_");
-            return 0;
-        }
+        DBG_TRY(jux_users_trace_(buf), "jux_trace_");
         buf[JUX_TRACE_HOOK_SIZE - 1] = 0;
         if (buf[0]) trace_write(std::string(buf) + g_line_end);
     }
@@ -121,20 +115,14 @@ extern "C" int16_t jux_debug_obj_(Dat_hdl obj) {
         return 1;
     }
     std::string name;
-    if (!object_class_name(obj, &name)) {
-        DBG_CALLERR("jux_debug_obj_");
-        return 0;
-    }
+    DBG_TRY(object_class_name(obj, &name), "jux_debug_obj_");
     dbg__text(name.c_str(), (" : " + dec((int32_t)obj) + " --  0x" + hex(obj)).c_str());
     return 1;
 }
 
 extern "C" int16_t jux_debug_list_(Dat_hdl list, int32_t from, int32_t to) {
     uint32_t n = 0;
-    if (!obj_objs_num_(list, &n)) {
-        DBG_CALLERR("jux_debug_list_");
-        return 0;
-    }
+    DBG_TRY(obj_objs_num_(list, &n), "jux_debug_list_");
     int32_t count = (int32_t)n;
     dbg__long("##### START OF LIST", (int32_t)list);
     if (count == 0) {
@@ -148,15 +136,9 @@ extern "C" int16_t jux_debug_list_(Dat_hdl list, int32_t from, int32_t to) {
         int32_t first = std::max(from, (int32_t)0), last = std::min(to, count - 1);
         for (int32_t i = first; i <= last; ++i) {
             Dat_hdl e = 0;
-            if (!obj_elem_(list, i, &e)) {
-                DBG_CALLERR("jux_debug_list_");
-                return 0;
-            }
+            DBG_TRY(obj_elem_(list, i, &e), "jux_debug_list_");
             std::string name = "-- noobj";
-            if (e && !object_class_name(e, &name)) {
-                DBG_CALLERR("jux_debug_list_");
-                return 0;
-            }
+            if (e) DBG_TRY(object_class_name(e, &name), "jux_debug_list_");
             std::string number = "[";
             number.append(dec(i)).append("]");
             name.append(" : ").append(dec((int32_t)e)).append(" --  0x").append(hex(e));
@@ -169,7 +151,7 @@ extern "C" int16_t jux_debug_list_(Dat_hdl list, int32_t from, int32_t to) {
 
 extern "C" Dat_hdl jux_get_owner_(Dat_hdl obj) {
     Dat_hdl owner = 0;
-    if (!jux::nested([&] { return JuxGetOwner(obj, &owner); })) return 0;
+    if (!JuxGetOwner(obj, &owner)) return 0;
     return owner;
 }
 

@@ -10,95 +10,142 @@ namespace {
 const Obj_typeval kTrashParent[] = {JUX_TV_TRASH, (Obj_typeval)JUX_NOCLASS};
 
 const ClassDef &trash_def() {
-    static const ClassDef def = {JUX_TV_TRASH, "_N_Trash", _F_Trash, _C_Trash, kNoParents,
-                                 (uint16_t)sizeof(Jux_Trash), 0};
+    static const ClassDef def = class_def<Jux_Trash>(_F_Trash, _C_Trash);
     return def;
 }
 const ClassDef &std_def() {
-    static const ClassDef def = {JUX_TV_STDTRASH, "_N_StdTrash", _F_StdTrash, _C_StdTrash, kTrashParent,
-                                 (uint16_t)sizeof(Jux_TrashHolder), 0};
+    static const ClassDef def = class_def<StdTrashRec>(_F_StdTrash, _C_StdTrash, kTrashParent);
     return def;
 }
 const ClassDef &fast_def() {
-    static const ClassDef def = {JUX_TV_FASTTRASH, "_N_FastTrash", _F_FastTrash, _C_FastTrash, kTrashParent,
-                                 (uint16_t)sizeof(Jux_TrashHolder), 0};
+    static const ClassDef def = class_def<FastTrashRec>(_F_FastTrash, _C_FastTrash, kTrashParent);
     return def;
 }
 
-int16_t enlist(Dat_hdl can, const char *caller) {
-    Jux_Root *root = root_or_report(caller);
+int16_t enlist(Dat_hdl can) {
+    Jux_Root *root = root_or_report();
     if (!root) return 0;
-    if (!obj_objsapp_fast_(root->trash_cans, can)) {
-        DBG_CALLERR(caller);
-        return 0;
-    }
+    JUX_TRY(obj_objsapp_fast_(root->trash_cans, can));
     return 1;
 }
 
 Dat_hdl new_holder(const ClassDef &def, Dat_hdl hdl, int16_t kind, uint32_t value) {
+    JUX_NAMED(def.new_name);
     auto *h = construct<Jux_TrashHolder>(def, hdl);
     if (!h) return 0;
-    Dat_hdl t = make(sizeof(Jux_Trash), def.new_name, [&](Dat_hdl d) { return _N_Trash(d, kind, value); });
-    if (!t) {
-        DBG_CALLERR(def.new_name);
-        return 0;
-    }
+    Dat_hdl t = make(sizeof(Jux_Trash), [&](Dat_hdl d) { return _N_Trash(d, kind, value); });
+    JUX_TRY(t);
     static_cast<Jux_TrashHolder *>(dat__tmp(hdl))->trash = t;
     return hdl;
 }
 
-Dat_hdl list_of(void *data) { return static_cast<Jux_Trash *>(data)->list; }
-
-// A runtime list step of a Trash body; a failure gives a call-trace line
-// under the operation.
-int16_t step(int16_t ok, const char *fname) {
-    if (!ok) DBG_CALLERR(fname);
-    return ok ? 1 : 0;
-}
-
-// The Trash part of a StdTrash or FastTrash and the name of its class.
-Dat_hdl part_of(void *data) { return *part_slot(data, JUX_TV_TRASH); }
-const char *holder_name(void *data) {
-    return head(data)->typeval == JUX_TV_STDTRASH ? "StdTrash" : "FastTrash";
-}
-
 // The bodies of the Std/Fast operations: the Trash operation on the part.
 template <int16_t (*Fn)(Dat_hdl)>
-int16_t on_part(Dat_hdl, void *data) {
-    Dat_hdl part = part_of(data);
-    return call(holder_name(data), [&] { return Fn(part); }) ? 1 : 0;
+int16_t on_part(Jux_TrashHolder *h) {
+    JUX_TRY(Fn(h->trash));
+    return 1;
 }
 template <int16_t (*Fn)(Dat_hdl, Dat_hdl)>
-int16_t on_part_obj(Dat_hdl, void *data, Dat_hdl obj) {
-    Dat_hdl part = part_of(data);
-    return call(holder_name(data), [&] { return Fn(part, obj); }) ? 1 : 0;
+int16_t on_part_obj(Jux_TrashHolder *h, Dat_hdl obj) {
+    JUX_TRY(Fn(h->trash, obj));
+    return 1;
+}
+template <class Holder, int16_t (*Fn)(Dat_hdl)>
+auto std_or_fast() {
+    return body_as<on_part<Fn>>(Class<Holder>::typeval, Class<Holder>::name);
+}
+template <class Holder, int16_t (*Fn)(Dat_hdl, Dat_hdl)>
+auto std_or_fast_obj() {
+    return body_as<on_part_obj<Fn>>(Class<Holder>::typeval, Class<Holder>::name);
 }
 
-int16_t get_parts(Dat_hdl self, void *data, Dat_hdl *part, Dat_hdl *trash) {
-    *part = self;
-    *trash = part_of(data);
+int16_t get_parts(Jux_TrashHolder *h, Dat_hdl *part, Dat_hdl *trash) {
+    *part = self(h);
+    *trash = h->trash;
     return 1;
 }
 
-using CanOp = Operation<>;
-using CanObjOp = Operation<Dat_hdl>;
-#define JUX_TRASH_BODY(...) JUX_BODY(JUX_TV_TRASH, "Trash", (__VA_ARGS__))
+// -- the Trash bodies -------------------------------------------------------------
+
+int16_t empty(Jux_Trash *t) {
+    JUX_TRY(t->kind == 0 ? obj_freeall_(t->list) : obj_freeall_f_(t->list));
+    return 1;
+}
+int16_t out(Jux_Trash *t, Dat_hdl o) {
+    JUX_TRY(obj_objsdel_(t->list, o));
+    return 1;
+}
+int16_t out_found(Jux_Trash *t, Dat_hdl o, int16_t *f) {
+    int16_t in = 0;
+    JUX_TRY(obj_objs_find_(t->list, o, &in));
+    *f = in ? 1 : 0;
+    if (in) JUX_TRY(obj_objsdel_(t->list, o));
+    return 1;
+}
+int16_t all_out(Jux_Trash *t) {
+    JUX_TRY(obj_objsclr_(t->list));
+    return 1;
+}
+int16_t in(Jux_Trash *t, Dat_hdl o) {
+    JUX_TRY(obj_objsapp_(t->list, o));
+    return 1;
+}
+int16_t new_in(Jux_Trash *t, Dat_hdl o) {
+    JUX_TRY(obj_objsapp_fast_(t->list, o));
+    return 1;
+}
+
+int16_t trash_in(Jux_Trash *t, Dat_hdl src) {
+    // This refusal is reported under the operation, not the class.
+    if (typeval_of(src) != JUX_TV_TRASH) {
+        DBG_SETERR("JuxTrashIn", "Sorry, only the trash of a trashcan can be moved into another trashcan");
+        return 0;
+    }
+    // A can moved into itself keeps its objects.
+    if (src == self(t)) return 1;
+    auto *s = static_cast<Jux_Trash *>(dat__tmp(src));
+    JUX_TRY(obj_objscat_(t->list, s->list));
+    JUX_TRY(obj_objsclr_(s->list));
+    if (s->kind == 0) t->kind = 0;
+    return 1;
+}
+
+int16_t empty_sel(Jux_Trash *t, Dat_hdl o) {
+    Dat_hdl list = t->list;
+    int16_t kind = t->kind;
+    uint32_t before = 0, after = 0;
+    JUX_TRY(obj_objs_num_(list, &before));
+    JUX_TRY(obj_objsdel_(list, o));
+    JUX_TRY(obj_objs_num_(list, &after));
+    if (after >= before) return 1;
+    JUX_TRY(kind == 0 ? jux_free_(o) : jux_free_f_(o));
+    return 1;
+}
+
+int16_t empty_class(Jux_Trash *t, uint16_t tv) {
+    return for_each(t->list, [&](Dat_hdl h) {
+        // A handle freed elsewhere is left alone.
+        if (!dat_valid_(h) || typeval_of(h) != tv) return Walk::Next;
+        return ok(jux_free_(h)) ? Walk::Next : Walk::Fail;
+    });
+}
 
 }  // namespace
 
 // -- classes -----------------------------------------------------------------
 
 extern "C" Dat_hdl _N_Trash(Dat_hdl hdl, int16_t kind, uint32_t value) {
+    JUX_NAMED("_N_Trash");
     auto *t = construct<Jux_Trash>(trash_def(), hdl);
     if (!t) return 0;
     t->value = value;
     t->kind = kind;
     if (!obj_objsnew_(&t->list, JUX_MODULE)) {
         t->list = 0;
-        DBG_CALLERR("_N_Trash");
+        callerr();
         return 0;
     }
-    if (!enlist(hdl, "_N_Trash")) return 0;
+    if (!enlist(hdl)) return 0;
     return hdl;
 }
 
@@ -110,188 +157,91 @@ extern "C" int16_t _F_Trash(void *data) {
     auto *t = static_cast<Jux_Trash *>(data);
     Dat_hdl list = t->list;
     t->list = 0;
-    if (list && !obj_objsfree_(list)) {
-        DBG_CALLERR("_F_Trash");
-        return 0;
-    }
+    if (list) DBG_TRY(obj_objsfree_(list), "_F_Trash");
     return 1;
 }
 
-extern "C" int16_t _F_StdTrash(void *data) { return free_part(data, JUX_TV_TRASH, "_F_StdTrash"); }
-extern "C" int16_t _F_FastTrash(void *data) { return free_part(data, JUX_TV_TRASH, "_F_FastTrash"); }
+extern "C" int16_t _F_StdTrash(void *data) {
+    JUX_NAMED("_F_StdTrash");
+    if (!free_once(data)) return 1;
+    return free_parts(data, {JUX_TV_TRASH});
+}
+extern "C" int16_t _F_FastTrash(void *data) {
+    JUX_NAMED("_F_FastTrash");
+    if (!free_once(data)) return 1;
+    return free_parts(data, {JUX_TV_TRASH});
+}
 
 extern "C" int16_t _C_Trash(Dat_hdl newhdl, Dat_hdl, void *data) {
+    JUX_NAMED("_C_Trash");
     clone_prologue(newhdl, data);
     auto *t = static_cast<Jux_Trash *>(data);
     Dat_hdl copy = t->list;
     t->list = 0;  // the copy never frees the source's list
-    if (!obj_objsclone_(&copy)) {
-        DBG_CALLERR("_C_Trash");
-        return 0;
-    }
+    JUX_TRY(obj_objsclone_(&copy));
     t->list = copy;
-    return enlist(newhdl, "_C_Trash");
+    return enlist(newhdl);
 }
 
 extern "C" int16_t _C_StdTrash(Dat_hdl newhdl, Dat_hdl, void *data) {
+    JUX_NAMED("_C_StdTrash");
     clone_prologue(newhdl, data);
-    return clone_part(data, JUX_TV_TRASH, "_C_StdTrash");
+    return clone_parts(data, {JUX_TV_TRASH});
 }
 extern "C" int16_t _C_FastTrash(Dat_hdl newhdl, Dat_hdl, void *data) {
+    JUX_NAMED("_C_FastTrash");
     clone_prologue(newhdl, data);
-    return clone_part(data, JUX_TV_TRASH, "_C_FastTrash");
+    return clone_parts(data, {JUX_TV_TRASH});
 }
 
-// -- emptying and taking out ------------------------------------------------------
+// -- the operations ---------------------------------------------------------------
 
-extern "C" int16_t JuxEmpty(Dat_hdl can) {
-    static const CanOp op("JuxEmpty", {JUX_TRASH_BODY([](Dat_hdl, void *data) -> int16_t {
-                              auto *t = static_cast<Jux_Trash *>(data);
-                              return step(t->kind == 0 ? obj_freeall_(t->list) : obj_freeall_f_(t->list), "JuxEmpty");
-                          })});
-    return op(can);
-}
-extern "C" int16_t JuxEmptyStd(Dat_hdl can) {
-    static const CanOp op("JuxEmptyStd", {JUX_BODY(JUX_TV_STDTRASH, "StdTrash", on_part<JuxEmpty>)});
-    return op(can);
-}
-extern "C" int16_t JuxEmptyFast(Dat_hdl can) {
-    static const CanOp op("JuxEmptyFast", {JUX_BODY(JUX_TV_FASTTRASH, "FastTrash", on_part<JuxEmpty>)});
-    return op(can);
-}
+namespace jux::op {
+Operation<> JuxEmpty{"JuxEmpty", {body<empty>()}};
+Operation<> JuxEmptyStd{"JuxEmptyStd", {std_or_fast<StdTrashRec, ::JuxEmpty>()}};
+Operation<> JuxEmptyFast{"JuxEmptyFast", {std_or_fast<FastTrashRec, ::JuxEmpty>()}};
+Operation<Dat_hdl> JuxOut{"JuxOut", {body<out>()}};
+Operation<Dat_hdl> JuxOutStd{"JuxOutStd", {std_or_fast_obj<StdTrashRec, ::JuxOut>()}};
+Operation<Dat_hdl> JuxOutFast{"JuxOutFast", {std_or_fast_obj<FastTrashRec, ::JuxOut>()}};
+Operation<Dat_hdl, int16_t *> JuxOutFound{"JuxOutFound", {body<out_found>()}};
+Operation<> JuxAllOut{"JuxAllOut", {body<all_out>()}};
+Operation<> JuxAllOutStd{"JuxAllOutStd", {std_or_fast<StdTrashRec, ::JuxAllOut>()}};
+Operation<> JuxAllOutFast{"JuxAllOutFast", {std_or_fast<FastTrashRec, ::JuxAllOut>()}};
+Operation<Dat_hdl> JuxIn{"JuxIn", {body<in>()}};
+Operation<Dat_hdl> JuxInStd{"JuxInStd", {std_or_fast_obj<StdTrashRec, ::JuxIn>()}};
+Operation<Dat_hdl> JuxInFast{"JuxInFast", {std_or_fast_obj<FastTrashRec, ::JuxIn>()}};
+Operation<Dat_hdl> JuxNewIn{"JuxNewIn", {body<new_in>()}};
+Operation<Dat_hdl> JuxNewInStd{"JuxNewInStd", {std_or_fast_obj<StdTrashRec, ::JuxNewIn>()}};
+Operation<Dat_hdl> JuxNewInFast{"JuxNewInFast", {std_or_fast_obj<FastTrashRec, ::JuxNewIn>()}};
+Operation<Dat_hdl *, Dat_hdl *> JuxGetStdObj{"JuxGetStdObj",
+                                             {body_as<get_parts>(JUX_TV_STDTRASH, Class<StdTrashRec>::name)}};
+Operation<Dat_hdl *, Dat_hdl *> JuxGetFastObj{"JuxGetFastObj",
+                                              {body_as<get_parts>(JUX_TV_FASTTRASH, Class<FastTrashRec>::name)}};
+Operation<Dat_hdl> JuxTrashIn{"JuxTrashIn", {body<trash_in>()}};
+Operation<Dat_hdl> JuxEmptySel{"JuxEmptySel", {body<empty_sel>()}};
+Operation<uint16_t> JuxEmptyClass{"JuxEmptyClass", {body<empty_class>()}};
+}  // namespace jux::op
 
-extern "C" int16_t JuxOut(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxOut", {JUX_TRASH_BODY([](Dat_hdl, void *data, Dat_hdl o) -> int16_t {
-                                 return step(obj_objsdel_(list_of(data), o), "JuxOut");
-                             })});
-    return op(can, obj);
-}
-extern "C" int16_t JuxOutStd(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxOutStd", {JUX_BODY(JUX_TV_STDTRASH, "StdTrash", on_part_obj<JuxOut>)});
-    return op(can, obj);
-}
-extern "C" int16_t JuxOutFast(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxOutFast", {JUX_BODY(JUX_TV_FASTTRASH, "FastTrash", on_part_obj<JuxOut>)});
-    return op(can, obj);
-}
-
-extern "C" int16_t JuxOutFound(Dat_hdl can, Dat_hdl obj, int16_t *found) {
-    static const Operation<Dat_hdl, int16_t *> op(
-        "JuxOutFound", {JUX_TRASH_BODY([](Dat_hdl, void *data, Dat_hdl o, int16_t *f) -> int16_t {
-            Dat_hdl list = list_of(data);
-            int16_t in = 0;
-            if (!step(obj_objs_find_(list, o, &in), "JuxOutFound")) return 0;
-            *f = in ? 1 : 0;
-            return in ? step(obj_objsdel_(list, o), "JuxOutFound") : 1;
-        })});
-    return op(can, obj, found);
-}
-
-extern "C" int16_t JuxAllOut(Dat_hdl can) {
-    static const CanOp op("JuxAllOut", {JUX_TRASH_BODY([](Dat_hdl, void *data) -> int16_t {
-                              return step(obj_objsclr_(list_of(data)), "JuxAllOut");
-                          })});
-    return op(can);
-}
-extern "C" int16_t JuxAllOutStd(Dat_hdl can) {
-    static const CanOp op("JuxAllOutStd", {JUX_BODY(JUX_TV_STDTRASH, "StdTrash", on_part<JuxAllOut>)});
-    return op(can);
-}
-extern "C" int16_t JuxAllOutFast(Dat_hdl can) {
-    static const CanOp op("JuxAllOutFast", {JUX_BODY(JUX_TV_FASTTRASH, "FastTrash", on_part<JuxAllOut>)});
-    return op(can);
-}
-
-// -- putting in -----------------------------------------------------------------------
-
-extern "C" int16_t JuxIn(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxIn", {JUX_TRASH_BODY([](Dat_hdl, void *data, Dat_hdl o) -> int16_t {
-                                 return step(obj_objsapp_(list_of(data), o), "JuxIn");
-                             })});
-    return op(can, obj);
-}
-extern "C" int16_t JuxInStd(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxInStd", {JUX_BODY(JUX_TV_STDTRASH, "StdTrash", on_part_obj<JuxIn>)});
-    return op(can, obj);
-}
-extern "C" int16_t JuxInFast(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxInFast", {JUX_BODY(JUX_TV_FASTTRASH, "FastTrash", on_part_obj<JuxIn>)});
-    return op(can, obj);
-}
-
-extern "C" int16_t JuxNewIn(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxNewIn", {JUX_TRASH_BODY([](Dat_hdl, void *data, Dat_hdl o) -> int16_t {
-                                 return step(obj_objsapp_fast_(list_of(data), o), "JuxNewIn");
-                             })});
-    return op(can, obj);
-}
-extern "C" int16_t JuxNewInStd(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxNewInStd", {JUX_BODY(JUX_TV_STDTRASH, "StdTrash", on_part_obj<JuxNewIn>)});
-    return op(can, obj);
-}
-extern "C" int16_t JuxNewInFast(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxNewInFast", {JUX_BODY(JUX_TV_FASTTRASH, "FastTrash", on_part_obj<JuxNewIn>)});
-    return op(can, obj);
-}
-
-// -- parts of a holder ---------------------------------------------------------------
-
-extern "C" int16_t JuxGetStdObj(Dat_hdl obj, Dat_hdl *part, Dat_hdl *trash) {
-    static const Operation<Dat_hdl *, Dat_hdl *> op("JuxGetStdObj",
-                                                    {JUX_BODY(JUX_TV_STDTRASH, "StdTrash", get_parts)});
-    return op(obj, part, trash);
-}
+extern "C" int16_t JuxEmpty(Dat_hdl can) { return op::JuxEmpty(can); }
+extern "C" int16_t JuxEmptyStd(Dat_hdl can) { return op::JuxEmptyStd(can); }
+extern "C" int16_t JuxEmptyFast(Dat_hdl can) { return op::JuxEmptyFast(can); }
+extern "C" int16_t JuxOut(Dat_hdl can, Dat_hdl obj) { return op::JuxOut(can, obj); }
+extern "C" int16_t JuxOutStd(Dat_hdl can, Dat_hdl obj) { return op::JuxOutStd(can, obj); }
+extern "C" int16_t JuxOutFast(Dat_hdl can, Dat_hdl obj) { return op::JuxOutFast(can, obj); }
+extern "C" int16_t JuxOutFound(Dat_hdl can, Dat_hdl obj, int16_t *found) { return op::JuxOutFound(can, obj, found); }
+extern "C" int16_t JuxAllOut(Dat_hdl can) { return op::JuxAllOut(can); }
+extern "C" int16_t JuxAllOutStd(Dat_hdl can) { return op::JuxAllOutStd(can); }
+extern "C" int16_t JuxAllOutFast(Dat_hdl can) { return op::JuxAllOutFast(can); }
+extern "C" int16_t JuxIn(Dat_hdl can, Dat_hdl obj) { return op::JuxIn(can, obj); }
+extern "C" int16_t JuxInStd(Dat_hdl can, Dat_hdl obj) { return op::JuxInStd(can, obj); }
+extern "C" int16_t JuxInFast(Dat_hdl can, Dat_hdl obj) { return op::JuxInFast(can, obj); }
+extern "C" int16_t JuxNewIn(Dat_hdl can, Dat_hdl obj) { return op::JuxNewIn(can, obj); }
+extern "C" int16_t JuxNewInStd(Dat_hdl can, Dat_hdl obj) { return op::JuxNewInStd(can, obj); }
+extern "C" int16_t JuxNewInFast(Dat_hdl can, Dat_hdl obj) { return op::JuxNewInFast(can, obj); }
+extern "C" int16_t JuxGetStdObj(Dat_hdl obj, Dat_hdl *part, Dat_hdl *trash) { return op::JuxGetStdObj(obj, part, trash); }
 extern "C" int16_t JuxGetFastObj(Dat_hdl obj, Dat_hdl *part, Dat_hdl *trash) {
-    static const Operation<Dat_hdl *, Dat_hdl *> op("JuxGetFastObj",
-                                                    {JUX_BODY(JUX_TV_FASTTRASH, "FastTrash", get_parts)});
-    return op(obj, part, trash);
+    return op::JuxGetFastObj(obj, part, trash);
 }
-
-// -- moving and freeing chosen objects ---------------------------------------------------
-
-extern "C" int16_t JuxTrashIn(Dat_hdl can, Dat_hdl source) {
-    static const CanObjOp op("JuxTrashIn", {JUX_TRASH_BODY([](Dat_hdl self, void *data, Dat_hdl src) -> int16_t {
-                                 const char *fn = "JuxTrashIn";
-                                 if (typeval_of(src) != JUX_TV_TRASH) {
-                                     DBG_SETERR(fn, "Sorry, only the trash of a trashcan can be moved into another trashcan");
-                                     return 0;
-                                 }
-                                 // A can moved into itself keeps its objects.
-                                 if (src == self) return 1;
-                                 auto *s = static_cast<Jux_Trash *>(dat__tmp(src));
-                                 auto *t = static_cast<Jux_Trash *>(data);
-                                 if (!step(obj_objscat_(t->list, s->list), fn) || !step(obj_objsclr_(s->list), fn))
-                                     return 0;
-                                 if (s->kind == 0) t->kind = 0;
-                                 return 1;
-                             })});
-    return op(can, source);
-}
-
-extern "C" int16_t JuxEmptySel(Dat_hdl can, Dat_hdl obj) {
-    static const CanObjOp op("JuxEmptySel", {JUX_TRASH_BODY([](Dat_hdl, void *data, Dat_hdl o) -> int16_t {
-                                 const char *fn = "JuxEmptySel";
-                                 auto *t = static_cast<Jux_Trash *>(data);
-                                 Dat_hdl list = t->list;
-                                 int16_t kind = t->kind;
-                                 uint32_t before = 0, after = 0;
-                                 if (!step(obj_objs_num_(list, &before), fn) || !step(obj_objsdel_(list, o), fn) ||
-                                     !step(obj_objs_num_(list, &after), fn))
-                                     return 0;
-                                 if (after >= before) return 1;
-                                 return step(kind == 0 ? jux_free_(o) : jux_free_f_(o), fn);
-                             })});
-    return op(can, obj);
-}
-
-extern "C" int16_t JuxEmptyClass(Dat_hdl can, uint16_t typeval) {
-    static const Operation<uint16_t> op("JuxEmptyClass", {JUX_TRASH_BODY([](Dat_hdl, void *data, uint16_t tv) -> int16_t {
-                                            const char *fn = "JuxEmptyClass";
-                                            return for_each(list_of(data), fn, [&](Dat_hdl h) {
-                                                // A handle freed elsewhere is left alone.
-                                                if (!dat_valid_(h) || typeval_of(h) != tv) return Walk::Next;
-                                                return step(jux_free_(h), fn) ? Walk::Next : Walk::Fail;
-                                            });
-                                        })});
-    return op(can, typeval);
-}
+extern "C" int16_t JuxTrashIn(Dat_hdl can, Dat_hdl source) { return op::JuxTrashIn(can, source); }
+extern "C" int16_t JuxEmptySel(Dat_hdl can, Dat_hdl obj) { return op::JuxEmptySel(can, obj); }
+extern "C" int16_t JuxEmptyClass(Dat_hdl can, uint16_t typeval) { return op::JuxEmptyClass(can, typeval); }

@@ -2,11 +2,26 @@
 #include "jux_core_doubles.h"
 
 #include "jux_frame.h"
+#include "jux_operations.h"
 #include "obj.h"
 
 #include <cstring>
 
+// -- the Window stand-in ----------------------------------------------
+struct WindowStub {
+    Jux_objhead hdr;
+    uint32_t end;
+    Dat_hdl fonts[6];
+};
+JUX_CLASS(WindowStub, JUX_TV_WINDOW, "Window");
+
 namespace jux::testing {
+
+// The Window's fonts, as the Window class's layer adds them.
+static int16_t fonts_of(WindowStub *w, int16_t number, Dat_hdl *out) {
+    *out = number >= 1 && number <= 6 ? w->fonts[number - 1] : 0;
+    return 1;
+}
 
 Hooks &hooks() {
     static Hooks h;
@@ -58,14 +73,10 @@ void install_doubles() {
     brushes() = Brushes{};
     Jux_seams s = {error_box, question, create_brush, delete_object};
     jux_set_seams_(&s);
+    // Once per program, like a layer's init.
+    static bool fonts_added = jux::window_font.add<fonts_of>() != 0;
+    (void)fonts_added;
 }
-
-// -- the Window stand-in ----------------------------------------------
-struct WindowStub {
-    Jux_objhead hdr;
-    uint32_t end;
-    Dat_hdl fonts[6];
-};
 
 static int16_t free_window(void *data) { return jux::free_once(data), (int16_t)1; }
 static int16_t clone_window(Dat_hdl newhdl, Dat_hdl, void *data) {
@@ -74,8 +85,7 @@ static int16_t clone_window(Dat_hdl newhdl, Dat_hdl, void *data) {
 }
 
 Dat_hdl make_window(const Dat_hdl fonts[6]) {
-    static const jux::ClassDef def = {JUX_TV_WINDOW, "_N_Window", free_window, clone_window, jux::kNoParents,
-                                      (uint16_t)sizeof(WindowStub), 0};
+    static const jux::ClassDef def = jux::class_def<WindowStub>(free_window, clone_window);
     Dat_hdl h = dat__new(sizeof(WindowStub), DAT_MARK_DATA, nullptr);
     auto *w = jux::construct<WindowStub>(def, h);
     if (!w) return 0;
@@ -86,12 +96,16 @@ Dat_hdl make_window(const Dat_hdl fonts[6]) {
 // -- the log ------------------------------------------------------------
 std::vector<std::string> log_lines() { return kalmic::testing::read_lines(std::string(DbgPath) + "/" + DbgOut); }
 
-bool logged(const std::string &function, const std::string &message) {
+std::string report_line(const std::string &function, const std::string &message) {
     std::string tail = ", " + function + "] " + message;
     for (const auto &l : log_lines())
         if (l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0 && l[0] == '[')
-            return true;
-    return false;
+            return l;
+    return "";
+}
+
+bool logged(const std::string &function, const std::string &message) {
+    return !report_line(function, message).empty();
 }
 
 bool has_line(const std::string &line) {
@@ -156,11 +170,4 @@ extern "C" int16_t jux_users_trace_(char *buffer) {
     ++h.trace_calls;
     std::strncpy(buffer, h.trace_text.c_str(), JUX_TRACE_HOOK_SIZE - 1);
     return h.trace_result;
-}
-
-// -- the Window's fonts ---------------------------------------------------
-// (JuxSetPartner and JuxGetOwner are the core's defaults over Owner.)
-extern "C" Dat_hdl jux_window_font_(void *window_data, int16_t number) {
-    if (number < 1 || number > 6) return 0;
-    return static_cast<WindowStub *>(window_data)->fonts[number - 1];
 }

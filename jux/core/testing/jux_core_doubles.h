@@ -56,6 +56,9 @@ Dat_hdl make_window(const Dat_hdl fonts[6]);
 std::vector<std::string> log_lines();
 // A report line "[<file>:<line>, <function>] <message>" is in the log.
 bool logged(const std::string &function, const std::string &message);
+// The first report line "[<file>:<line>, <function>] <message>" ("" when
+// there is none).
+std::string report_line(const std::string &function, const std::string &message);
 // The log holds exactly this line.
 bool has_line(const std::string &line);
 // Number of report lines naming the function.

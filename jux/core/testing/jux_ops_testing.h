@@ -16,7 +16,7 @@ inline Dat_hdl make_str(const std::string &text, uint32_t ref = 0) {
     return _N_Str(h, text.c_str(), ref);
 }
 inline Dat_hdl make_fixed(uint32_t cap, const std::string &text, uint32_t ref = 0) {
-    return jux::make_fixed_string(cap, text.c_str(), ref, "test");
+    return jux::make_fixed_string(cap, text.c_str(), ref);
 }
 // A Text on a Window stand-in.
 inline Dat_hdl make_text(const std::string &text, uint32_t ref = 0) {
