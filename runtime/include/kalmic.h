@@ -137,38 +137,113 @@ static inline void *obj__ptr(Dat_hdl o, uint16_t typeval, const char *cls, const
     return d;
 }
 
-/* The last own-class result of a generic operation's dispatch search:
- * the operation's class-list slots, the typeval found and the module the
- * search gave.  The prologue's search is the first of each call of the
- * operation and always passes the operation's own slots, which point at
- * the translator's class lists, so the same slots and typeval give the
- * same module again.  Only that first search uses the record: the macro
- * takes it away for the rest of the call, and searches outside generated
- * operations have none. */
+/* The last result of a generic operation's dispatch search: the
+ * operation's class-list slots, the typeval of the object searched, the
+ * module the search gave and where it found the class: the object itself
+ * (slot -1) or the part in one slot of the first level, with the part's
+ * typeval and the typevals of the slots in front of it (0 for an empty
+ * slot), none of which the operation supports.  The prologue's search is
+ * the first of each call of the operation and always passes the
+ * operation's own slots, which point at the translator's class lists, so
+ * the same slots, typeval and parts give the same result again.  Only that
+ * first search uses the record: the macro takes it away for the rest of
+ * the call, and searches outside generated operations have none. */
+#define OBJ__MEMO_BEFORE 3
 typedef struct {
     int16_t *const *cl;
     uint16_t typeval;
     int16_t module;
+    int16_t slot;
+    uint16_t parttype;
+    uint16_t before[OBJ__MEMO_BEFORE];
 } Obj_selmemo;
 static Obj_selmemo *_obj_selmemo_ OBJ__UNUSED = 0;
 
+/* The part the record names in an object of its class, when every slot in
+ * front of it still holds a part of the remembered class; 0 otherwise.
+ * The part becomes the last resolved handle, for the body's ptr statement. */
+static inline Dat_hdl obj__memo_part(const Obj_header *hd, const Obj_selmemo *memo)
+{
+    const Dat_hdl *parts = OBJ__PARTS(hd);
+    const Obj_header *ph;
+    Dat_hdl p;
+    int i;
+    for (i = 0; i < memo->slot; i++) {
+        p = parts[i];
+        if (p == OBJ_HANDLES_END)
+            return 0;
+        if (!p) {
+            if (memo->before[i])
+                return 0;
+            continue;
+        }
+        ph = (const Obj_header *)dat__peek(p);
+        if (!ph || ph->own != p || ph->typeval != memo->before[i])
+            return 0;
+    }
+    p = parts[memo->slot];
+    if (!p || p == OBJ_HANDLES_END)
+        return 0;
+    ph = (const Obj_header *)dat__peek(p);
+    if (!ph || ph->own != p || ph->typeval != memo->parttype)
+        return 0;
+    obj_lasthdl = p;
+    obj_lastdata = (void *)ph;
+    return p;
+}
+
+/* Remembers where the search found the class of an object: itself, or a
+ * part of the first level in one of the first slots. */
+static inline void obj__memo_learn(Obj_selmemo *memo, int16_t *const *cl, const Obj_header *hd, Dat_hdl found,
+                                   int16_t module)
+{
+    const Dat_hdl *parts = OBJ__PARTS(hd);
+    const Obj_header *ph;
+    int i;
+    memo->cl = 0;
+    for (i = 0; i <= OBJ__MEMO_BEFORE && parts[i] != OBJ_HANDLES_END; i++) {
+        ph = parts[i] ? (const Obj_header *)dat__peek(parts[i]) : 0;
+        if (parts[i] && !ph)
+            return;
+        if (parts[i] == found) {
+            memo->cl = cl;
+            memo->typeval = hd->typeval;
+            memo->module = module;
+            memo->slot = (int16_t)i;
+            memo->parttype = ph->typeval;
+            return;
+        }
+        if (i == OBJ__MEMO_BEFORE)
+            return;
+        memo->before[i] = ph ? ph->typeval : 0;
+    }
+}
+
 /* The dispatch search of a generic operation: an object whose own class
- * the operation supports is found here; everything else (parts, reports)
- * is the runtime's obj__select. */
+ * the operation supports, or whose class the record knows, is found here;
+ * everything else (parts, reports) is the runtime's obj__select. */
 static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *const *cl, const int16_t *mod,
                                        Obj_selmemo **memop)
 {
     Obj_selmemo *memo = *memop;
-    Dat_hdl h = *obj;
+    Dat_hdl h = *obj, p;
     const Obj_header *hd = (const Obj_header *)obj__tmp(h);
+    int16_t r;
     int i;
     *memop = 0;
     if (!hd)
         return -1;
     if (OBJ__LIKELY(hd->own == h)) {
         uint16_t t = hd->typeval, m = (uint16_t)(t >> 8);
-        if (memo && memo->cl == cl && memo->typeval == t)
-            return memo->module;
+        if (memo && memo->cl == cl && memo->typeval == t) {
+            if (memo->slot < 0)
+                return memo->module;
+            p = obj__memo_part(hd, memo);
+            if (p) {
+                *obj = p;
+                return memo->module;
+            }
+        }
         for (i = 0; (uint16_t)mod[i] != 0xFFFF; i++) {
             const int16_t *c = cl[i];
             if ((uint16_t)mod[i] != m || !c)
@@ -179,12 +254,18 @@ static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *
                         memo->cl = cl;
                         memo->typeval = t;
                         memo->module = mod[i];
+                        memo->slot = -1;
                     }
                     return mod[i];
                 }
         }
+    } else {
+        memo = 0;
     }
-    return (obj__select)(name, obj, cl, mod);
+    r = (obj__select)(name, obj, cl, mod);
+    if (memo && r >= 0 && *obj != h)
+        obj__memo_learn(memo, cl, hd, *obj, r);
+    return r;
 }
 #define obj__select(name, obj, cl, mod) obj__select_fast((name), (obj), (cl), (mod), &_obj_selmemo_)
 
