@@ -5,6 +5,7 @@
 #include "jux_operations.h"
 #include "obj.h"
 
+#include <algorithm>
 #include <cstring>
 
 // -- the Window stand-in ----------------------------------------------
@@ -168,6 +169,10 @@ extern "C" int16_t jux_users_gc_(Dat_hdl obj) {
 extern "C" int16_t jux_users_trace_(char *buffer) {
     Hooks &h = hooks();
     ++h.trace_calls;
-    std::strncpy(buffer, h.trace_text.c_str(), JUX_TRACE_HOOK_SIZE - 1);
+    // The text and its terminator only: a caller's buffer may be smaller
+    // than the hook's room when the text is short.
+    size_t n = std::min(h.trace_text.size(), (size_t)JUX_TRACE_HOOK_SIZE - 1);
+    std::memcpy(buffer, h.trace_text.data(), n);
+    buffer[n] = 0;
     return h.trace_result;
 }
