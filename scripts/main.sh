@@ -14,7 +14,6 @@ done
 # runtime, and the program run (its output compared with expected.txt).
 echo
 echo "Translating, compiling and running examples/shapes:"
-bash "$top/examples/run_example.sh" "$top/build/bin/kalm" "$top/examples/shapes" \
-  "$top/build/examples-run/shapes" "$top/runtime/include" "$top/build/lib"
+ctest --test-dir "$top/build" -R '^examples\.' --output-on-failure
 echo "Its output (build/examples-run/shapes/output.txt):"
 cat "$top/build/examples-run/shapes/output.txt"

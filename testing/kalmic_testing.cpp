@@ -90,4 +90,19 @@ int run(const std::string &command, std::string *out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool update_golden() {
+    const char *v = getenv("KALMIC_UPDATE_GOLDEN");
+    return v && std::string(v) == "1";
+}
+
+void expect_golden(const std::string &path, const std::string &text) {
+    if (update_golden()) {
+        write_file(path, text);
+        EXPECT_EQ(read_file(path), text) << "cannot rewrite " << path;
+        return;
+    }
+    ASSERT_TRUE(exists(path)) << path << " is missing (KALMIC_UPDATE_GOLDEN=1 writes it)";
+    EXPECT_EQ(text, read_file(path)) << path;
+}
+
 }  // namespace kalmic::testing

@@ -34,4 +34,11 @@ void set_mtime(const std::string &name, long seconds);
 // Runs a shell command, returns its exit status; stdout into *out when given.
 int run(const std::string &command, std::string *out = nullptr);
 
+// True when KALMIC_UPDATE_GOLDEN=1 is set: golden files are rewritten
+// from what the tests produce instead of compared.
+bool update_golden();
+// Compares a text with a golden file (its path); with update_golden() the
+// file is written with the text instead.
+void expect_golden(const std::string &path, const std::string &text);
+
 }  // namespace kalmic::testing

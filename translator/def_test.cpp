@@ -637,9 +637,9 @@ TEST_F(DefTest, ResultListingOfOptionB) {
     // A text that does not match lists no entries.
     ASSERT_EQ(def_run_(&set, "Prog", "+", &st), 1);
     def_free_stack_(&st);
-    std::string golden = read_file(DEF_TESTDATA "/def_b_listing.txt");
-    ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(log(), kBanner + golden);
+    const std::string listing = log();
+    ASSERT_EQ(listing.compare(0, kBanner.size(), kBanner), 0) << listing;
+    kalmic::testing::expect_golden(DEF_TESTDATA "/def_b_listing.txt", listing.substr(kBanner.size()));
     def_free_(&set);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "incr.h"
+#include "kalmic_cc.h"
 #include "kalmic_testing.h"
 
 using kalmic::testing::exists;
@@ -632,13 +633,10 @@ TEST_F(IncrRun, ShapesExampleCompilesAndRunsWithZ1)
     std::string out, msg;
     ASSERT_EQ(kalm("-z1 -m1 -ddecl.h classes.i shapes.i shapes.m", &out), 0) << out;
     EXPECT_FALSE(exists("shapes.t"));
-    std::string cc = std::string("gcc -std=gnu11 -Wall -I. -I") + INCR_SOURCE_DIR +
-                     "/runtime/include " + INCR_SANFLAGS + " shapes.c -o prog " + INCR_LIBDIR +
-                     "/libkalmrt.a " + INCR_LIBDIR + "/libkalmbase.a -lstdc++ -lm 2>&1";
-    ASSERT_EQ(run(cc, &msg), 0) << msg;
+    ASSERT_TRUE(kalmic::testing::compile_c("shapes.c", &msg)) << msg;
     EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
     ASSERT_EQ(run("./prog", &out), 0);
-    EXPECT_EQ(out, read_file(ex + "/expected.txt"));
+    kalmic::testing::expect_golden(ex + "/expected.txt", out);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kalm.h"
+#include "kalmic_cc.h"
 #include "tab.h"
 
 namespace {
@@ -178,14 +179,16 @@ void BM_GccSyntaxOnly(benchmark::State &state)
         state.SkipWithError("the generated module does not translate");
         return;
     }
-    std::string cmd = std::string("gcc -std=gnu11 -fsyntax-only -I. -I") + KALM_SOURCE_DIR +
-                      "/runtime/include";
+    std::string files;
     for (int f = 0; f < kFiles; f++)
-        cmd += " big" + std::to_string(f) + ".c";
-    cmd += " 2>gcc.txt";
-    for (auto _ : state)
-        if (system(cmd.c_str()) != 0)
+        files += " big" + std::to_string(f) + ".c";
+    for (auto _ : state) {
+        std::string msg;
+        if (!kalmic::testing::compile_c(files, &msg, kalmic::testing::CcMode::SyntaxOnly)) {
+            std::ofstream("gcc.txt") << msg;
             state.SkipWithError("gcc -fsyntax-only failed (see gcc.txt)");
+        }
+    }
 }
 BENCHMARK(BM_GccSyntaxOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kalmic_cc.h"
 #include "kalmic_testing.h"
 
 using kalmic::testing::exists;
@@ -58,29 +59,25 @@ int kalm(const std::string &args, std::string *out, const std::string &input = "
 // messages in *msg.
 bool build(const std::string &files, std::string *msg)
 {
-    std::string cmd = std::string("gcc -std=gnu11 -Wall -I. -I") + KALM_SOURCE_DIR +
-                      "/runtime/include " + KALM_SANFLAGS + " " + files + " -o prog " + KALM_LIBDIR +
-                      "/libkalmrt.a " + KALM_LIBDIR + "/libkalmbase.a -lstdc++ -lm 2>&1";
-    return run(cmd, msg) == 0;
+    return kalmic::testing::compile_c(files, msg);
 }
 
 class KalmRun : public kalmic::testing::TempDirTest {};
 
 const std::vector<std::string> kOptionSets = {"", "-g1", "-g2", "-g3", "-k", "-n3"};
 
-// Runs ./prog and compares its output with the expected text.
-void run_and_compare(const std::string &expected)
+// Runs ./prog and compares its output with the golden file.
+void run_and_compare(const std::string &golden)
 {
     std::string out;
     EXPECT_EQ(run("./prog", &out), 0);
-    EXPECT_EQ(out, expected);
+    kalmic::testing::expect_golden(golden, out);
 }
 
 TEST_F(KalmRun, ShapesExampleInEveryOptionSet)
 {
     const std::string ex = std::string(KALM_SOURCE_DIR) + "/examples/shapes";
-    const std::string expected = read_file(ex + "/expected.txt");
-    ASSERT_FALSE(expected.empty());
+    const std::string expected = ex + "/expected.txt";
     for (const std::string &opt : kOptionSets) {
         SCOPED_TRACE("option set '" + opt + "'");
         std::string dir = "set" + opt;
@@ -106,7 +103,7 @@ TEST_F(KalmRun, ShapesExampleThroughItsCommandFile)
                    "> # The shapes example: module 1, its include files before its method file.\n"
                    "> km -m1 -ddecl.h classes.i shapes.i shapes.m\n");
     ASSERT_TRUE(build("shapes.c", &msg)) << msg;
-    run_and_compare(read_file(ex + "/expected.txt"));
+    run_and_compare(ex + "/expected.txt");
 
     // The second run, all files older than their outputs: nothing is
     // translated and nothing written.
@@ -136,7 +133,7 @@ TEST_F(KalmRun, TwoModulesWithPlusMethodInEveryOptionSet)
 {
     const std::vector<std::string> files = {"base.i", "base.m", "more.i", "more.m",
                                             "cmdfile.",  "cmdfile.1", "cmdfile.2"};
-    const std::string expected = read_file(testdata("twomod/expected.txt"));
+    const std::string expected = testdata("twomod/expected.txt");
     for (const std::string &opt : kOptionSets) {
         SCOPED_TRACE("option set '" + opt + "'");
         std::string dir = "set" + opt;
@@ -172,8 +169,7 @@ TEST_F(KalmRun, SupportFormsInEveryOptionSet)
     std::vector<std::string> sets = kOptionSets;
     for (const char *z : {"-z1", "-z1 -g2", "-z1 -n3"})
         sets.push_back(z);
-    const std::string expected = read_file(testdata("forms/expected.txt"));
-    ASSERT_FALSE(expected.empty());
+    const std::string expected = testdata("forms/expected.txt");
     for (const std::string &opt : sets) {
         SCOPED_TRACE("option set '" + opt + "'");
         std::string dir = "set" + opt;
@@ -202,8 +198,7 @@ TEST_F(KalmRun, TwoModulesIncrementalFromACleanFolder)
 {
     const std::vector<std::string> files = {"cls1.i", "base.i",   "base.m",    "cls2.i",   "more.i",
                                             "more.m", "cmdfile.", "cmdfile.1", "cmdfile.2"};
-    const std::string expected = read_file(testdata("z1mod/expected.txt"));
-    ASSERT_FALSE(expected.empty());
+    const std::string expected = testdata("z1mod/expected.txt");
     const std::string note =
         "more.m : include file 'decl1.h' not found: included whole, without incremental declarations\n";
     // The declarations inserted into a ".c" text for one include file.
@@ -275,7 +270,7 @@ TEST_F(KalmRun, UnsupportedClassIsReportedOnce)
     ASSERT_EQ(kalm("-m1 -ddecl.h odd.i odd.m", &out), 0) << out;
     ASSERT_TRUE(build("odd.c", &msg)) << msg;
     EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
-    run_and_compare(read_file(testdata("unsupported/expected.txt")));
+    run_and_compare(testdata("unsupported/expected.txt"));
     std::vector<std::string> lines = kalmic::testing::read_lines("dbgout.txt");
     int unsupported = 0;
     for (const std::string &l : lines)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kalmic_cc.h"
 #include "module.h"
 #include "pass2_test_support.h"
 
@@ -13,30 +14,12 @@ using kalmic::testing::write_file;
 
 namespace {
 
-std::string source_dir()
-{
-    return P2_SOURCE_DIR;
-}
-
-// The C compiler of the tests, with the runtime's headers.
-std::string cc_command()
-{
-    return "gcc -std=gnu11 -Wall -Werror=implicit-function-declaration -I. -I" + source_dir() +
-           "/runtime/include";
-}
-
 // Compiles the C files in the current folder; the compiler's messages in
 // *msg.  With link, links them with the runtime into ./prog.
 bool compile(const std::string &files, bool link, std::string *msg, const std::string &flags = "")
 {
-    std::string cmd = cc_command() + " " + P2_SANFLAGS + " " + flags + " ";
-    if (link)
-        cmd += files + " -o prog " + P2_LIBDIR + "/libkalmrt.a " + P2_LIBDIR + "/libkalmbase.a -lstdc++ -lm";
-    else
-        cmd += "-c " + files;
-    cmd += " 2>&1";
-    int rc = kalmic::testing::run(cmd, msg);
-    return rc == 0;
+    using kalmic::testing::CcMode;
+    return kalmic::testing::compile_c(files, msg, link ? CcMode::Link : CcMode::Object, flags);
 }
 
 // The declarations header of a module as the translator main frames it.
@@ -130,7 +113,7 @@ TEST_F(Golden, SmallModuleRuns)
     ASSERT_TRUE(compile("shapes.c run.c", true, &msg)) << msg;
     std::string out;
     EXPECT_EQ(kalmic::testing::run("./prog", &out), 0);
-    EXPECT_EQ(out, read_file(p2test::testdata("run.expected")));
+    p2test::expect_golden("run.expected", out);
 }
 
 // Two modules: module 2 adds the class Square to the operation Draw that
@@ -185,7 +168,7 @@ void two_modules(const p2test::Options &base, const std::string &tag, const std:
     ASSERT_TRUE(compile("base.c more.c run.c", true, &msg, flags)) << msg;
     std::string out;
     EXPECT_EQ(kalmic::testing::run("./prog", &out), 0);
-    EXPECT_EQ(out, src("run.expected"));
+    p2test::expect_golden(dir + "run.expected", out);
 }
 
 TEST_F(Golden, PlusMethodDispatchedAcrossModules)

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kalmic_cc.h"
 #include "kalmic_testing.h"
 
 using kalmic::testing::read_file;
@@ -36,10 +37,7 @@ int kalm(const std::string &args, std::string *out)
 
 bool build(std::string *msg)
 {
-    std::string cmd = std::string("gcc -std=gnu11 -Wall -I. -I") + P2M_SOURCE_DIR + "/runtime/include " +
-                      P2M_SANFLAGS + " farm.c zoo.c -o prog " + P2M_LIBDIR + "/libkalmrt.a " + P2M_LIBDIR +
-                      "/libkalmbase.a -lstdc++ -lm 2>&1";
-    return run(cmd, msg) == 0;
+    return kalmic::testing::compile_c("farm.c zoo.c", msg);
 }
 
 // Translates both modules (module 2 first) with the options in a fresh
@@ -59,8 +57,6 @@ class Pass2Modules : public kalmic::testing::TempDirTest {};
 
 TEST_F(Pass2Modules, CompileAndRunInEveryOptionSet)
 {
-    const std::string expected = read_file(fixture("expected.txt"));
-    ASSERT_FALSE(expected.empty());
     const std::vector<std::string> sets = {"",         "-g1",     "-g2",  "-g3",
                                            "-k",       "-n10",    "-n4",  "-g2 -n10",
                                            "-g1 -g3",  "-g2 -g3", "-g1 -g2 -k -n10"};
@@ -74,7 +70,7 @@ TEST_F(Pass2Modules, CompileAndRunInEveryOptionSet)
         ASSERT_TRUE(build(&msg)) << msg;
         EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
         EXPECT_EQ(run("./prog", &out), 0);
-        EXPECT_EQ(out, expected);
+        kalmic::testing::expect_golden(fixture("expected.txt"), out);
         ASSERT_EQ(chdir(".."), 0);
     }
 }

@@ -148,17 +148,11 @@ inline std::string testdata(const std::string &name)
     return std::string(P2_SOURCE_DIR) + "/translator/testdata/pass2/" + name;
 }
 
-// Compares a text with a golden file; with KALMIC_UPDATE_GOLDEN=1 the file
-// is written instead.
+// Compares a text with a golden file of the folder; with
+// KALMIC_UPDATE_GOLDEN=1 the file is written instead.
 inline void expect_golden(const std::string &name, const std::string &text)
 {
-    const std::string p = testdata(name);
-    if (getenv("KALMIC_UPDATE_GOLDEN")) {
-        kalmic::testing::write_file(p, text);
-        return;
-    }
-    ASSERT_TRUE(kalmic::testing::exists(p)) << p;
-    EXPECT_EQ(text, kalmic::testing::read_file(p)) << name;
+    kalmic::testing::expect_golden(testdata(name), text);
 }
 
 }  // namespace p2test

@@ -4,6 +4,7 @@
 // kalmic.h, linked with the runtime and run, in several option sets.
 #include <string>
 
+#include "kalmic_cc.h"
 #include "pass2_test_support.h"
 
 using kalmic::testing::read_file;
@@ -22,7 +23,6 @@ TEST_F(TranslatedModule, EveryOperationCompilesAndRuns)
 {
     const std::string hsrc = fixture("lists.i");
     const std::string msrc = fixture("lists.m");
-    const std::string expected = fixture("lists.expected");
     ASSERT_FALSE(msrc.empty());
     struct Set {
         const char *name;
@@ -50,15 +50,12 @@ TEST_F(TranslatedModule, EveryOperationCompilesAndRuns)
         write_file("lists.h", r.files[0].output);
         write_file("lists.c", r.files[1].output);
         write_file("decl.h", r.decl);
-        std::string cmd = std::string("gcc -std=gnu11 -Wall -Werror=implicit-function-declaration -I. -I") +
-                          PRE_SOURCE_DIR + "/runtime/include " + PRE_SANFLAGS + " lists.c -o prog " +
-                          PRE_LIBDIR + "/libkalmrt.a " + PRE_LIBDIR + "/libkalmbase.a -lstdc++ -lm 2>&1";
         std::string msg;
-        ASSERT_EQ(kalmic::testing::run(cmd, &msg), 0) << msg;
+        ASSERT_TRUE(kalmic::testing::compile_c("lists.c", &msg)) << msg;
         EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
         std::string out;
         EXPECT_EQ(kalmic::testing::run("./prog", &out), 0);
-        EXPECT_EQ(out, expected);
+        kalmic::testing::expect_golden(std::string(PRE_SOURCE_DIR) + "/translator/testdata/pre_run/lists.expected", out);
     }
 }
 
