@@ -1,6 +1,17 @@
+
+/*
+	Kalm 2.7.1 
+	Declarations of Module 1
+*/
+
+
+
+
+/* File shapes.m	*/
+
 OBJ_DECLCLONE(Shape)
 OBJ_DECLFREE(Shape)
-OBJ_DECLNEW(Shape, (Obj obj, int id, Char_ptr tag ))
+OBJ_DECLNEW(Shape, (Obj obj, int id, char *tag ))
 OBJ_DECLCLONE(Circle)
 OBJ_DECLFREE(Circle)
 OBJ_DECLNEW(Circle, (Obj obj, int id, int r ))
@@ -15,4 +26,8 @@ OBJ_DECLMETH(Ident,(Obj obj, int *out))
 
 OBJ_DECLMETH(Area,(Obj obj, int *out))
 /* supported: Circle, Ring */
+
+
+
+/* File main.m	*/
 

@@ -1,6 +1,6 @@
 
 /*
-	Created with Kalmic 2.7.1
+	Created with Kalm 2.7.1 
 	Methods & Types
 */
 
@@ -16,34 +16,41 @@
 #define USE_NO_ZEB /* option -g3 */
 #endif
 
-#include "parts_g2.h"   /*1*/
-#include "decl_g2.h"   /*2*/
+#include "base_g2.h"  /*1*/
+#include "decl2_g2.h"  /*2*/
+#include "decl3_g2.h"  /*3*/
 
 OBJ_BEGCLONE(_O_Base, _C_Base, "_C_Base")
- OBJ_ENDCLONE(Base)
+
+OBJ_ENDCLONE(Base)
 
 
 OBJ_BEGFREE(_O_Base, _F_Base, "_F_Base")
- OBJ_ENDFREE(Base)
+
+OBJ_ENDFREE(Base)
 
 
 OBJ_BEGNEW(_O_Base, OB_Base, _OP_Base, _N_Base, _C_Base, _F_Base, "_N_Base", (Obj obj, int id ))
-
-	objp->id = id;   /*5*/
+objp->id = id;  /*6*/
 OBJ_ENDNEW(Base)
+
+
 OBJ_BEGCLONE(_O_Kid, _C_Kid, "_C_Kid")
- OBJ_ENDCLONE(Kid)
+
+OBJ_ENDCLONE(Kid)
 
 
 OBJ_BEGFREE(_O_Kid, _F_Kid, "_F_Kid")
- OBJ_ENDFREE(Kid)
+
+OBJ_ENDFREE(Kid)
 
 
 OBJ_BEGNEW(_O_Kid, OB_Kid, _OP_Kid, _N_Kid, _C_Kid, _F_Kid, "_N_Kid", (Obj obj, int id, int age ))
-
-	OBJ_PAR(objp, OB_Base) = OBJ_NEW1(_O_Base, _N_Base, id);   /*9*/
-	objp->age = age;   /*10*/
+OBJ_PAR(objp, OB_Base) = OBJ_NEW1(_O_Base, _N_Base, id);  /*12*/
+	objp->age = age;  /*13*/
 OBJ_ENDNEW(Kid)
+
+
 
 IMPORT Int _cl3_Size[];
 VAR_APPL Int _cl2_Size[2] = {OB_Base, OBJ_NOCLASS};
@@ -66,15 +73,15 @@ OBJ_BEGMETH(_O_Size, "Size",(Obj obj, int *out))
 	}
 mstart:
 	{
-
- *out = 0;   /*14*/
- 
-{
+*out = 0;  /*20*/
+	  /*21*/
+	
+do {
 OBJ_PTR(_O_Base, obj, objp);
- *out = 100 + objp->id;   /*17*/
+*out = 100 + objp->id;  /*23*/
   
-}
-;   /*15*/
+} while (0)
+;  /*22*/
 
 	}
 OBJ_ENDMETH

@@ -1,6 +1,6 @@
 
 /*
-	Created with Kalmic 2.7.1
+	Created with Kalm 2.7.1 
 	Methods & Types
 */
 
@@ -8,32 +8,37 @@
 
 #define __KALM__
 
-#include "shapes.h"   /*1*/
-#include "m1decl.h"   /*2*/
+#include "shapes.h"  /*1*/
+#include "m1decl.h"  /*2*/
 
 OBJ_BEGCLONE(Shape, _C_Shape, "_C_Shape")
- OBJ_ENDCLONE(Shape)
+
+OBJ_ENDCLONE(Shape)
 
 
 OBJ_BEGFREE(Shape, _F_Shape, "_F_Shape")
- OBJ_ENDFREE(Shape)
+
+OBJ_ENDFREE(Shape)
 
 
 VAR_APPL short _O_nShape = _ZEBn_Shape;
 VAR_APPL long _O_oShape[] = _ZEBo_Shape;
 VAR_APPL Char_ptr OBJ_FAR _O_lShape[] = _ZEBl_Shape;
 VAR_APPL short OBJ_FAR _O_sShape[] = _ZEBs_Shape;
-OBJ_BEGNEW(Shape, (Obj obj, int id, Char_ptr tag ))
-
-	objp->id = id;   /*5*/
-	strncpy(objp->tag, tag, sizeof objp->tag - 1);   /*6*/
+OBJ_BEGNEW(Shape, (Obj obj, int id, char *tag ))
+objp->id = id;  /*5*/
+	strncpy(objp->tag, tag, sizeof objp->tag - 1);  /*6*/
 OBJ_ENDNEW(Shape)
+
+
 OBJ_BEGCLONE(Circle, _C_Circle, "_C_Circle")
- OBJ_ENDCLONE(Circle)
+
+OBJ_ENDCLONE(Circle)
 
 
 OBJ_BEGFREE(Circle, _F_Circle, "_F_Circle")
- OBJ_ENDFREE(Circle)
+
+OBJ_ENDFREE(Circle)
 
 
 VAR_APPL short _O_nCircle = _ZEBn_Circle;
@@ -41,21 +46,22 @@ VAR_APPL long _O_oCircle[] = _ZEBo_Circle;
 VAR_APPL Char_ptr OBJ_FAR _O_lCircle[] = _ZEBl_Circle;
 VAR_APPL short OBJ_FAR _O_sCircle[] = _ZEBs_Circle;
 OBJ_BEGNEW(Circle, (Obj obj, int id, int r ))
-
-	OBJ_PAR(objp, Shape) = OBJ_NEW2(Shape, id, "circle");   /*10*/
-	if (!OBJ_PAR(objp, Shape)) return 0;   /*11*/
-	objp->r = r;   /*12*/
+OBJ_PAR(objp, Shape) = OBJ_NEW2(Shape, id, "circle");  /*12*/
+	if (!OBJ_PAR(objp, Shape)) return 0;  /*13*/
+	objp->r = r;  /*14*/
 OBJ_ENDNEW(Circle)
+
+
 OBJ_BEGCLONE(Ring, _C_Ring, "_C_Ring")
 
-	if (!OBJ_CLONELIST(objp->kids)) return 0;   /*16*/
- OBJ_ENDCLONE(Ring)
+	if (!OBJ_CLONELIST(objp->kids)) return 0;  /*26*/
+OBJ_ENDCLONE(Ring)
 
 
 OBJ_BEGFREE(Ring, _F_Ring, "_F_Ring")
 
-	if (!OBJ_FREELIST(objp->kids)) return 0;   /*19*/
- OBJ_ENDFREE(Ring)
+	if (!OBJ_FREELIST(objp->kids)) return 0;  /*28*/
+OBJ_ENDFREE(Ring)
 
 
 VAR_APPL short _O_nRing = _ZEBn_Ring;
@@ -63,27 +69,28 @@ VAR_APPL long _O_oRing[] = _ZEBo_Ring;
 VAR_APPL Char_ptr OBJ_FAR _O_lRing[] = _ZEBl_Ring;
 VAR_APPL short OBJ_FAR _O_sRing[] = _ZEBs_Ring;
 OBJ_BEGNEW(Ring, (Obj obj, int id, int r, int inner ))
-
-	OBJ_PAR(objp, Circle) = OBJ_NEW2(Circle, id, r);   /*22*/
-	if (!OBJ_PAR(objp, Circle)) return 0;   /*23*/
-	objp->inner = inner;   /*24*/
-	objp->mark = 0;   /*25*/
-	if (!OBJ_NEWLIST(objp->kids)) return 0;   /*26*/
+OBJ_PAR(objp, Circle) = OBJ_NEW2(Circle, id, r);  /*20*/
+	if (!OBJ_PAR(objp, Circle)) return 0;  /*21*/
+	objp->inner = inner;  /*22*/
+	objp->mark = 0;  /*23*/
+	if (!OBJ_NEWLIST(objp->kids)) return 0;  /*24*/
 OBJ_ENDNEW(Ring)
+
+
 
 OBJ_BEGCLASS(Size, Shape, (Obj obj, int *out))
 OBJ_PTR(Shape, obj, objp);
- *out = 1;   /*30*/
+*out = 1;  /*36*/
 OBJ_ENDCLASS
 
 OBJ_BEGCLASS(Size, Circle, (Obj obj, int *out))
 OBJ_PTR(Circle, obj, objp);
- *out = 2;   /*31*/
+*out = 2;  /*37*/
 OBJ_ENDCLASS
 
 OBJ_BEGCLASS(Size, Ring, (Obj obj, int *out))
 OBJ_PTR(Ring, obj, objp);
- *out = 3 + 0 * objp->inner;   /*32*/
+*out = 3 + 0 * objp->inner;  /*38*/
 OBJ_ENDCLASS
 
 
@@ -111,9 +118,9 @@ OBJ_BEGMETH(Size,(Obj obj, int *out))
 	}
 mstart:
 	{
-
- *out = 0;   /*28*/
- OBJ_CALLSUPP(Size, (obj, obj, out));   /*29*/
+*out = 0;  /*33*/
+	  /*34*/
+	OBJ_CALLSUPP(Size, (obj, obj, out));  /*35*/
 
 	}
 OBJ_ENDMETH
@@ -136,29 +143,29 @@ OBJ_BEGMETH(Ident,(Obj obj, int *out))
 	}
 mstart:
 	{
-
- *out = 0;   /*36*/
- 
-{
+*out = 0;  /*44*/
+	  /*45*/
+	
+do {
 OBJ_PTR(Shape, obj, objp);
- *out = objp->id;   /*38*/
+*out = objp->id;  /*47*/
   
-}
-;   /*37*/
+} while (0)
+;  /*46*/
 
 	}
 OBJ_ENDMETH
 
 OBJ_BEGCLASS(Area, Circle, (int scale,Obj obj, int *out))
 OBJ_PTR(Circle, obj, objp);
- *out = scale * objp->r * objp->r;   /*46*/
+*out = scale * objp->r * objp->r;  /*57*/
 OBJ_ENDCLASS
 
 OBJ_BEGCLASS(Area, Ring, (int scale,Obj obj, int *out))
 OBJ_PTR(Ring, obj, objp);
- OBJ_PTYPE(Circle) c = OBJ_PTR(Circle, OBJ_PAR(objp, Circle));   /*48*/
- if (!c) return 0;   /*49*/
- *out = scale * (c->r * c->r - objp->inner * objp->inner);   /*50*/
+OBJ_PTYPE(Circle) c = OBJ_PTR(Circle, OBJ_PAR(objp, Circle));  /*58*/
+	if (!c) return 0;  /*59*/
+	*out = scale * (c->r * c->r - objp->inner * objp->inner);  /*60*/
 OBJ_ENDCLASS
 
 
@@ -170,7 +177,6 @@ OBJ_ENDSUPP(Area, (_o_, scale, obj, out))
 VAR_APPL Int _cl1_Area[3] = {OB_Circle, OB_Ring, OBJ_NOCLASS};
 OBJ_BEGMETH(Area,(Obj obj, int *out))
 int scale;
-
 
 	static Int _init = 0;
 	static Int	_mod[2] = {1,-1};
@@ -187,9 +193,10 @@ int scale;
 mstart:
 	{
 
- *out = 0;   /*43*/
- scale = 3;   /*44*/
- OBJ_CALLSUPP(Area, (obj, scale, obj, out));   /*45*/
+	*out = 0;  /*53*/
+	scale = 3;  /*54*/
+	  /*55*/
+	OBJ_CALLSUPP(Area, (obj, scale, obj, out));  /*56*/
 
 	}
 OBJ_ENDMETH

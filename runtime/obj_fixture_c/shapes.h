@@ -1,14 +1,14 @@
 
 /*
-	Created with Kalmic 2.7.1
+	Created with Kalm 2.7.1 
 	Methods & Types
 */
 
 #ifndef _INCL_shapes
 #define _INCL_shapes
 
-#include <string.h>   /*1*/
-#include "kalmic.h"   /*2*/
+#include <string.h>
+#include "kalmic.h"
 
 typedef enum {
 OB_Shape = 257  /* Module 1 */,
@@ -17,11 +17,13 @@ OB_Ring,
 OBJ_TYPES_1
 }Classes1;
 
+
+
 OBJ_BEGDAT
 OBJ_DATPARENTS(0)
-
-	int id;   /*7*/
-	char tag[8];   /*8*/
+;
+	int id;
+	char tag[8];
 OBJ_ENDDAT(Shape)
 #define _OP_Shape	{OBJ_NOCLASS}
 #define _ZEBl_Shape {"int id", "char tag", ""}
@@ -29,10 +31,10 @@ OBJ_ENDDAT(Shape)
 #define _ZEBo_Shape {STRUCTOFFS((_O_Shape STAR)0, id), STRUCTOFFS((_O_Shape STAR)0, tag),  0}
 #define _ZEBs_Shape {(short)sizeof(((_O_Shape STAR)0)->id), (short)sizeof(((_O_Shape STAR)0)->tag),  0}
 
+
 OBJ_BEGDAT
 OBJ_DATPARENTS(1)
-
-	int r;   /*12*/
+int r;
 OBJ_ENDDAT(Circle)
 #define _OP_Circle	{OB_Shape, OBJ_NOCLASS}
 #define _ZEBl_Circle {"int r", ""}
@@ -40,12 +42,12 @@ OBJ_ENDDAT(Circle)
 #define _ZEBo_Circle {STRUCTOFFS((_O_Circle STAR)0, r),  0}
 #define _ZEBs_Circle {(short)sizeof(((_O_Circle STAR)0)->r),  0}
 
+
 OBJ_BEGDAT
 OBJ_DATPARENTS(1)
-
-	int inner;   /*16*/
-	OBJ_DAT(Shape) mark;   /*17*/
-	Obj kids;   /*18*/
+int inner;
+	OBJ_DAT(Shape) mark;
+	Obj kids;
 OBJ_ENDDAT(Ring)
 #define _OP_Ring	{OB_Circle, OBJ_NOCLASS}
 #define _ZEBl_Ring {"int inner", "Obj mark", "Obj kids", ""}

@@ -1,3 +1,14 @@
+
+/*
+	Kalm 2.7.1 
+	Declarations of Module 2
+*/
+
+
+
+
+/* File mod2_g2.m	*/
+
 OBJ_DECLCLONE(_C_Base)
 OBJ_DECLFREE(_F_Base)
 OBJ_DECLNEW(_N_Base, (Obj obj, int id ))
@@ -7,13 +18,7 @@ OBJ_DECLNEW(_N_Kid, (Obj obj, int id, int age ))
 OBJ_DECLMETH(_O_Size,(Obj obj, int *out))
 /* supported: Base */
 
-OBJ_DECLCLONE(_C_Tri)
-OBJ_DECLFREE(_F_Tri)
-OBJ_DECLNEW(_N_Tri, (Obj obj)
-)
-OBJ_DECLCLONE(_C_Quad)
-OBJ_DECLFREE(_F_Quad)
-OBJ_DECLNEW(_N_Quad, (Obj obj, int side ))
-OBJ_DECLMETH(_O_m3Size,(Obj obj, int *out))
-/* supported: Tri, Quad */
+
+
+/* File main_g2.m	*/
 
