@@ -151,6 +151,112 @@ TEST_F(X11, ClosingTheXWindowSendsCloseToTheMainWindow) {
     EXPECT_NE(events.find("close shapes"), std::string::npos) << events;   // the main window
 }
 
+// ---- The built-in controls under X with xdotool (platform-ctl-probe) ----
+
+// Waits until the probe's output holds a line beginning with `prefix`;
+// returns that line ("" after ms).
+std::string wait_line(const std::string &file, const std::string &prefix, int ms = 10000) {
+    for (int i = 0; i < ms / 20; ++i) {
+        std::string out = kalmic::testing::read_file(file);
+        size_t at = out.rfind("\n" + prefix);
+        if (out.compare(0, prefix.size(), prefix) == 0) at = 0;
+        else if (at != std::string::npos) ++at;
+        if (at != std::string::npos) {
+            size_t end = out.find('\n', at);
+            if (end != std::string::npos) return out.substr(at, end - at);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+}
+
+std::pair<int, int> origin(const std::string &line) {
+    int x = -1, y = -1;
+    sscanf(line.c_str(), "%*s %d %d", &x, &y);
+    return {x, y};
+}
+
+int xdo(const std::string &args) { return kalmic::testing::run("xdotool " + args + " >/dev/null 2>&1"); }
+
+class X11Controls : public X11 {
+protected:
+    void SetUp() override {
+        X11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        probe_ = plat_test::bin_dir() + "/platform-ctl-probe";
+        out_ = dir_ + "/probe.txt";
+    }
+    void TearDown() override {
+        if (pid_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        X11::TearDown();
+    }
+    // Starts the probe and waits for its X window.
+    void start(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), probe_);
+        pid_ = spawn(args, out_);
+        ASSERT_NE(pid_, 0);
+        ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Kalmic$' >/dev/null 2>&1"), 0);
+        bar_ = origin(wait_line(out_, "bar "));
+        edit_ = origin(wait_line(out_, "edit "));
+        ASSERT_GE(bar_.first, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Alt+F4 ends the probe: WM_CLOSE, then status 0.
+    void close_with_alt_f4() {
+        EXPECT_EQ(xdo("mousemove 300 300 key alt+F4"), 0);
+        int st = wait_for(pid_, 10000);
+        pid_ = 0;
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(wait_line(out_, "close", 100), "close") << kalmic::testing::read_file(out_);
+    }
+    std::string at(std::pair<int, int> o, int dx, int dy) {
+        return std::to_string(o.first + dx) + " " + std::to_string(o.second + dy);
+    }
+    std::string probe_, out_;
+    pid_t pid_ = 0;
+    std::pair<int, int> bar_, edit_;
+};
+
+TEST_F(X11Controls, AThumbDragPrintsItsScrollCodesAndAltF4Closes) {
+    start();
+    // the thumb (position 50 of 0..100) lies at 100..116 of the bar
+    std::string cmd = "mousemove " + at(bar_, 8, 108) + " mousedown 1";
+    for (int dy = 10; dy <= 40; dy += 10) cmd += " sleep 0.05 mousemove " + at(bar_, 8, 108 + dy);
+    cmd += " sleep 0.05 mouseup 1";
+    EXPECT_EQ(xdo(cmd), 0);
+    EXPECT_EQ(wait_line(out_, "vscroll SB_ENDSCROLL"), "vscroll SB_ENDSCROLL 0") << kalmic::testing::read_file(out_);
+    std::string out = kalmic::testing::read_file(out_);
+    EXPECT_NE(out.find("vscroll SB_THUMBTRACK 56\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("vscroll SB_THUMBTRACK 74\nvscroll SB_THUMBPOSITION 74\nvscroll SB_ENDSCROLL 0\n"),
+              std::string::npos) << out;
+    close_with_alt_f4();
+}
+
+TEST_F(X11Controls, AClickIntoTheEditAndTypedTextReachIt) {
+    start();
+    EXPECT_EQ(xdo("mousemove " + at(edit_, 20, 10) + " click 1"), 0);
+    EXPECT_EQ(wait_line(out_, "EN_SETFOCUS"), "EN_SETFOCUS");
+    EXPECT_EQ(xdo("type --delay 30 hello"), 0);
+    EXPECT_EQ(wait_line(out_, "text hello"), "text hello") << kalmic::testing::read_file(out_);
+    std::string out = kalmic::testing::read_file(out_);
+    size_t first = out.find("EN_SETFOCUS");
+    EXPECT_EQ(out.find("EN_SETFOCUS", first + 1), std::string::npos) << out;
+    close_with_alt_f4();
+}
+
+TEST_F(X11Controls, ReturnAnswersTheBoxTheProgramOpened) {
+    start({"--box"});
+    EXPECT_EQ(wait_line(out_, "box-open"), "box-open");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(xdo("mousemove 300 300 key Return"), 0);
+    EXPECT_EQ(wait_line(out_, "box "), "box 6") << kalmic::testing::read_file(out_);
+    close_with_alt_f4();
+}
+
 // A window that never validates (its WM_PAINT draws nothing and leaves the
 // region) keeps WM_PAINT coming, as on Windows; the X11 events must still be
 // read meanwhile, so the window manager's close request arrives as WM_CLOSE.

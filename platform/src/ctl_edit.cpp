@@ -23,6 +23,8 @@ constexpr int16_t kMargin = 1;
 
 enum class Run : uint8_t { none, typing, deleting };
 
+struct Line { int32_t start, len; };
+
 struct Edit {
     std::string text;
     int32_t anchor = 0, caret = 0;   // the selection runs between them; caret is the moving end
@@ -42,14 +44,25 @@ struct Edit {
     std::string undo_text;
     int32_t undo_anchor = 0, undo_caret = 0;
     Run run = Run::none;             // consecutive typing (or deleting) is one undo step
+    // the advances of the 256 characters in the present font (and password
+    // character), so that measuring a long line is a table walk
+    mutable FontFace *adv_face = nullptr;
+    mutable char adv_password = 0;
+    mutable int32_t adv[256] = {};
+    // the lines of the text, made again after each change of it
+    mutable std::vector<Line> lines;
+    mutable bool lines_valid = false;
+    mutable bool lines_multi = false;
 };
-
-struct Line { int32_t start, len; };
 
 bool multiline(Wnd *w) { return (w->style & ES_MULTILINE) != 0; }
 
-std::vector<Line> lines_of(Wnd *w, const Edit &e) {
-    std::vector<Line> out;
+const std::vector<Line> &lines_of(Wnd *w, const Edit &e) {
+    if (e.lines_valid && e.lines_multi == multiline(w)) return e.lines;
+    std::vector<Line> &out = e.lines;
+    out.clear();
+    e.lines_valid = true;
+    e.lines_multi = multiline(w);
     if (!multiline(w)) {
         out.push_back(Line{0, int32_t(e.text.size())});
         return out;
@@ -67,9 +80,8 @@ std::vector<Line> lines_of(Wnd *w, const Edit &e) {
 }
 
 int32_t line_of(const std::vector<Line> &ls, int32_t pos) {
-    for (size_t i = ls.size(); i-- > 0;)
-        if (pos >= ls[i].start) return int32_t(i);
-    return 0;
+    auto it = std::upper_bound(ls.begin(), ls.end(), pos, [](int32_t p, const Line &l) { return p < l.start; });
+    return it == ls.begin() ? 0 : int32_t(it - ls.begin() - 1);
 }
 
 FontFace *face_of(const Edit &e) {
@@ -77,20 +89,31 @@ FontFace *face_of(const Edit &e) {
     return font_face(f ? f : stock_system_font());
 }
 
-// Width of text[from, to) on one line, with tab stops every eight average
-// characters from the line's start (x0 pixels before from).
+const int32_t *advances(FontFace *ff, const Edit &e) {
+    if (e.adv_face != ff || e.adv_password != e.password) {
+        for (int c = 0; c < 256; ++c) e.adv[c] = glyph(ff, e.password ? uint8_t(e.password) : uint8_t(c)).advance;
+        e.adv_face = ff;
+        e.adv_password = e.password;
+    }
+    return e.adv;
+}
+
+// The advance of one character at x pixels from its line's start; tab
+// stops lie every eight average characters.
 int32_t advance(FontFace *ff, const Edit &e, uint8_t ch, int32_t x) {
-    if (e.password) return glyph(ff, uint8_t(e.password)).advance;
-    if (ch == '\t') {
+    if (ch == '\t' && !e.password) {
         int32_t stop = std::max<int32_t>(1, ff->ave_width * 8);
         return stop - x % stop;
     }
-    return glyph(ff, ch).advance;
+    return advances(ff, e)[ch];
 }
 
+// The width of a line's text up to pos.
 int32_t width_to(FontFace *ff, const Edit &e, const Line &l, int32_t pos) {
-    int32_t x = 0;
-    for (int32_t i = l.start; i < pos && i < l.start + l.len; ++i) x += advance(ff, e, uint8_t(e.text[size_t(i)]), x);
+    const int32_t *adv = advances(ff, e);
+    int32_t x = 0, end = std::min(pos, l.start + l.len);
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(e.text.data());
+    for (int32_t i = l.start; i < end; ++i) x += s[i] == '\t' ? advance(ff, e, '\t', x) : adv[s[i]];
     return x;
 }
 
@@ -120,7 +143,7 @@ int32_t visible_lines(Wnd *w, FontFace *ff) {
 // of the width when it passes an edge, and line by line.
 void keep_caret_visible(Wnd *w, Edit &e) {
     FontFace *ff = face_of(e);
-    std::vector<Line> ls = lines_of(w, e);
+    const std::vector<Line> &ls = lines_of(w, e);
     int32_t li = line_of(ls, e.caret);
     RECT a = text_area(w);
     int32_t aw = std::max<int32_t>(1, a.right - a.left);
@@ -139,7 +162,7 @@ void keep_caret_visible(Wnd *w, Edit &e) {
 void place_caret(HWND, Wnd *w, const Edit &e) {
     if (!e.focused) return;
     FontFace *ff = face_of(e);
-    std::vector<Line> ls = lines_of(w, e);
+    const std::vector<Line> &ls = lines_of(w, e);
     int32_t li = line_of(ls, e.caret);
     RECT a = text_area(w);
     int32_t x = a.left + width_to(ff, e, ls[size_t(li)], e.caret) - e.xoff;
@@ -178,7 +201,7 @@ void paint(HWND h, HDC dc, const Edit &e) {
     RECT a = text_area(w);
     bool showSel = e.focused || (w->style & ES_NOHIDESEL);
     int32_t s0 = showSel ? sel_lo(e) : 0, s1 = showSel ? sel_hi(e) : 0;
-    std::vector<Line> ls = lines_of(w, e);
+    const std::vector<Line> &ls = lines_of(w, e);
     int32_t lh = std::max<int32_t>(1, ff->height);
     for (int32_t li = e.top; li < int32_t(ls.size()); ++li) {
         int32_t y = a.top + (li - e.top) * lh;
@@ -292,6 +315,7 @@ bool replace_sel(HWND h, Wnd *w, Edit &e, std::string s, Run kind) {
     if (change) {
         save_undo(e, kind);
         e.text.replace(size_t(lo), size_t(hi - lo), s);
+        e.lines_valid = false;
         e.anchor = e.caret = lo + int32_t(s.size());
         e.goal_x = -1;
     }
@@ -343,6 +367,7 @@ bool paste(HWND h, Wnd *w, Edit &e) {
 bool undo(HWND h, Wnd *w, Edit &e) {
     if (!e.can_undo || e.readonly) return false;
     std::swap(e.text, e.undo_text);
+    e.lines_valid = false;
     std::swap(e.anchor, e.undo_anchor);
     std::swap(e.caret, e.undo_caret);
     int32_t n = int32_t(e.text.size());
@@ -370,7 +395,7 @@ int32_t word_right(const Edit &e, int32_t p) {
 // The character position under a client point.
 int32_t pos_at_point(Wnd *w, const Edit &e, POINT pt) {
     FontFace *ff = face_of(e);
-    std::vector<Line> ls = lines_of(w, e);
+    const std::vector<Line> &ls = lines_of(w, e);
     RECT a = text_area(w);
     int32_t li = e.top + (pt.y - a.top) / std::max<int32_t>(1, ff->height);
     if (pt.y < a.top) li = e.top - 1;
@@ -381,7 +406,7 @@ int32_t pos_at_point(Wnd *w, const Edit &e, POINT pt) {
 void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
     bool shift = GetKeyState(int16_t(VK_SHIFT)) < 0, ctrl = GetKeyState(int16_t(VK_CONTROL)) < 0;
     bool multi = multiline(w);
-    std::vector<Line> ls = lines_of(w, e);
+    const std::vector<Line> &ls = lines_of(w, e);
     int32_t n = int32_t(e.text.size());
     int32_t li = line_of(ls, e.caret);
     int32_t to = e.caret;
@@ -531,6 +556,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
             return FALSE;
         }
         e.text.assign(t ? t : "", len);
+        e.lines_valid = false;
         e.anchor = e.caret = 0;
         e.xoff = e.top = 0;
         e.goal_x = -1;
@@ -694,19 +720,19 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return line_of(lines_of(w, e), p);
     }
     case EM_LINEINDEX: {
-        std::vector<Line> ls = lines_of(w, e);
+        const std::vector<Line> &ls = lines_of(w, e);
         int32_t li = int16_t(wp) < 0 ? line_of(ls, e.caret) : int32_t(wp);
         return li < int32_t(ls.size()) ? ls[size_t(li)].start : -1;
     }
     case EM_LINELENGTH: {
-        std::vector<Line> ls = lines_of(w, e);
+        const std::vector<Line> &ls = lines_of(w, e);
         int32_t p = int16_t(wp) < 0 ? e.caret : std::min<int32_t>(wp, n);
         return ls[size_t(line_of(ls, p))].len;
     }
     case EM_GETLINE: {
         // lParam: a buffer whose first word holds its size; no terminator
         char *buf = static_cast<char *>(LParamToPtr(lp));
-        std::vector<Line> ls = lines_of(w, e);
+        const std::vector<Line> &ls = lines_of(w, e);
         if (!buf || wp >= ls.size()) return 0;
         WORD size;
         memcpy(&size, buf, sizeof size);
