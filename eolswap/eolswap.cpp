@@ -64,19 +64,51 @@ int16_t read_line(FILE *in, FILE *out, std::string &line) {
 constexpr size_t kMaxName = 1023;
 
 Hdl open_rw(const std::string &name) {
-    if (name.size() > kMaxName || name.find('\0') != std::string::npos) return nullptr;
+    if (name.size() > kMaxName) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
     return bas__open(name.c_str(), "rb+");
+}
+
+// Why a name could not be opened, when it names something that is there
+// (a missing file needs no reason).
+void say_why(FILE *out, const std::string &name, int err, bool always) {
+    if (err != ENOENT && err != 0)
+        fprintf(out, "%sSorry, can't open file '%s' (%s)\n", kBlanks, name.c_str(), strerror(err));
+    else if (always)
+        fprintf(out, "%sSorry, can't open file '%s'\n", kBlanks, name.c_str());
 }
 
 // Opens a file for reading and writing, as typed or else with ".M" appended
 // (so a module's source file can be named without its extension).
 Hdl open_source(FILE *out, std::string &name) {
+    errno = 0;
     Hdl f = open_rw(name);
     if (f) return f;
+    say_why(out, name, errno, false);
     name += ".M";
+    errno = 0;
     f = open_rw(name);
-    if (!f) fprintf(out, "%sSorry, can't open file '%s'\n", kBlanks, name.c_str());
+    if (!f) say_why(out, name, errno, true);
     return f;
+}
+
+// True when the file at `target` is still the one whose status is `st`:
+// the same file, of the same size and modification time.  *reason says
+// what became of it otherwise.
+bool still_the_same(const std::string &target, const struct stat &st, const char **reason) {
+    struct stat now;
+    if (stat(target.c_str(), &now) != 0) {
+        *reason = "it was removed meanwhile";
+        return false;
+    }
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino || now.st_size != st.st_size ||
+        now.st_mtim.tv_sec != st.st_mtim.tv_sec || now.st_mtim.tv_nsec != st.st_mtim.tv_nsec) {
+        *reason = "another program changed it meanwhile";
+        return false;
+    }
+    return true;
 }
 
 // Reads up to `room` bytes, in pieces, until the room is full or the file
@@ -188,9 +220,19 @@ int16_t regular_file(FILE *out, Hdl f, const std::string &name, const char *outc
     return 1;
 }
 
+int16_t convert_one(Session &s, std::string &name);
+
 }  // namespace
 
 int16_t convert_file(Session &s, std::string &name) {
+    int16_t ok = convert_one(s, name);
+    if (!ok) s.failed = true;
+    return ok;
+}
+
+namespace {
+
+int16_t convert_one(Session &s, std::string &name) {
     Hdl f = open_source(s.out, name);
     if (!f) return 0;
     std::string target;
@@ -211,6 +253,7 @@ int16_t convert_file(Session &s, std::string &name) {
     bool read_failed = false;
     int16_t ok = stream_converted(s, f, fd, &read_failed);
     int err = errno;
+    const char *reason = nullptr;
     bas__close(f);
     if (ok) {
         // The owner can only be kept by a privileged user; the permission
@@ -225,6 +268,10 @@ int16_t convert_file(Session &s, std::string &name) {
         ok = 0;
         err = errno;
     }
+    // The text read must still be the file's: a save of another program
+    // meanwhile is not overwritten, and a file removed is not made again.
+    if (ok && s.before_replace) s.before_replace();
+    if (ok && !still_the_same(target, st, &reason)) ok = 0;
     if (ok && rename(tmpname.c_str(), target.c_str()) != 0) {
         ok = 0;
         err = errno;
@@ -232,10 +279,12 @@ int16_t convert_file(Session &s, std::string &name) {
     if (!ok) {
         unlink(tmpname.c_str());
         DBG_CONERR(s.out, "convert_file", "can't %s file '%s' (%s); it is left unchanged",
-                   read_failed ? "read" : "write", name.c_str(), strerror(err));
+                   read_failed ? "read" : "write", name.c_str(), reason ? reason : strerror(err));
     }
     return ok;
 }
+
+}  // namespace
 
 namespace {
 
@@ -293,7 +342,10 @@ int16_t read_list(Session &s, std::string &listname, size_t *len) {
 
 void convert_listfile(Session &s, std::string &listname) {
     size_t len = 0;
-    if (!read_list(s, listname, &len)) return;
+    if (!read_list(s, listname, &len)) {
+        s.failed = true;
+        return;
+    }
     fputs(kBlanks, s.out);
     // Entries are copied out, as converting them reuses nothing of the
     // list block but the list must stay intact while they are converted.
@@ -367,7 +419,7 @@ int run(FILE *in, FILE *out, uint32_t block_size) {
     }
     free_blocks(s);
     fflush(out);
-    return 0;
+    return s.failed ? 1 : 0;
 }
 
 }  // namespace eolswap

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "bas.h"
@@ -41,7 +42,8 @@ constexpr uint32_t kFileBlockSize = 1u << 20;
 // First size of the list block; it grows to hold a list of any length.
 constexpr uint32_t kListBlockSize = 10000;
 
-// The state of one run: the conversion chosen and the two blocks.
+// The state of one run: the conversion chosen, the two blocks, and
+// whether a file could not be converted.
 struct Session {
     FILE *out = nullptr;  // the console
     char letter = 0;
@@ -51,15 +53,23 @@ struct Session {
     Memhdl list_mem = 0;
     char *list_block = nullptr;
     uint32_t list_size = 0;
+    bool failed = false;  // a file or a list could not be converted
+    // Runs when a file has been read and converted, just before it is
+    // replaced (tests use it to play a program that saves the file
+    // meanwhile).
+    std::function<void()> before_replace;
 };
 
 // Converts one file and writes it back.  A name that cannot be opened is
 // tried once more with ".M" appended (the name is changed in place); when
-// that fails too, "         Sorry, can't open file '<name>'" is shown.  The
-// converted text goes to a temporary file in the file's folder, which then
-// replaces the file; on any failure the file is left as it was, the
-// temporary file is removed and a message names the file.  Returns 1 when
-// the file was converted, else 0.
+// that fails too, "         Sorry, can't open file '<name>'" is shown (a
+// file that is there but cannot be opened is named with the reason
+// first).  The converted text goes to a temporary file in the file's
+// folder, which then replaces the file, unless the file was changed,
+// replaced or removed by another program meanwhile; on any failure the
+// file is left as it was, the temporary file is removed and a message
+// names the file.  Returns 1 when the file was converted, else 0 (and
+// s.failed is set).
 int16_t convert_file(Session &s, std::string &name);
 
 // Converts every file named in the list file (the name after the "!"):
@@ -69,7 +79,8 @@ void convert_listfile(Session &s, std::string &listname);
 
 // The whole dialogue.  block_size is the file block's size (at least 2;
 // tests pass small ones to exercise the streaming).  Returns the exit code:
-// 0, or 1 when the blocks could not be allocated.
+// 0, or 1 when the blocks could not be allocated or a file or a list
+// could not be converted.
 int run(FILE *in, FILE *out, uint32_t block_size = kFileBlockSize);
 
 }  // namespace eolswap

@@ -201,7 +201,7 @@ TEST_F(EolswapProgram, PromptsReachAPipeBeforeTheAnswer) {
     send("!two.lst\n");
     ASSERT_TRUE(expect(kPrompt + kBlanks + "." + sorry_open("none.M") + "." + kPrompt)) << output_;
     send("\n");
-    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(finish(), 1);  // "none" could not be converted
 }
 
 TEST_F(EolswapProgram, AnswerOtherThanAToDEndsAtOnce) {
@@ -224,7 +224,7 @@ TEST_F(EolswapProgram, MissingNameIsRetriedWithDotM) {
     write_file("prog.M", "a\r\nb\r\n");
     write_file("lower.m", "c\r\n");
     // A typed line ends at a zero byte, as every text does.
-    ASSERT_EQ(run("d\nprog\nnone\nlower\n" + std::string("none\0tail\n", 10) + "\n"), 0);
+    ASSERT_EQ(run("d\nprog\nnone\nlower\n" + std::string("none\0tail\n", 10) + "\n"), 1);
     EXPECT_EQ(output_, kStart + kPrompt + kPrompt + sorry_open("none.M") + kPrompt + kPrompt + sorry_open("none.M") +
                            kPrompt);
     EXPECT_EQ(read_file("prog.M"), "a\rb\r");
@@ -252,7 +252,7 @@ TEST_F(EolswapProgram, ListEntriesThatCannotBeOpened) {
     write_file("files.lst", "a.m\nnope\n\x1a");
     // The list is found with ".M" too, and its 0x1A ends as a blank entry.
     write_file("mods.M", "a.m\n");
-    ASSERT_EQ(run("c\n!files.lst\n!mods\n\n"), 0);
+    ASSERT_EQ(run("c\n!files.lst\n!mods\n\n"), 1);
     EXPECT_EQ(output_, kStart + kPrompt + kBlanks + "." + sorry_open("nope.M") + "." + sorry_open(" .M") + "." +
                            kPrompt + kBlanks + "." + kPrompt);
 }
@@ -262,7 +262,7 @@ TEST_F(EolswapProgram, EmptyAndMissingListFiles) {
     // A file read before must not lend its text to a list that is missing.
     write_file("names", "victim\r\n");
     write_file("victim", "v\r\n");
-    ASSERT_EQ(run("c\n!empty.lst\nnames\n!missing\n\n"), 0);
+    ASSERT_EQ(run("c\n!empty.lst\nnames\n!missing\n\n"), 1);
     EXPECT_EQ(output_, kStart + kPrompt + kBlanks + kPrompt + kPrompt + sorry_open("missing.M") + kPrompt);
     EXPECT_EQ(read_file("names"), "victim\n");
     EXPECT_EQ(read_file("victim"), "v\r\n");
@@ -295,8 +295,9 @@ TEST_F(EolswapProgram, NameLongerThanTheFileLayerTakesIsNotCut) {
     ASSERT_EQ(prefix.size(), 1023u);
     write_file(prefix, "x\r\n");
     std::string name = prefix + std::string(80, 'z');
-    ASSERT_EQ(run("c\n" + name + "\n\n"), 0);
-    EXPECT_EQ(output_, kStart + kPrompt + sorry_open(name + ".M") + kPrompt);
+    ASSERT_EQ(run("c\n" + name + "\n\n"), 1);
+    EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't open file '" + name + "' (File name too long)\n" +
+                           "         Sorry, can't open file '" + name + ".M' (File name too long)\n" + kPrompt);
     EXPECT_EQ(read_file(prefix), "x\r\n");
 }
 
@@ -339,8 +340,8 @@ TEST_F(EolswapProgram, RewriteKeepsPermissionsAndLinks) {
 // Sets or clears the immutable flag of a folder: nothing can be created in
 // it, not even by root.  False when the file system or the rights do not
 // allow it.
-bool set_immutable(const char *folder, bool on) {
-    int fd = open(folder, O_RDONLY | O_DIRECTORY);
+bool set_immutable(const char *path, bool on) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     int flags = 0;
     bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -369,12 +370,52 @@ TEST_F(EolswapProgram, RewriteIntoReadOnlyFolderFailsCleanly) {
     if (immutable) set_immutable("ro", false);
     chmod("ro", 0755);
     if (opt.as_nobody && rc == 126) GTEST_SKIP() << "the folder cannot be made read-only for root";
-    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(rc, 1);
     const std::string reason = immutable ? "Operation not permitted" : "Permission denied";
     EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't write file 'ro/f.txt' (" + reason +
                            "); it is left unchanged\n" + kPrompt);
     EXPECT_EQ(read_file("ro/f.txt"), "x\r\ny\r\n");
     EXPECT_EQ(names("ro"), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(EolswapProgram, FileThatCannotBeOpenedIsNamedWithItsReason) {
+    // The file is there but may not be written: the reason is given for
+    // the file itself before ".M" is tried, and the exit status is 1.
+    write_file("ro.txt", "x\r\n");
+    chmod("ro.txt", 0444);
+    Options opt;
+    bool immutable = geteuid() == 0 && set_immutable("ro.txt", true);
+    if (geteuid() == 0 && !immutable) {
+        opt.as_nobody = true;
+        chmod(".", 0711);
+    }
+    int rc = run("c\nro.txt\n\n", opt);
+    if (immutable) set_immutable("ro.txt", false);
+    if (opt.as_nobody && rc == 126) GTEST_SKIP() << "the file cannot be made read-only for root";
+    EXPECT_EQ(rc, 1);
+    const std::string reason = immutable ? "Operation not permitted" : "Permission denied";
+    EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't open file 'ro.txt' (" + reason + ")\n" +
+                           sorry_open("ro.txt.M") + kPrompt);
+    EXPECT_EQ(read_file("ro.txt"), "x\r\n");
+}
+
+TEST_F(EolswapProgram, ExitStatusSaysWhetherEveryFileWasConverted) {
+    write_file("a.txt", "a\r\n");
+    write_file("ok.lst", "a.txt\n");
+    write_file("bad.lst", "a.txt\nnone\n");
+    struct {
+        const char *input;
+        int rc;
+    } cases[] = {
+        {"c\na.txt\n!ok.lst\n\n", 0},
+        {"c\na.txt\nnone\na.txt\n\n", 1},
+        {"c\n!bad.lst\n\n", 1},
+        {"c\n!missing.lst\n\n", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(run(c.input), c.rc) << output_;
+    }
 }
 
 TEST_F(EolswapProgram, FailedWriteLeavesTheFileAndRemovesTheTemporary) {
@@ -384,7 +425,7 @@ TEST_F(EolswapProgram, FailedWriteLeavesTheFileAndRemovesTheTemporary) {
     write_file("g.txt", "g\r\n");
     Options opt;
     opt.max_file_size = 100000;  // writes past this size fail
-    ASSERT_EQ(run("c\nf.txt\ng.txt\n\n", opt), 0);
+    ASSERT_EQ(run("c\nf.txt\ng.txt\n\n", opt), 1);
     EXPECT_EQ(output_, kStart + kPrompt +
                            "         Sorry, can't write file 'f.txt' (File too large); it is left unchanged\n" +
                            kPrompt + kPrompt);
@@ -402,10 +443,10 @@ TEST_F(EolswapProgram, FailedWriteLeavesTheFileAndRemovesTheTemporary) {
 TEST_F(EolswapProgram, NotARegularFileIsLeftAlone) {
     fs::create_directory("folder.M");
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
-    ASSERT_EQ(run("c\nfolder\nfifo\n!fifo\n\n"), 0);
+    ASSERT_EQ(run("c\nfolder\nfifo\n!fifo\n\n"), 1);
     // A folder cannot be opened for writing at all; a pipe can, but it is
     // not replaced by a file, nor read as a list (it would never end).
-    EXPECT_EQ(output_, kStart + kPrompt + sorry_open("folder.M") + kPrompt +
+    EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't open file 'folder.M' (Is a directory)\n" + kPrompt +
                            "         Sorry, 'fifo' is not a regular file; it is left unchanged\n" + kPrompt +
                            "         Sorry, 'fifo' is not a regular file; nothing was converted\n" + kPrompt);
     EXPECT_TRUE(fs::is_directory("folder.M"));

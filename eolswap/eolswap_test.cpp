@@ -2,8 +2,11 @@
 // conversions, the streaming of a file through a small file block, and a
 // failing allocation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,6 +198,54 @@ TEST_F(EolswapDialogue, ListThatFindsNoMemoryConvertsNothing) {
     free(buf);
     bas__free(s.list_mem);
     bas__free(s.file_mem);
+}
+
+TEST_F(EolswapDialogue, FileSavedOrRemovedMeanwhileIsLeftAsItIs) {
+    // Another program saves the file while it is converted: in place, by
+    // a rename over it, or removes it.  Its save stays, a removed file is
+    // not made again, and the temporary file goes.
+    struct Case {
+        const char *what, *reason;
+        void (*other)();
+        const char *left;  // the file afterwards, null: missing
+    } cases[] = {
+        {"in place", "another program changed it meanwhile",
+         [] { write_file("f.txt", "saved by the other\r\n"); }, "saved by the other\r\n"},
+        {"by a rename", "another program changed it meanwhile",
+         [] {
+             write_file("f.new", "x\r\ny\r\n");
+             rename("f.new", "f.txt");
+         },
+         "x\r\ny\r\n"},
+        {"removed", "it was removed meanwhile", [] { remove("f.txt"); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("f.txt", "x\r\ny\r\n");
+        eolswap::Session s;
+        char *buf = nullptr;
+        size_t size = 0;
+        s.out = open_memstream(&buf, &size);
+        s.letter = 'c';
+        s.file_size = 64;
+        s.file_mem = bas__alloc(s.file_size);
+        s.file_block = static_cast<char *>(bas__lock(s.file_mem));
+        s.before_replace = c.other;
+        std::string name = "f.txt";
+        EXPECT_EQ(eolswap::convert_file(s, name), 0);
+        EXPECT_TRUE(s.failed);
+        fclose(s.out);
+        EXPECT_EQ(std::string(buf, size),
+                  std::string("         Sorry, can't write file 'f.txt' (") + c.reason + "); it is left unchanged\n");
+        free(buf);
+        bas__free(s.file_mem);
+        if (c.left)
+            EXPECT_EQ(read_file("f.txt"), c.left);
+        else
+            EXPECT_FALSE(kalmic::testing::exists("f.txt"));
+        for (const auto &e : std::filesystem::directory_iterator("."))
+            EXPECT_TRUE(e.path().filename() == "f.txt" || e.path().filename() == "dbgout.txt") << e.path();
+    }
 }
 
 }  // namespace
