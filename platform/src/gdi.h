@@ -14,6 +14,7 @@ struct GdiState {
 extern GdiState g_gdi;
 
 // ---- DCs (gdi_dc.cpp)
+HDC new_dc(DC::Type type, HWND hwnd);
 DC *dc_of(HDC h, Target &t);       // the DC and its target; null when it has none
 bool is_selected(HGDIOBJ h);       // selected into a DC, or saved by SaveDC
 

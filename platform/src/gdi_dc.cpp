@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gdi.h"
+#include "printer.h"
 #include "wm.h"
 
 namespace win::detail {
@@ -29,7 +30,7 @@ void dc_defaults(DCState &s) {
 
 void dc_changed(DC *dc) { dc->clip_gen = 0; }
 
-static HDC new_dc(DC::Type type, HWND hwnd) {
+HDC new_dc(DC::Type type, HWND hwnd) {
     auto *d = new DC();
     d->type = type;
     d->hwnd = hwnd;
@@ -55,6 +56,11 @@ static bool dc_base(DC *dc, Surface &surf, int32_t &dx, int32_t &dy, Rgn &clip) 
         clip = Rgn(R{0, 0, b->w, b->h});
         return true;
     }
+    case DC::printer:
+        if (!printer_surface(dc, surf)) return false;
+        dx = dy = 0;
+        clip = Rgn(R{0, 0, surf.w, surf.h});
+        return true;
     case DC::screen:
     case DC::info:
         surf = screen_surface();
@@ -79,7 +85,7 @@ static bool dc_base(DC *dc, Surface &surf, int32_t &dx, int32_t &dy, Rgn &clip) 
 bool dc_target(DC *dc, Target &t) {
     Surface surf;
     int32_t dx = 0, dy = 0;
-    if (dc->clip_gen != g_wm.geom_gen || dc->type == DC::memory) {
+    if (dc->clip_gen != g_wm.geom_gen || dc->type == DC::memory || dc->type == DC::printer) {
         Rgn clip;
         if (!dc_base(dc, surf, dx, dy, clip)) return false;
         if (dc->s.clip) {
@@ -180,10 +186,10 @@ int16_t ReleaseDC(HWND, HDC hdc) {
     return 1;
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void *) {
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init) {
     ensure_started();
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return new_dc(DC::screen, 0);
-    return 0;   // printer drivers arrive with printing
+    return printer_dc(driver, device, output, static_cast<const DEVMODE *>(init), false);
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -235,6 +241,7 @@ BOOL RestoreDC(HDC hdc, int16_t level) {
 int16_t GetDeviceCaps(HDC hdc, int16_t i) {
     DC *dc = get<DC>(hdc);
     if (!dc) return 0;
+    if (dc->type == DC::printer && dc->prn) return printer_caps(*dc->prn, i);
     Surface &s = screen_surface();
     switch (i) {
     case DRIVERVERSION: return 0x030A;

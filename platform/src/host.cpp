@@ -119,6 +119,8 @@ void shutdown() {
     wm_shutdown();
     gdi_shutdown();
     kernel_shutdown();
+    modules_shutdown();
+    print_commands_reap();
     g_backend.reset();
     g_pixels.clear();
     g_screen = Surface{};

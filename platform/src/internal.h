@@ -59,7 +59,7 @@ struct Rgn {
 
 // ---- Handle table ----
 enum class Kind : uint8_t { none, window, dc, pen, brush, font, bitmap, region, palette, cursor, icon, memory, menu,
-                            resource };
+                            resource, module };
 
 struct Obj {
     Kind kind;
@@ -174,10 +174,12 @@ struct DCState {
     POINT cur, worg, vorg;
     std::optional<Rgn> clip;
 };
+struct Printer;   // printer.h
 struct DC : Obj {
     static constexpr Kind kKind = Kind::dc;
     DC() : Obj(kKind) {}
-    enum Type : uint8_t { window, memory, screen, info } type = window;
+    enum Type : uint8_t { window, memory, screen, info, printer } type = window;
+    std::shared_ptr<Printer> prn;   // a printer DC's page, settings and job
     HWND hwnd = 0;
     bool whole_window = false;  // GetWindowDC: the frame too
     bool own = false;           // a CS_OWNDC window's DC
@@ -340,6 +342,8 @@ std::vector<HDC> &live_dcs();
 void wm_shutdown();
 void gdi_shutdown();
 void gdi_init();
+void modules_shutdown();
+void print_commands_reap();
 
 }  // namespace win::detail
 

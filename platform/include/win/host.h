@@ -28,6 +28,26 @@ Backend backend();
 // display.  start() may be called again afterwards.
 void shutdown();
 
+// ---- The program's start ----
+// The four start arguments of WinMain.  instance is the program's instance
+// handle; previous is not 0 when another copy of the same program runs (it
+// holds the lock "kalmic-<program>.lock" in $XDG_RUNTIME_DIR, else in
+// $HOME/.kalmic, until it ends); command_line is argv[1..] joined by
+// blanks; show comes from $KALMIC_SHOW (normal, maximized, minimized,
+// hidden or a number 0 to 9; default SW_SHOWNORMAL).  The first call
+// decides; later calls give the same values.
+struct StartArgs {
+    HINSTANCE instance;
+    HINSTANCE previous;
+    std::string command_line;
+    int16_t show;
+    bool previous_runs;
+};
+StartArgs start_program(int argc, char **argv);
+using WinMainProc = int16_t (*)(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int16_t show);
+// Starts the layer and calls WinMain with the start arguments; its result.
+int run_winmain(WinMainProc winMain, int argc, char **argv);
+
 // The application's main window: closing the X window sends it WM_CLOSE.
 // Defaults to the first top-level window created.
 void set_main_window(HWND hwnd);
@@ -136,6 +156,11 @@ int32_t live_global_blocks();
 void fail_global_allocs(int32_t n);
 // The system cursor currently shown (the IDC_ resource number, 0 for none).
 uint16_t cursor_shape();
+
+// ---- The printer ----
+// The next n pages of the built-in printer cannot be allocated (StartPage
+// fails as out of memory, EndPage gives SP_OUTOFMEMORY).
+void printer_fail_next_pages(int32_t n);
 
 // ---- X11 ----
 // Handles the X events that are waiting and shows the dirty part of the

@@ -29,6 +29,11 @@ using COLORREF = uint32_t;
 using ATOM = uint16_t;
 using LPSTR = char *;
 using LPCSTR = const char *;
+// A far pointer kept inside a record whose size is fixed (DOCINFO,
+// OPENFILENAME, PRINTDLG): the 32-bit token of PtrToLParam (FarPtr below).
+// The layer reads such a pointer when the call starts, so set it right
+// before the call.
+using SEGPTR = DWORD;
 
 using HANDLE = uint16_t;
 using HWND = uint16_t;
@@ -44,6 +49,8 @@ using HCURSOR = uint16_t;
 using HICON = uint16_t;
 using HMENU = uint16_t;
 using HINSTANCE = uint16_t;
+using HMODULE = uint16_t;
+using HGLOBAL = uint16_t;
 using HTASK = uint16_t;
 using HGLOBAL = uint16_t;
 using HRSRC = uint16_t;
@@ -860,6 +867,11 @@ inline constexpr int16_t RC_BITBLT = int16_t(0x0001);
 inline constexpr int16_t RC_BITMAP64 = int16_t(0x0008);
 inline constexpr int16_t RC_PALETTE = int16_t(0x0100);
 inline constexpr int16_t RC_STRETCHBLT = int16_t(0x0800);
+inline constexpr int16_t RC_BANDING = int16_t(0x0002);
+inline constexpr int16_t RC_SCALING = int16_t(0x0004);
+inline constexpr int16_t RC_BIGFONT = int16_t(0x0400);
+inline constexpr int16_t RC_DI_BITMAP = int16_t(0x0080);
+inline constexpr int16_t RC_DIBTODEV = int16_t(0x0200);
 // SelectPalette/RealizePalette error value
 constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
 // GetObject kinds are implied by the handle; OBJ_ kinds for host counters:
@@ -920,6 +932,11 @@ DWORD GetCurrentTime();
 int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, int16_t size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int16_t def);
+// Libraries.  The one library the layer knows is the driver of its built-in
+// printer, "PDF.DRV" (see the printer below); every other name fails with
+// 2 (file not found).  Handles below 32 are the loader's error codes.
+HINSTANCE LoadLibrary(LPCSTR name);
+void FreeLibrary(HINSTANCE lib);
 
 // ============================================================ USER
 // Classes
@@ -983,6 +1000,7 @@ LONG WndProcToLong(WNDPROC proc);
 LPARAM PtrToLParam(const void *p);
 void *LParamToPtr(LPARAM lParam);
 template <class T> T *LParamTo(LPARAM lParam) { return static_cast<T *>(LParamToPtr(lParam)); }
+inline SEGPTR FarPtr(const void *p) { return SEGPTR(PtrToLParam(p)); }
 int16_t GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND parent, int16_t id);
 BOOL LockWindowUpdate(HWND hwnd);
@@ -1208,5 +1226,97 @@ int16_t UpdateColors(HDC hdc);
 UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY *out);
 UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY *in);
 UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color);
+
+// ============================================================ Printing (GDI)
+// The built-in printer "Kalmic PDF" with its driver "PDF" (library
+// "PDF.DRV") draws every page with the same raster engine as the screen, on
+// A4 at 300 dpi unless a DEVMODE or the profile asks otherwise, and writes
+// each document as one PDF.  Its DC comes from
+// CreateDC("PDF", "Kalmic PDF", port, devmode) or from PrintDlg.  The port
+// "FILE:" (or any port ending in ':') is the folder $KALMIC_PRINT_DIR
+// (default $HOME/.kalmic/print), where the file is the document name made
+// safe (letters, digits, ". _ -" and blanks; others become '_') with ".pdf",
+// numbered "-2", "-3", ... when the name is taken; another port, or the
+// DOCINFO's output, names the file as a DOS path.  With
+// $KALMIC_PRINT_COMMAND set (for example "lp -d office") the finished file
+// is handed to that program as its last argument (no shell).
+// Drawing reaches the page between StartPage and EndPage.
+#pragma pack(push, 1)
+struct DOCINFO {
+    int16_t cbSize;        // 10
+    SEGPTR lpszDocName;
+    SEGPTR lpszOutput;     // 0: the port
+};
+#pragma pack(pop)
+static_assert(sizeof(DOCINFO) == 10, "DOCINFO is 10 bytes");
+// Results of StartDoc, EndPage and EndDoc below 0
+inline constexpr int16_t SP_ERROR = int16_t(-1);
+inline constexpr int16_t SP_APPABORT = int16_t(-2);
+inline constexpr int16_t SP_USERABORT = int16_t(-3);
+inline constexpr int16_t SP_OUTOFDISK = int16_t(-4);
+inline constexpr int16_t SP_OUTOFMEMORY = int16_t(-5);
+// EndPage asks it before the page is written; FALSE cancels the job.
+using ABORTPROC = BOOL (*)(HDC hdc, int16_t code);
+
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init);
+// A job number (1 and up), or SP_ERROR.
+int16_t StartDoc(HDC hdc, const DOCINFO *di);
+int16_t StartPage(HDC hdc);
+int16_t EndPage(HDC hdc);
+int16_t EndDoc(HDC hdc);
+int16_t AbortDoc(HDC hdc);
+int16_t SetAbortProc(HDC hdc, ABORTPROC proc);
+
+// Printer settings (the driver's part is empty: dmDriverExtra 0)
+constexpr int CCHDEVICENAME = 32;
+#pragma pack(push, 1)
+struct DEVMODE {
+    char dmDeviceName[CCHDEVICENAME];
+    UINT dmSpecVersion;
+    UINT dmDriverVersion;
+    UINT dmSize;
+    UINT dmDriverExtra;
+    DWORD dmFields;
+    int16_t dmOrientation;
+    int16_t dmPaperSize;
+    int16_t dmPaperLength;
+    int16_t dmPaperWidth;
+    int16_t dmScale;
+    int16_t dmCopies;
+    int16_t dmDefaultSource;
+    int16_t dmPrintQuality;   // dots per inch when positive
+    int16_t dmColor;
+    int16_t dmDuplex;
+    int16_t dmYResolution;
+    int16_t dmTTOption;
+};
+struct DEVNAMES {
+    WORD wDriverOffset;
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+#pragma pack(pop)
+static_assert(sizeof(DEVMODE) == 68 && sizeof(DEVNAMES) == 8, "DEVMODE and DEVNAMES as the original");
+inline constexpr UINT DM_SPECVERSION = UINT(0x030A);
+inline constexpr DWORD DM_ORIENTATION = DWORD(0x0001);
+inline constexpr DWORD DM_PAPERSIZE = DWORD(0x0002);
+inline constexpr DWORD DM_PAPERLENGTH = DWORD(0x0004);
+inline constexpr DWORD DM_PAPERWIDTH = DWORD(0x0008);
+inline constexpr DWORD DM_SCALE = DWORD(0x0010);
+inline constexpr DWORD DM_COPIES = DWORD(0x0100);
+inline constexpr DWORD DM_DEFAULTSOURCE = DWORD(0x0200);
+inline constexpr DWORD DM_PRINTQUALITY = DWORD(0x0400);
+inline constexpr DWORD DM_COLOR = DWORD(0x0800);
+inline constexpr DWORD DM_DUPLEX = DWORD(0x1000);
+inline constexpr DWORD DM_YRESOLUTION = DWORD(0x2000);
+inline constexpr DWORD DM_TTOPTION = DWORD(0x4000);
+inline constexpr int16_t DMORIENT_PORTRAIT = int16_t(1);
+inline constexpr int16_t DMORIENT_LANDSCAPE = int16_t(2);
+inline constexpr int16_t DMPAPER_LETTER = int16_t(1);
+inline constexpr int16_t DMPAPER_A4 = int16_t(9);
+inline constexpr int16_t DMCOLOR_MONOCHROME = int16_t(1);
+inline constexpr int16_t DMCOLOR_COLOR = int16_t(2);
+inline constexpr WORD DN_DEFAULTPRN = WORD(0x0001);
 
 }  // namespace win
