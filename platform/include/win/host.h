@@ -157,6 +157,35 @@ void fail_global_allocs(int32_t n);
 // The system cursor currently shown (the IDC_ resource number, 0 for none).
 uint16_t cursor_shape();
 
+// ---- The common dialogs ----
+// Called whenever one of the layer's dialogs has nothing left to do (its
+// queue is empty), with the dialog's window: a test may look at the
+// dialog, type into it or click it (type_text, key_press, click), or leave
+// it alone; then the dialog waits for input, and headless, where none can
+// come, it ends as cancelled with a line on standard error.  Null: no hook.
+void set_dialog_idle(std::function<void(HWND dialog)> fn);
+
+// The print dialog's responder answers in place of the dialog (which is
+// then not shown); its answers go through the same steps as the dialog's.
+// Every PrintDlg call is logged, answered or not.
+struct PrintDialogAnswer {
+    enum Kind { ok, cancel, failed } kind = ok;
+    DWORD error = 0;       // the CommDlgExtendedError code when failed
+    int16_t paper = 0;     // DMPAPER_A4 or DMPAPER_LETTER; 0 keeps the printer's
+};
+struct PrintDialogCall {
+    HWND owner = 0;
+    DWORD flags = 0;
+    std::string device, driver, port;   // the printer the dialog named
+    bool asked = false;    // the dialog (or the responder) was asked
+    BOOL result = FALSE;
+    DWORD error = 0;
+};
+using PrintDialogResponder = std::function<PrintDialogAnswer(const PrintDialogCall &)>;
+void set_print_dialog_responder(PrintDialogResponder responder);
+const std::vector<PrintDialogCall> &print_dialog_log();
+void clear_print_dialog_log();
+
 // ---- The printer ----
 // The next n pages of the built-in printer cannot be allocated (StartPage
 // fails as out of memory, EndPage gives SP_OUTOFMEMORY).

@@ -52,7 +52,6 @@ using HINSTANCE = uint16_t;
 using HMODULE = uint16_t;
 using HGLOBAL = uint16_t;
 using HTASK = uint16_t;
-using HGLOBAL = uint16_t;
 using HRSRC = uint16_t;
 
 constexpr BOOL TRUE = 1;
@@ -299,6 +298,42 @@ inline constexpr UINT WM_QUERYNEWPALETTE = UINT(0x030F);
 inline constexpr UINT WM_PALETTEISCHANGING = UINT(0x0310);
 inline constexpr UINT WM_PALETTECHANGED = UINT(0x0311);
 inline constexpr UINT WM_USER = UINT(0x0400);
+
+// Messages of the lists, drop-down lists and buttons of the layer's own
+// dialogs (the common dialogs), with their notifications in WM_COMMAND
+// (wParam the id, lParam MAKELONG(control, code)).
+inline constexpr UINT LB_ADDSTRING = UINT(WM_USER + 1);
+inline constexpr UINT LB_INSERTSTRING = UINT(WM_USER + 2);
+inline constexpr UINT LB_DELETESTRING = UINT(WM_USER + 3);
+inline constexpr UINT LB_RESETCONTENT = UINT(WM_USER + 5);
+inline constexpr UINT LB_SETCURSEL = UINT(WM_USER + 7);
+inline constexpr UINT LB_GETCURSEL = UINT(WM_USER + 9);
+inline constexpr UINT LB_GETTEXT = UINT(WM_USER + 10);
+inline constexpr UINT LB_GETTEXTLEN = UINT(WM_USER + 11);
+inline constexpr UINT LB_GETCOUNT = UINT(WM_USER + 12);
+inline constexpr UINT LB_SELECTSTRING = UINT(WM_USER + 13);
+inline constexpr UINT LB_GETTOPINDEX = UINT(WM_USER + 15);
+inline constexpr UINT LB_FINDSTRING = UINT(WM_USER + 16);
+inline constexpr UINT LB_SETTOPINDEX = UINT(WM_USER + 24);
+inline constexpr UINT LB_GETITEMRECT = UINT(WM_USER + 25);
+inline constexpr UINT LB_GETITEMDATA = UINT(WM_USER + 26);
+inline constexpr UINT LB_SETITEMDATA = UINT(WM_USER + 27);
+inline constexpr LRESULT LB_ERR = LRESULT(-1);
+inline constexpr WORD LBN_SELCHANGE = WORD(1);
+inline constexpr WORD LBN_DBLCLK = WORD(2);
+inline constexpr UINT CB_ADDSTRING = UINT(WM_USER + 3);
+inline constexpr UINT CB_GETCOUNT = UINT(WM_USER + 6);
+inline constexpr UINT CB_GETCURSEL = UINT(WM_USER + 7);
+inline constexpr UINT CB_GETLBTEXT = UINT(WM_USER + 8);
+inline constexpr UINT CB_GETLBTEXTLEN = UINT(WM_USER + 9);
+inline constexpr UINT CB_RESETCONTENT = UINT(WM_USER + 11);
+inline constexpr UINT CB_SETCURSEL = UINT(WM_USER + 14);
+inline constexpr UINT CB_SHOWDROPDOWN = UINT(WM_USER + 15);
+inline constexpr LRESULT CB_ERR = LRESULT(-1);
+inline constexpr WORD CBN_SELCHANGE = WORD(1);
+inline constexpr UINT BM_GETCHECK = UINT(WM_USER + 0);
+inline constexpr UINT BM_SETCHECK = UINT(WM_USER + 1);
+inline constexpr WORD BN_CLICKED = WORD(0);
 
 // WM_HSCROLL and WM_VSCROLL codes (wParam; lParam is MAKELONG(position,
 // scroll-bar window), the position meaning something only for
@@ -1318,5 +1353,94 @@ inline constexpr int16_t DMPAPER_A4 = int16_t(9);
 inline constexpr int16_t DMCOLOR_MONOCHROME = int16_t(1);
 inline constexpr int16_t DMCOLOR_COLOR = int16_t(2);
 inline constexpr WORD DN_DEFAULTPRN = WORD(0x0001);
+
+// ============================================================ Common dialogs (COMMDLG)
+// The layer's own modal dialogs in the Windows 3.1 layout.  A far pointer
+// in their records is a SEGPTR (FarPtr); hooks and dialog templates are
+// not supported (CDERR_NOHOOK, CDERR_FINDRESFAILURE or CDERR_NOTEMPLATE).
+// After a 0 result CommDlgExtendedError gives the reason, 0 for a cancel.
+DWORD CommDlgExtendedError();
+inline constexpr DWORD CDERR_DIALOGFAILURE = DWORD(0xFFFF);
+inline constexpr DWORD CDERR_STRUCTSIZE = DWORD(0x0001);
+inline constexpr DWORD CDERR_INITIALIZATION = DWORD(0x0002);
+inline constexpr DWORD CDERR_NOTEMPLATE = DWORD(0x0003);
+inline constexpr DWORD CDERR_NOHINSTANCE = DWORD(0x0004);
+inline constexpr DWORD CDERR_LOADSTRFAILURE = DWORD(0x0005);
+inline constexpr DWORD CDERR_FINDRESFAILURE = DWORD(0x0006);
+inline constexpr DWORD CDERR_LOADRESFAILURE = DWORD(0x0007);
+inline constexpr DWORD CDERR_LOCKRESFAILURE = DWORD(0x0008);
+inline constexpr DWORD CDERR_MEMALLOCFAILURE = DWORD(0x0009);
+inline constexpr DWORD CDERR_MEMLOCKFAILURE = DWORD(0x000A);
+inline constexpr DWORD CDERR_NOHOOK = DWORD(0x000B);
+inline constexpr DWORD CDERR_REGISTERMSGFAIL = DWORD(0x000C);
+inline constexpr DWORD PDERR_SETUPFAILURE = DWORD(0x1001);
+inline constexpr DWORD PDERR_PARSEFAILURE = DWORD(0x1002);
+inline constexpr DWORD PDERR_RETDEFFAILURE = DWORD(0x1003);
+inline constexpr DWORD PDERR_LOADDRVFAILURE = DWORD(0x1004);
+inline constexpr DWORD PDERR_GETDEVMODEFAIL = DWORD(0x1005);
+inline constexpr DWORD PDERR_INITFAILURE = DWORD(0x1006);
+inline constexpr DWORD PDERR_NODEVICES = DWORD(0x1007);
+inline constexpr DWORD PDERR_NODEFAULTPRN = DWORD(0x1008);
+inline constexpr DWORD PDERR_DNDMMISMATCH = DWORD(0x1009);
+inline constexpr DWORD PDERR_CREATEICFAILURE = DWORD(0x100A);
+inline constexpr DWORD PDERR_PRINTERNOTFOUND = DWORD(0x100B);
+inline constexpr DWORD PDERR_DEFAULTDIFFERENT = DWORD(0x100C);
+inline constexpr DWORD FNERR_SUBCLASSFAILURE = DWORD(0x3001);
+inline constexpr DWORD FNERR_INVALIDFILENAME = DWORD(0x3002);
+inline constexpr DWORD FNERR_BUFFERTOOSMALL = DWORD(0x3003);
+
+// The print dialog.  The printer is the profile's default ([windows]
+// device=name,driver,port, the driver and port also from [devices] name=
+// driver,port); with no "device" key at all it is the built-in
+// "Kalmic PDF,PDF,FILE:".  Shown, it names the printer and where the files
+// go; OK gives hDevMode and hDevNames (global memory the caller frees)
+// and, with PD_RETURNDC, the printer DC.
+#pragma pack(push, 1)
+struct PRINTDLG {
+    DWORD lStructSize;   // 52
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    HDC hDC;
+    DWORD Flags;
+    UINT nFromPage;
+    UINT nToPage;
+    UINT nMinPage;
+    UINT nMaxPage;
+    UINT nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    SEGPTR lpfnPrintHook;
+    SEGPTR lpfnSetupHook;
+    SEGPTR lpPrintTemplateName;
+    SEGPTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+};
+#pragma pack(pop)
+static_assert(sizeof(PRINTDLG) == 52, "PRINTDLG is 52 bytes");
+inline constexpr DWORD PD_ALLPAGES = DWORD(0x00000000);
+inline constexpr DWORD PD_SELECTION = DWORD(0x00000001);
+inline constexpr DWORD PD_PAGENUMS = DWORD(0x00000002);
+inline constexpr DWORD PD_NOSELECTION = DWORD(0x00000004);
+inline constexpr DWORD PD_NOPAGENUMS = DWORD(0x00000008);
+inline constexpr DWORD PD_COLLATE = DWORD(0x00000010);
+inline constexpr DWORD PD_PRINTTOFILE = DWORD(0x00000020);
+inline constexpr DWORD PD_PRINTSETUP = DWORD(0x00000040);
+inline constexpr DWORD PD_NOWARNING = DWORD(0x00000080);
+inline constexpr DWORD PD_RETURNDC = DWORD(0x00000100);
+inline constexpr DWORD PD_RETURNIC = DWORD(0x00000200);
+inline constexpr DWORD PD_RETURNDEFAULT = DWORD(0x00000400);
+inline constexpr DWORD PD_SHOWHELP = DWORD(0x00000800);
+inline constexpr DWORD PD_ENABLEPRINTHOOK = DWORD(0x00001000);
+inline constexpr DWORD PD_ENABLESETUPHOOK = DWORD(0x00002000);
+inline constexpr DWORD PD_ENABLEPRINTTEMPLATE = DWORD(0x00004000);
+inline constexpr DWORD PD_ENABLESETUPTEMPLATE = DWORD(0x00008000);
+inline constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = DWORD(0x00010000);
+inline constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = DWORD(0x00020000);
+inline constexpr DWORD PD_USEDEVMODECOPIES = DWORD(0x00040000);
+inline constexpr DWORD PD_DISABLEPRINTTOFILE = DWORD(0x00080000);
+inline constexpr DWORD PD_HIDEPRINTTOFILE = DWORD(0x00100000);
+BOOL PrintDlg(PRINTDLG *pd);
 
 }  // namespace win
