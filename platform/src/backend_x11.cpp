@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "backend_x11_clipboard.h"
 #include "internal.h"
 
 namespace win::detail {
@@ -104,6 +105,7 @@ public:
             return false;
         }
         start_ = std::chrono::steady_clock::now();
+        sel_ = std::make_unique<X11Selection>(dpy_);
         return true;
     }
     void create() {
@@ -135,6 +137,7 @@ public:
     }
     ~X11() override {
         if (!dpy_) return;
+        sel_.reset();
         if (img_) { img_->data = nullptr; XDestroyImage(img_); }
         if (gc_) XFreeGC(dpy_, gc_);
         if (win_) XDestroyWindow(dpy_, win_);
@@ -166,6 +169,11 @@ public:
         return true;
     }
     void beep() override { XBell(dpy_, 0); XFlush(dpy_); }
+    Clip clip_owner() override { return sel_->owner(); }
+    void clip_claim(bool own) override { sel_->claim(own); }
+    bool clip_targets(std::vector<std::string> &out, int32_t ms) override { return sel_->targets(out, ms); }
+    bool clip_fetch(const std::string &t, std::string &out, int32_t ms) override { return sel_->fetch(t, out, ms); }
+    void clip_exit() override { sel_->exit(); }
     void set_cursor(uint16_t shape) override {
         if (!win_) create();
         if (shape == cur_shape_) return;
@@ -177,6 +185,7 @@ public:
 
 private:
     void handle(XEvent &ev) {
+        if (sel_->handle(ev)) return;
         RawInput in{};
         switch (ev.type) {
         case Expose:
@@ -240,6 +249,7 @@ private:
     Atom wm_delete_ = 0;
     uint16_t cur_shape_ = 0xFFFF;
     std::chrono::steady_clock::time_point start_;
+    std::unique_ptr<X11Selection> sel_;
 };
 
 }  // namespace

@@ -116,6 +116,7 @@ Backend backend() { return g_kind; }
 
 void shutdown() {
     if (!g_started) return;
+    clipboard_shutdown();
     wm_shutdown();
     gdi_shutdown();
     kernel_shutdown();

@@ -157,6 +157,27 @@ void global_discard(HGLOBAL h);
 size_t memory_extent(const void *p);
 void kernel_shutdown();
 
+// ---- Text conversions (codepage.cpp) ----
+uint32_t cp1252_to_unicode(uint8_t c);
+int16_t unicode_to_cp1252(uint32_t u);   // -1: Windows-1252 has no code for it
+// CR LF becomes LF; the 1252 characters become UTF-8 (or Latin-1, '?' for
+// those it lacks).
+std::string cp1252_to_utf8_lf(const char *s, size_t n);
+std::string cp1252_to_latin1_lf(const char *s, size_t n);
+// LF becomes CR LF ('?' for characters 1252 lacks or bytes that are no
+// UTF-8); the text ends at a zero.
+std::string utf8_to_cp1252_crlf(const std::string &in);
+std::string latin1_to_cp1252_crlf(const std::string &in);
+
+// ---- Clipboard (clipboard.cpp) ----
+// What the program's clipboard offers the other programs of the screen (X
+// targets), the bytes of one target, and the loss of the selection.
+std::vector<std::string> clipboard_targets();
+bool clipboard_export(const std::string &target, std::string &bytes);
+void clipboard_lost();
+void clipboard_window_gone(HWND h);   // before a window is destroyed
+void clipboard_shutdown();
+
 // ---- Drawing surfaces ----
 struct Surface {
     uint32_t *px = nullptr;
@@ -296,6 +317,20 @@ struct BackendIf {
     virtual void present() {}
     virtual void beep() {}
     virtual void set_cursor(uint16_t) {}
+    // The system clipboard beyond the program (the X11 CLIPBOARD selection).
+    // Headless there is none: the program's own clipboard is all there is.
+    enum class Clip : uint8_t { local, ours, foreign, nobody };
+    virtual Clip clip_owner() { return Clip::local; }
+    // After the program set the clipboard: take the selection, or give it
+    // up when the program left the clipboard empty.
+    virtual void clip_claim(bool) {}
+    // The program ends: requests that arrived are answered, the data goes to
+    // a clipboard manager when there is one, the selection is given up.
+    virtual void clip_exit() {}
+    // The targets the foreign owner offers, and the bytes of one of them,
+    // waiting at most ms for its answer; false when none came.
+    virtual bool clip_targets(std::vector<std::string> &, int32_t) { return false; }
+    virtual bool clip_fetch(const std::string &, std::string &, int32_t) { return false; }
 };
 BackendIf *backend_if();
 BackendIf *make_headless();

@@ -402,6 +402,8 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
 static void destroy_tree(HWND h) {
     Wnd *w = wnd(h);
     if (!w) return;
+    clipboard_window_gone(h);
+    if (!wnd(h)) return;
     send(h, WM_DESTROY, 0, 0);
     if (!(w = wnd(h))) return;
     std::vector<HWND> kids = w->children;

@@ -289,6 +289,9 @@ inline constexpr UINT WM_RBUTTONDBLCLK = UINT(0x0206);
 inline constexpr UINT WM_MBUTTONDOWN = UINT(0x0207);
 inline constexpr UINT WM_MBUTTONUP = UINT(0x0208);
 inline constexpr UINT WM_MBUTTONDBLCLK = UINT(0x0209);
+inline constexpr UINT WM_RENDERFORMAT = UINT(0x0305);
+inline constexpr UINT WM_RENDERALLFORMATS = UINT(0x0306);
+inline constexpr UINT WM_DESTROYCLIPBOARD = UINT(0x0307);
 inline constexpr UINT WM_CUT = UINT(0x0300);
 inline constexpr UINT WM_COPY = UINT(0x0301);
 inline constexpr UINT WM_PASTE = UINT(0x0302);
@@ -918,11 +921,14 @@ inline constexpr int16_t OBJ_FONT = int16_t(6);
 inline constexpr int16_t OBJ_BITMAP = int16_t(7);
 inline constexpr int16_t OBJ_REGION = int16_t(8);
 inline constexpr int16_t OBJ_MEMDC = int16_t(10);
-// Clipboard formats (the clipboard arrives with a later step)
+// Clipboard formats; registered formats are 0xC000 and above
 inline constexpr UINT CF_TEXT = UINT(1);
 inline constexpr UINT CF_BITMAP = UINT(2);
+inline constexpr UINT CF_METAFILEPICT = UINT(3);
 inline constexpr UINT CF_OEMTEXT = UINT(7);
+inline constexpr UINT CF_DIB = UINT(8);
 inline constexpr UINT CF_PALETTE = UINT(9);
+inline constexpr UINT CF_PRIVATEFIRST = UINT(0x0200);
 
 // Global memory (GlobalAlloc flags and GlobalFlags results)
 inline constexpr UINT GMEM_FIXED = UINT(0x0000);
@@ -1099,6 +1105,32 @@ void GetCursorPos(POINT *pt);
 void SetCursorPos(int16_t x, int16_t y);
 HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 BOOL DrawIcon(HDC hdc, int16_t x, int16_t y, HICON icon);
+
+// Clipboard.  One window has it open at a time (OpenClipboard(0) opens it
+// for no window).  SetClipboardData hands the block to the clipboard, which
+// frees it at the next EmptyClipboard; a text block (CF_TEXT, CF_OEMTEXT,
+// registered formats) must end with a zero within its 64 KB, else it is
+// refused with 0.  A null handle promises the data: the owner gets
+// WM_RENDERFORMAT when it is asked for.  Under X11 the program that set the
+// clipboard owns the CLIPBOARD selection: CF_TEXT goes to the other
+// programs as UTF-8 (or Latin-1) with LF line ends, a registered format as
+// its bytes under the target "KALMIC_CF_<name>"; text another program owns
+// comes back as Windows-1252 ('?' for what 1252 lacks) with CR LF, within
+// about half a second, or GetClipboardData gives 0.  The handle
+// GetClipboardData gives stays the clipboard's: lock it, never free it.
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+int16_t CountClipboardFormats();
+UINT EnumClipboardFormats(UINT format);
+// Shares its table with RegisterWindowMessage, as on Windows.
+UINT RegisterClipboardFormat(LPCSTR name);
+int16_t GetClipboardFormatName(UINT format, LPSTR buf, int16_t size);
+HWND GetClipboardOwner();
+HWND GetOpenClipboardWindow();
 
 // Keyboard state
 int16_t GetKeyState(int16_t vk);
