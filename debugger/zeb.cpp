@@ -556,21 +556,12 @@ int16_t zeb_save_listobjs_(uint32_t list, void *handles, void *typevals, uint32_
         filled = 0;
         return true;
     };
-    Dat_hdl block = list;
-    for (;;) {
-        uint16_t n = 0;
-        uint32_t *values = nullptr;
-        if (!obj_for_(&block, &n, &values)) {
-            DBG_CALLERR(kFunc);
-            return 0;
-        }
-        if (!values) break;
-        for (uint16_t i = 0; i < n; i++) {
-            hbuf[filled] = values[i];
-            tbuf[filled] = typeval_of(values[i]);
-            if (++filled == capacity && !flush()) return 0;
-        }
-    }
+    if (!obj::walk_values(list, kFunc, [&](uint32_t v) {
+            hbuf[filled] = v;
+            tbuf[filled] = typeval_of(v);
+            return ++filled == capacity && !flush() ? obj::Walk::Fail : obj::Walk::Next;
+        }))
+        return 0;
     return (filled == 0 || flush()) ? 1 : 0;
 }
 

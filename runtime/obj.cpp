@@ -648,20 +648,10 @@ int16_t free_all(Dat_hdl list, bool lists, const char *func) {
         DBG_CALLERR(func);
         return 0;
     }
-    Dat_hdl block = list;
-    for (;;) {
-        uint16_t remaining = 0;
-        uint32_t *values = nullptr;
-        if (!obj_for_(&block, &remaining, &values)) {
-            DBG_CALLERR(func);
-            return 0;
-        }
-        if (!values) break;
-        for (uint16_t i = 0; i < remaining; i++) {
-            Dat_hdl h = values[i];
-            if (h && !free_object(h, lists, func)) return 0;
-        }
-    }
+    if (!obj::walk_values(list, func, [&](uint32_t h) {
+            return h && !free_object(h, lists, func) ? obj::Walk::Fail : obj::Walk::Next;
+        }))
+        return 0;
     if (!obj_objsclr_(list)) {
         DBG_CALLERR(func);
         return 0;
@@ -710,19 +700,10 @@ int16_t obj_cloneall_(Dat_hdl list, Dat_hdl *out) {
         DBG_CALLERR("obj_cloneall_");
         return 0;
     }
-    Dat_hdl block = *out;
-    for (;;) {
-        uint16_t remaining = 0;
-        uint32_t *values = nullptr;
-        if (!obj_for_(&block, &remaining, &values)) {
-            DBG_CALLERR("obj_cloneall_");
-            return 0;
-        }
-        if (!values) break;
-        for (uint16_t i = 0; i < remaining; i++)
-            if (values[i]) values[i] = obj__clone(values[i]);
-    }
-    return 1;
+    return obj::walk_values(*out, "obj_cloneall_", [](uint32_t &v) {
+        if (v) v = obj__clone(v);
+        return obj::Walk::Next;
+    });
 }
 
 int16_t obj__freebeg(void *data) {

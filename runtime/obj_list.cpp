@@ -495,21 +495,14 @@ int16_t obj_for_(Dat_hdl *block, uint16_t *remaining, uint32_t **values) {
 int16_t obj_elem_(Dat_hdl list, int32_t position, Dat_hdl *obj) {
     *obj = 0;
     if (position < 0) return 1;
-    Dat_hdl block = list;
-    for (;;) {
-        uint16_t n = 0;
-        uint32_t *values = nullptr;
-        if (!obj_for_(&block, &n, &values)) {
-            DBG_CALLERR("obj_elem_");
-            return 0;
+    return obj::walk_blocks(list, "obj_elem_", [&](uint32_t *values, uint16_t n) {
+        if (position >= n) {
+            position -= n;
+            return obj::Walk::Next;
         }
-        if (!values) return 1;
-        if (position < n) {
-            *obj = values[position];
-            return 1;
-        }
-        position -= n;
-    }
+        *obj = values[position];
+        return obj::Walk::Stop;
+    });
 }
 
 int16_t obj_forvalid_(int16_t level) {

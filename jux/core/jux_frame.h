@@ -755,27 +755,14 @@ uint32_t fixed_capacity_for(uint32_t n);
 // ---------------------------------------------------------------------
 // Object lists.
 //
-// each(): the values of a list in order, read block by block; f(handle)
-// returns Walk::Next, Walk::Stop or Walk::Fail.  A failing block step gives
-// a call-trace line.  A walk whose f changes the list uses for_each.
-enum class Walk { Fail = 0, Next = 1, Stop = 2 };
+// each(): the values of a list in order, read block by block (the
+// runtime's walk); f(handle) returns Walk::Next, Walk::Stop or Walk::Fail.
+// A failing block step gives a call-trace line under the reporting name.
+// A walk whose f changes the list uses for_each.
+using Walk = obj::Walk;
 template <class F>
 int16_t each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
-    Dat_hdl block = list;
-    for (;;) {
-        uint16_t remaining = 0;
-        uint32_t *values = nullptr;
-        if (!obj_for_(&block, &remaining, &values)) {
-            callerr(l);
-            return 0;
-        }
-        if (!values) return 1;
-        for (uint16_t i = 0; i < remaining; ++i) {
-            Walk w = f(static_cast<Dat_hdl>(values[i]));
-            if (w == Walk::Fail) return 0;
-            if (w == Walk::Stop) return 1;
-        }
-    }
+    return obj::walk_values(list, fname(), [&](uint32_t v) { return f(static_cast<Dat_hdl>(v)); }, l);
 }
 
 // The for-each construct over an object list: f(handle) for every value,

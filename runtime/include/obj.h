@@ -46,6 +46,7 @@
 #include "dat.h"
 #include "dll.h"
 #include "tab.h"
+#include "dbg.h"
 
 KALM_BEGIN_DECLS
 
@@ -212,5 +213,62 @@ int16_t jux_free_(Dat_hdl obj);
 int16_t jux_free_f_(Dat_hdl obj);
 
 KALM_END_DECLS
+
+#ifdef __cplusplus
+/* C++ code walks an object list's values in order, block by block, with
+ * obj::walk_blocks(list, caller, f): f(values, count) for each block (it
+ * may change the values in place) returns Walk::Next, Walk::Stop (the walk
+ * ends) or Walk::Fail (f has reported).  1 when the list was walked or f
+ * stopped it; 0 when f failed, or after a failing block step (the
+ * runtime's line, then a call-trace line under caller naming the caller's
+ * source line).  obj::walk_values does the same value by value: f(value). */
+#include <source_location>
+
+namespace obj {
+
+enum class Walk : int16_t { Fail = 0, Next = 1, Stop = 2 };
+
+inline const char *walk_file(const char *path) {
+    const char *b = path;
+    for (const char *p = path; *p; ++p)
+        if (*p == '/') b = p + 1;
+    return b;
+}
+
+template <class F>
+int16_t walk_blocks(Dat_hdl list, const char *caller, F &&f,
+                    const std::source_location &where = std::source_location::current()) {
+    Dat_hdl block = list;
+    for (;;) {
+        uint16_t count = 0;
+        uint32_t *values = nullptr;
+        if (!obj_for_(&block, &count, &values)) {
+            dbg__callerr(walk_file(where.file_name()), caller, (int16_t)where.line());
+            return 0;
+        }
+        if (!values) return 1;
+        Walk w = f(values, count);
+        if (w == Walk::Fail) return 0;
+        if (w == Walk::Stop) return 1;
+    }
+}
+
+template <class F>
+int16_t walk_values(Dat_hdl list, const char *caller, F &&f,
+                    const std::source_location &where = std::source_location::current()) {
+    return walk_blocks(
+        list, caller,
+        [&](uint32_t *values, uint16_t count) {
+            for (uint16_t i = 0; i < count; i++) {
+                Walk w = f(values[i]);
+                if (w != Walk::Next) return w;
+            }
+            return Walk::Next;
+        },
+        where);
+}
+
+}  // namespace obj
+#endif
 
 #endif
