@@ -622,10 +622,7 @@ int16_t zeb_app_lists_(void) {
         DBG_SETERR(kFunc, "can't write to file");
         ok = false;
     }
-    if (!ok) {
-        DBG_CALLERR(kFunc);
-        return 0;
-    }
+    DBG_TRY(ok, kFunc);
     return 1;
 }
 

@@ -253,10 +253,7 @@ int16_t dat_uninit_(void) {
     g.initialised = false;
     for (int c = 0; c < kClasses; c++) {
         g.map[c] = ClassMap();
-        if (!tbl_free_(&g.table[c])) {
-            DBG_CALLERR("dat_uninit_");
-            return 0;
-        }
+        DBG_TRY(tbl_free_(&g.table[c]), "dat_uninit_");
     }
     return 1;
 }
@@ -307,10 +304,7 @@ int16_t dat_free_(Dat_hdl hdl) {
     EntryHdr *e = locate(hdl, "dat_free_");
     if (e == nullptr || !owned_by(e, hdl, "dat_free_", "You have reused an old handle!")) return 0;
     e->handle = 0;
-    if (!tbl_unuse_(&g.table[class_of(hdl)], (Tab_enr)entry_of(hdl))) {
-        DBG_CALLERR("dat_free_");
-        return 0;
-    }
+    DBG_TRY(tbl_unuse_(&g.table[class_of(hdl)], (Tab_enr)entry_of(hdl)), "dat_free_");
     return 1;
 }
 
@@ -442,10 +436,7 @@ int16_t dat_compact_(Dat_hdl *hdl) {
 }
 
 int16_t dat_copycomp_(Dat_hdl src, Dat_hdl *dst) {
-    if (!dat_copy_(src, dst) || !dat_compact_(dst)) {
-        DBG_CALLERR("dat_copycomp_");
-        return 0;
-    }
+    DBG_TRY(dat_copy_(src, dst) && dat_compact_(dst), "dat_copycomp_");
     return 1;
 }
 

@@ -122,10 +122,7 @@ bool link_last(Dat_hdl list, Head *hd, Dat_hdl block, const char *func) {
 bool grow_last(Dat_hdl list, Head *hd, Block *b, int16_t n, const uint32_t *values, const char *func) {
     Dat_hdl old = hd->last;
     Dat_hdl moved = 0;
-    if (!dat_resize_(old, (uint16_t)(kHead + b->used + 4 * n), &moved)) {
-        DBG_CALLERR(func);
-        return false;
-    }
+    DBG_TRY(dat_resize_(old, (uint16_t)(kHead + b->used + 4 * n), &moved), func);
     if (moved != old) {
         b = (Block *)dat__tmp(moved);
         if (b == nullptr) {
@@ -174,10 +171,7 @@ bool free_blocks(Dat_hdl first, const char *func) {
         Block *b = block_of(h, func);
         if (b == nullptr) return false;
         Dat_hdl next = b->next;
-        if (!dat_free_(h)) {
-            DBG_CALLERR(func);
-            return false;
-        }
+        DBG_TRY(dat_free_(h), func);
         h = next;
     }
     return true;
@@ -209,10 +203,7 @@ int16_t dll_free_(Dat_hdl list) {
     Head *hd = header_of(list, "dll_free_");
     if (hd == nullptr) return 0;
     if (!free_blocks(hd->next, "dll_free_")) return 0;
-    if (!dat_free_(list)) {
-        DBG_CALLERR("dll_free_");
-        return 0;
-    }
+    DBG_TRY(dat_free_(list), "dll_free_");
     return 1;
 }
 
@@ -268,10 +259,7 @@ int16_t dll_del_(Dat_hdl list, uint32_t value, Dat_hdl *block, Dat_hdl *before, 
                 std::memmove(v + i, v + i + 1, 4u * (uint32_t)(n - 1 - i));
                 b->used = (uint16_t)(b->used - 4);
                 Dat_hdl same = 0;
-                if (!dat_resize_(h, (uint16_t)(dat__size(h) - 4), &same)) {
-                    DBG_CALLERR("dll_del_");
-                    return 0;
-                }
+                DBG_TRY(dat_resize_(h, (uint16_t)(dat__size(h) - 4), &same), "dll_del_");
                 return 1;
             }
             // The block's last value: unlink it, then free it.
@@ -288,10 +276,7 @@ int16_t dll_del_(Dat_hdl list, uint32_t value, Dat_hdl *block, Dat_hdl *before, 
             if (pn == nullptr) return 0;
             *pn = next;
             *before = prev;
-            if (!dat_free_(h)) {
-                DBG_CALLERR("dll_del_");
-                return 0;
-            }
+            DBG_TRY(dat_free_(h), "dll_del_");
             *freed = 1;
             return 1;
         }
@@ -340,10 +325,7 @@ int16_t dll_dup_(Dat_hdl list, Dat_hdl *copy) {
     Head *hd = header_of(list, "dll_dup_");
     if (hd == nullptr) return 0;
     Dat_hdl nl = 0;
-    if (!dll_new_(&nl)) {
-        DBG_CALLERR("dll_dup_");
-        return 0;
-    }
+    DBG_TRY(dll_new_(&nl), "dll_dup_");
     Head *nh = (Head *)dat__tmp(nl);
     for (Dat_hdl h = hd->next; h != 0;) {
         Block *b = block_of(h, "dll_dup_");
@@ -377,10 +359,7 @@ int16_t dll_cat_(Dat_hdl dst, Dat_hdl src) {
     if (sh == nullptr) return 0;
     if (sh->next == 0) return 1;
     Dat_hdl copy = 0;
-    if (!dll_dup_(src, &copy)) {
-        DBG_CALLERR("dll_cat_");
-        return 0;
-    }
+    DBG_TRY(dll_dup_(src, &copy), "dll_cat_");
     Head *ch = (Head *)dat__tmp(copy);
     Block *first = (Block *)dat__tmp(ch->next);
     uint32_t *pn = dh->last == dst ? &dh->next : next_field(dh->last, "dll_cat_");
@@ -391,10 +370,7 @@ int16_t dll_cat_(Dat_hdl dst, Dat_hdl src) {
     first->prev = dh->last;
     *pn = ch->next;
     dh->last = ch->last;
-    if (!dat_free_(copy)) {
-        DBG_CALLERR("dll_cat_");
-        return 0;
-    }
+    DBG_TRY(dat_free_(copy), "dll_cat_");
     return 1;
 }
 
@@ -488,10 +464,7 @@ int16_t dll_resize_(Dat_hdl block, uint32_t *values, uint16_t size, Dat_hdl *out
     Dat_hdl prev = b->prev;
     Dat_hdl next = b->next;
     Dat_hdl moved = 0;
-    if (!dat_resize_(block, (uint16_t)(kHead + size), &moved)) {
-        DBG_CALLERR("dll_resize_");
-        return 0;
-    }
+    DBG_TRY(dat_resize_(block, (uint16_t)(kHead + size), &moved), "dll_resize_");
     if (out != nullptr) *out = moved;
     if (moved == block) return 1;
     // Relink the moved block on both sides.

@@ -122,16 +122,10 @@ int16_t obj__config(uint8_t item, int32_t value) {
         DBG_SETERR("obj__config", "this item sizes the runtime's tables: set it before obj_initall_()!");
         return 0;
     }
-    if (!make_modlimits()) {
-        DBG_CALLERR("obj__config");
-        return 0;
-    }
+    DBG_TRY(make_modlimits(), "obj__config");
     switch (item) {
     case 0:
-        if (!dat__set_unchecked(value != 0)) {
-            DBG_CALLERR("obj__config");
-            return 0;
-        }
+        DBG_TRY(dat__set_unchecked(value != 0), "obj__config");
         obj_unchecked = value != 0;
         break;
     case 1: obj_maxmodules = value; break;
@@ -168,10 +162,7 @@ fail:
 }
 
 int16_t obj_uninitall_(void) {
-    if (!obj_uninit_() || !dll_init_() || !dat_uninit_() || !obj_p0_uninit_() || !tab_uninit_()) {
-        DBG_CALLERR("obj_uninitall_");
-        return 0;
-    }
+    DBG_TRY(obj_uninit_() && dll_init_() && dat_uninit_() && obj_p0_uninit_() && tab_uninit_(), "obj_uninitall_");
     return 1;
 }
 
@@ -278,10 +269,7 @@ int16_t obj_uninit_(void) {
     if (g.zebtab) {
         Tab_hdl zeb = g.zebtab;
         g.zebtab = 0;
-        if (!tab_free_(zeb)) {
-            DBG_CALLERR("obj_uninit_");
-            return 0;
-        }
+        DBG_TRY(tab_free_(zeb), "obj_uninit_");
     }
     return 1;
 }
@@ -301,22 +289,13 @@ int16_t obj__add_funcs(Obj_freefunc freefunc, Obj_clonefunc clonefunc, const cha
     g.clonefuncs[typeval] = clonefunc ? clonefunc : obj_badclone_;
     g.names[typeval] = name ? name : kUndefinedNew;
     Tab_enr count = 0;
-    if (!tab_elems_(g.zebtab, &count)) {
-        DBG_CALLERR("obj__add_funcs");
-        return 0;
-    }
+    DBG_TRY(tab_elems_(g.zebtab, &count), "obj__add_funcs");
     static const uint16_t zero[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     for (; count <= (Tab_enr)typeval; count++) {
-        if (!tab_app_(g.zebtab, zero)) {
-            DBG_CALLERR("obj__add_funcs");
-            return 0;
-        }
+        DBG_TRY(tab_app_(g.zebtab, zero), "obj__add_funcs");
     }
     uint16_t *rec = (uint16_t *)tab__elem(g.zebtab, typeval);
-    if (!rec) {
-        DBG_CALLERR("obj__add_funcs");
-        return 0;
-    }
+    DBG_TRY(rec, "obj__add_funcs");
     const uint16_t words[8] = {w1, w4, w5, w2, w3, w6, w7, w8};
     std::memcpy(rec, words, sizeof words);
     return 1;
@@ -371,19 +350,13 @@ int16_t obj_get_zebinfo_(uint16_t typeval, void *buffer) {
         return 0;
     }
     Tab_enr count = 0;
-    if (!tab_elems_(g.zebtab, &count)) {
-        DBG_CALLERR("obj_get_zebinfo_");
-        return 0;
-    }
+    DBG_TRY(tab_elems_(g.zebtab, &count), "obj_get_zebinfo_");
     if ((Tab_enr)typeval >= count) {
         seterr_num("obj_get_zebinfo_", "no zeb record for typeval ", typeval);
         return 0;
     }
     const void *rec = tab__elem(g.zebtab, typeval);
-    if (!rec) {
-        DBG_CALLERR("obj_get_zebinfo_");
-        return 0;
-    }
+    DBG_TRY(rec, "obj_get_zebinfo_");
     std::memcpy(buffer, rec, 16);
     return 1;
 }
@@ -442,10 +415,7 @@ void *obj__construct(Dat_hdl obj, int16_t *registered, const int16_t *parents, u
         return nullptr;
     }
     char *data = (char *)dat__tmp(obj);
-    if (!data) {
-        DBG_CALLERR(name);
-        return nullptr;
-    }
+    DBG_TRY(data, name);
     if (dat__size(obj) < size) {
         seterr_num(name, "object block too small for its class, bytes:", dat__size(obj),
                    " needed:", size);
@@ -613,10 +583,7 @@ namespace {
 // null after a report.
 Obj_header *checked_object(Dat_hdl h, const char *func) {
     Obj_header *hd = resolve_object(h);
-    if (!hd) {
-        DBG_CALLERR(func);
-        return nullptr;
-    }
+    DBG_TRY(hd, func);
     if (!g.initialised || !header_is_object(h, hd)) {
         DBG_SETERR(func, kNoObject);
         return nullptr;
@@ -632,10 +599,7 @@ int16_t free_object(Dat_hdl h, bool lists, const char *func) {
         DBG_CALLERR(func);
         return 0;
     }
-    if (!g.freefuncs[hd->typeval](hd) || !dat_free_(h)) {
-        DBG_CALLERR(func);
-        return 0;
-    }
+    DBG_TRY(g.freefuncs[hd->typeval](hd) && dat_free_(h), func);
     return 1;
 }
 
@@ -644,18 +608,12 @@ int16_t free_object(Dat_hdl h, bool lists, const char *func) {
 // the list.
 int16_t free_all(Dat_hdl list, bool lists, const char *func) {
     uint32_t user = 0;
-    if (!dll_get_user_(list, &user) || !dll_set_user_(list, (user & 0xFFFF0000u) | OBJ_CLASS_FREEALL)) {
-        DBG_CALLERR(func);
-        return 0;
-    }
+    DBG_TRY(dll_get_user_(list, &user) && dll_set_user_(list, (user & 0xFFFF0000u) | OBJ_CLASS_FREEALL), func);
     if (!obj::walk_values(list, func, [&](uint32_t h) {
             return h && !free_object(h, lists, func) ? obj::Walk::Fail : obj::Walk::Next;
         }))
         return 0;
-    if (!obj_objsclr_(list)) {
-        DBG_CALLERR(func);
-        return 0;
-    }
+    DBG_TRY(obj_objsclr_(list), func);
     return 1;
 }
 
@@ -669,10 +627,7 @@ int16_t obj_freeall_(Dat_hdl list) { return free_all(list, true, "obj_freeall_")
 
 int16_t obj_freeall_f_(Dat_hdl list) {
     if (obj_fastfree == 0) {
-        if (!obj_freeall_(list)) {
-            DBG_CALLERR("obj_freeall_f_");
-            return 0;
-        }
+        DBG_TRY(obj_freeall_(list), "obj_freeall_f_");
         return 1;
     }
     return free_all(list, false, "obj_freeall_f_");
@@ -682,24 +637,15 @@ Dat_hdl obj__clone(Dat_hdl obj) {
     if (!obj) return 0;
     if (!checked_object(obj, "obj__clone")) return 0;
     Dat_hdl copy = 0;
-    if (!dat_dup_(obj, &copy)) {
-        DBG_CALLERR("obj__clone");
-        return 0;
-    }
+    DBG_TRY(dat_dup_(obj, &copy), "obj__clone");
     Obj_header *hd = resolve_object(copy);
-    if (!hd || !g.clonefuncs[hd->typeval](copy, obj, hd)) {
-        DBG_CALLERR("obj__clone");
-        return 0;
-    }
+    DBG_TRY(hd && g.clonefuncs[hd->typeval](copy, obj, hd), "obj__clone");
     return copy;
 }
 
 int16_t obj_cloneall_(Dat_hdl list, Dat_hdl *out) {
     *out = list;
-    if (!obj_objsclone_(out)) {
-        DBG_CALLERR("obj_cloneall_");
-        return 0;
-    }
+    DBG_TRY(obj_objsclone_(out), "obj_cloneall_");
     return obj::walk_values(*out, "obj_cloneall_", [](uint32_t &v) {
         if (v) v = obj__clone(v);
         return obj::Walk::Next;
@@ -733,10 +679,7 @@ int16_t obj__freeparts(void *data) {
         Dat_hdl part = parts[i];
         if (!part) continue;
         parts[i] = 0;
-        if (!jux_free_(part)) {
-            DBG_CALLERR("obj__freeparts");
-            return 0;
-        }
+        DBG_TRY(jux_free_(part), "obj__freeparts");
     }
     return 1;
 }
@@ -794,18 +737,12 @@ __attribute__((weak)) void *jux_ptr_(Dat_hdl obj, const char *classname, uint16_
 }
 
 __attribute__((weak)) int16_t jux_free_(Dat_hdl obj) {
-    if (!obj_free_(obj)) {
-        DBG_CALLERR("jux_free_");
-        return 0;
-    }
+    DBG_TRY(obj_free_(obj), "jux_free_");
     return 1;
 }
 
 __attribute__((weak)) int16_t jux_free_f_(Dat_hdl obj) {
-    if (!obj_free_f_(obj)) {
-        DBG_CALLERR("jux_free_f_");
-        return 0;
-    }
+    DBG_TRY(obj_free_f_(obj), "jux_free_f_");
     return 1;
 }
 

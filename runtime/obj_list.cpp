@@ -98,10 +98,7 @@ int16_t register_list(Dat_hdl list, uint16_t module, const char *func) {
         obj_mixedlists[obj_mixedcount++] = list;
         return 1;
     }
-    if (!obj_objsprepare_((int16_t)module)) {
-        DBG_CALLERR(func);
-        return 0;
-    }
+    DBG_TRY(obj_objsprepare_((int16_t)module), func);
     if (obj_modcount[module] >= g.modcap[module]) {
         dbg__long("module", module);
         dbg__long("lists", obj_modcount[module]);
@@ -160,10 +157,7 @@ bool set_user(Dat_hdl list, uint32_t user, const char *func) {
 // Resolves an object that goes into or out of a list.
 Obj_header *list_object(Dat_hdl obj, const char *func) {
     Obj_header *hd = resolve_object(obj);
-    if (!hd) {
-        DBG_CALLERR(func);
-        return nullptr;
-    }
+    DBG_TRY(hd, func);
     if (!header_is_object(obj, hd)) {
         DBG_SETERR(func, kNoObject);
         return nullptr;
@@ -181,10 +175,7 @@ int16_t delete_all(Dat_hdl list, Dat_hdl obj, uint16_t t, const char *func) {
     for (;;) {
         Dat_hdl block = 0, before = 0;
         int16_t p = 0, freed = 0;
-        if (!dll_del_(list, obj, &block, &before, &p, &freed)) {
-            DBG_CALLERR(func);
-            return 0;
-        }
+        DBG_TRY(dll_del_(list, obj, &block, &before, &p, &freed), func);
         if (p < 0) return 1;
         int16_t n = running_loops();
         for (int16_t lv = 1; lv <= n; lv++) {
@@ -248,10 +239,7 @@ int16_t obj_objsnew_(Dat_hdl *list, int16_t module) {
         register_list(0, m, "obj_objsnew_");
         return 0;
     }
-    if (!dll_new_(list)) {
-        DBG_CALLERR("obj_objsnew_");
-        return 0;
-    }
+    DBG_TRY(dll_new_(list), "obj_objsnew_");
     if (!set_user(*list, make_user(m, 0), "obj_objsnew_") || !register_list(*list, m, "obj_objsnew_"))
         return 0;
     return 1;
@@ -270,20 +258,14 @@ int16_t obj_objsremove_(Dat_hdl list) {
 }
 
 int16_t obj_objsfree_(Dat_hdl list) {
-    if (!obj_objsremove_(list) || !dll_free_(list)) {
-        DBG_CALLERR("obj_objsfree_");
-        return 0;
-    }
+    DBG_TRY(obj_objsremove_(list) && dll_free_(list), "obj_objsfree_");
     abort_loops(list);
     return 1;
 }
 
 int16_t obj_objsclr_(Dat_hdl list) {
     uint32_t user = 0;
-    if (!dll_clr_(list) || !dll_get_user_(list, &user) || !dll_set_user_(list, user & 0xFFFF0000u)) {
-        DBG_CALLERR("obj_objsclr_");
-        return 0;
-    }
+    DBG_TRY(dll_clr_(list) && dll_get_user_(list, &user) && dll_set_user_(list, user & 0xFFFF0000u), "obj_objsclr_");
     abort_loops(list);
     return 1;
 }
@@ -294,10 +276,7 @@ int16_t obj_objsclone_(Dat_hdl *list) {
     uint32_t user = 0;
     Dat_hdl copy = 0;
     if (!get_user(*list, &user, "obj_objsclone_")) return 0;
-    if (!dll_dup_(*list, &copy) || !dll_set_user_(copy, user)) {
-        DBG_CALLERR("obj_objsclone_");
-        return 0;
-    }
+    DBG_TRY(dll_dup_(*list, &copy) && dll_set_user_(copy, user), "obj_objsclone_");
     *list = copy;
     // The copy goes to the registry of its module field: that one needs room.
     if (!registry_has_room(module_field(user))) {
@@ -320,15 +299,9 @@ int16_t obj_objscat_(Dat_hdl dst, Dat_hdl src) {
         register_list(0, kMixed, "obj_objscat_");
         return 0;
     }
-    if (!dll_cat_(dst, src)) {
-        DBG_CALLERR("obj_objscat_");
-        return 0;
-    }
+    DBG_TRY(dll_cat_(dst, src), "obj_objscat_");
     if (md != ms) {
-        if (!obj_objsremove_(dst)) {
-            DBG_CALLERR("obj_objscat_");
-            return 0;
-        }
+        DBG_TRY(obj_objsremove_(dst), "obj_objscat_");
         md = kMixed;
         if (!register_list(dst, kMixed, "obj_objscat_")) return 0;
     }
@@ -337,15 +310,9 @@ int16_t obj_objscat_(Dat_hdl dst, Dat_hdl src) {
 
 int16_t obj_objsapp_(Dat_hdl list, Dat_hdl obj) {
     int16_t found = 0;
-    if (!dll_find_(list, obj, &found)) {
-        DBG_CALLERR("obj_objsapp_");
-        return 0;
-    }
+    DBG_TRY(dll_find_(list, obj, &found), "obj_objsapp_");
     if (found) return 1;
-    if (!obj_objsapp_fast_(list, obj)) {
-        DBG_CALLERR("obj_objsapp_");
-        return 0;
-    }
+    DBG_TRY(obj_objsapp_fast_(list, obj), "obj_objsapp_");
     return 1;
 }
 
@@ -373,41 +340,26 @@ int16_t obj_objsapp_fast_(Dat_hdl list, Dat_hdl obj) {
             register_list(0, nm, func);
             return 0;
         }
-        if (!obj_objsremove_(list)) {
-            DBG_CALLERR(func);
-            return 0;
-        }
+        DBG_TRY(obj_objsremove_(list), func);
         if (!register_list(list, nm, func)) return 0;
     }
     uint32_t nuser = make_user(nm, ncls);
     if (nuser != user && !set_user(list, nuser, func)) return 0;
 
     if (!first) {
-        if (!dll_appval_(list, obj)) {
-            DBG_CALLERR(func);
-            return 0;
-        }
+        DBG_TRY(dll_appval_(list, obj), func);
         return 1;
     }
     Dat_hdl oldlast = 0, newlast = 0;
     uint32_t *newvalues = nullptr;
     uint16_t oldused = 0;
-    if (!dll_last_(list, &oldlast)) {
-        DBG_CALLERR(func);
-        return 0;
-    }
+    DBG_TRY(dll_last_(list, &oldlast), func);
     if (oldlast != list) {
         Dat_hdl next = 0;
         uint32_t *values = nullptr;
-        if (!dll_next_(oldlast, &next, &oldused, &values)) {
-            DBG_CALLERR(func);
-            return 0;
-        }
+        DBG_TRY(dll_next_(oldlast, &next, &oldused, &values), func);
     }
-    if (!dll_appval_(list, obj) || !dll_lastdata_(list, &newlast, &newvalues)) {
-        DBG_CALLERR(func);
-        return 0;
-    }
+    DBG_TRY(dll_appval_(list, obj) && dll_lastdata_(list, &newlast, &newvalues), func);
     // The value went into the former last block (maybe moved) unless that
     // block was full or the list was empty: then a new block was started,
     // which the walk reaches in turn.
@@ -430,29 +382,20 @@ int16_t obj_objsdel_(Dat_hdl list, Dat_hdl obj) {
     uint16_t t = 0xFFFF;
     if (class_field(user) != 0xFFFF) {
         Obj_header *hd = resolve_object(obj);
-        if (!hd) {
-            DBG_CALLERR("obj_objsdel_");
-            return 0;
-        }
+        DBG_TRY(hd, "obj_objsdel_");
         t = hd->typeval;
     }
     return delete_all(list, obj, t, "obj_objsdel_");
 }
 
 int16_t obj_objs_find_(Dat_hdl list, Dat_hdl obj, int16_t *found) {
-    if (!dll_find_(list, obj, found)) {
-        DBG_CALLERR("obj_objs_find_");
-        return 0;
-    }
+    DBG_TRY(dll_find_(list, obj, found), "obj_objs_find_");
     return 1;
 }
 
 int16_t obj_objs_num_(Dat_hdl list, uint32_t *count) {
     uint32_t bytes = 0;
-    if (!dll_bytes_(list, &bytes)) {
-        DBG_CALLERR("obj_objs_num_");
-        return 0;
-    }
+    DBG_TRY(dll_bytes_(list, &bytes), "obj_objs_num_");
     *count = bytes / 4;
     return 1;
 }
@@ -482,10 +425,7 @@ int16_t obj_for_(Dat_hdl *block, uint16_t *remaining, uint32_t **values) {
     Dat_hdl next = 0;
     uint16_t used = 0;
     uint32_t *v = nullptr;
-    if (!dll_nextdata_(*block, &next, &used, &v)) {
-        DBG_CALLERR("obj_for_");
-        return 0;
-    }
+    DBG_TRY(dll_nextdata_(*block, &next, &used, &v), "obj_for_");
     *block = next;
     *values = v;
     *remaining = v ? (uint16_t)(used / 4) : 0;

@@ -379,10 +379,7 @@ int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *grou
         return 0;
     }
     uint32_t packed = 0;
-    if (!tab_groupname2long_(group, &packed)) {
-        DBG_CALLERR("tab_new_");
-        return 0;
-    }
+    DBG_TRY(tab_groupname2long_(group, &packed), "tab_new_");
     uint16_t size = (uint16_t)bytes;
     if (bytes % 4 == 0)
         align = 1;
@@ -426,10 +423,7 @@ int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *grou
 }
 
 int16_t tab_free_(Tab_hdl tab) {
-    if (!tab_check_hdl_(tab)) {
-        DBG_CALLERR("tab_free_");
-        return 0;
-    }
+    DBG_TRY(tab_check_hdl_(tab), "tab_free_");
     if (tab < kMasterSlots) {
         // Master slots hold the header table: every tab's header is in it.
         dbg__long("hdl", (int32_t)tab);
@@ -653,10 +647,7 @@ static Tab_ghdl group_from(uint32_t after, uint32_t packed) {
 
 int16_t tab_first_of_group_(const char *name, Tab_ghdl *out) {
     uint32_t packed = 0;
-    if (!tab_groupname2long_(name, &packed)) {
-        DBG_CALLERR("tab_first_of_group_");
-        return 0;
-    }
+    DBG_TRY(tab_groupname2long_(name, &packed), "tab_first_of_group_");
     if (out != nullptr) *out = group_from(0, packed);
     return 1;
 }

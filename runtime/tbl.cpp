@@ -147,10 +147,7 @@ int16_t tbl_new_(int16_t bytes, int16_t align, int16_t growage, const char *grou
         return 0;
     }
     std::memset(rec, 0, sizeof *rec);
-    if (!tab_new_(bytes, align, growage, group, callback, &rec->entries)) {
-        DBG_CALLERR("tbl_new_");
-        return 0;
-    }
+    DBG_TRY(tab_new_(bytes, align, growage, group, callback, &rec->entries), "tbl_new_");
     summary_of(rec).clear();
     return 1;
 }
@@ -160,10 +157,7 @@ int16_t tbl_free_(Tbl_rec *rec) {
         DBG_SETERR("tbl_free_", "bad (unused) hdl");
         return 0;
     }
-    if (!tab_free_(rec->entries)) {
-        DBG_CALLERR("tbl_free_");
-        return 0;
-    }
+    DBG_TRY(tab_free_(rec->entries), "tbl_free_");
     summary_of(rec).clear();
     if (rec->flags != 0 && !tab_free_(rec->flags)) {
         DBG_CALLERR("tbl_free_");
@@ -194,20 +188,14 @@ void *tbl__app(Tbl_rec *rec) {
         FlagBlock block0;
         std::memcpy(block0.words, rec->cache, sizeof block0.words);
         block0.number = 0;
-        if (!tab_app_(rec->flags, &block0)) {
-            DBG_CALLERR("tbl__app");
-            return nullptr;
-        }
+        DBG_TRY(tab_app_(rec->flags, &block0), "tbl__app");
         rec->blocks = 1;
     }
     if (rec->flags != 0 && rec->count > kFlagsPerBlock * rec->blocks) {
         FlagBlock clear;
         std::memset(&clear, 0, sizeof clear);
         clear.number = rec->blocks;
-        if (!tab_app_(rec->flags, &clear)) {
-            DBG_CALLERR("tbl__app");
-            return nullptr;
-        }
+        DBG_TRY(tab_app_(rec->flags, &clear), "tbl__app");
         rec->blocks++;
     }
     return entry;
@@ -245,10 +233,7 @@ void *tbl__use(Tbl_rec *rec, Tab_enr *out) {
     }
     if (rec->search == 0) {
         Tab_enr n = -1;
-        if (!tbl_find_free_(rec, &n)) {
-            DBG_CALLERR("tbl__use");
-            return nullptr;
-        }
+        DBG_TRY(tbl_find_free_(rec, &n), "tbl__use");
         if (n >= 0) {
             void *entry = tab__elem(rec->entries, n);
             if (entry == nullptr) {

@@ -10,10 +10,7 @@ Jux_zebfree_entry jux_zebfree[JUX_ZEBFREE_MAX + 1];
 
 // The application's free hook, then the runtime's free.
 static int16_t free_path(Dat_hdl obj, int16_t (*runtime_free)(Dat_hdl), const char *caller) {
-    if (!jux_users_gc_(obj) || !runtime_free(obj)) {
-        DBG_CALLERR(caller);
-        return 0;
-    }
+    DBG_TRY(jux_users_gc_(obj) && runtime_free(obj), caller);
     return 1;
 }
 
