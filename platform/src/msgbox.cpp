@@ -56,18 +56,17 @@ int32_t button_index(const Box &b, int16_t id) {
     return -1;
 }
 
-void answer(HWND h, Box &b, int16_t id) {
+void answer(Box &b, int16_t id) {
     if (b.done) return;
     b.done = true;
     b.answer = id;
-    (void)h;
 }
 
 // Escape and the close command: Cancel where there is one, OK in a box
 // with OK alone, else nothing.
-void escape(HWND h, Box &b) {
-    if (button_index(b, IDCANCEL) >= 0) answer(h, b, IDCANCEL);
-    else if (b.buttons.size() == 1 && b.buttons[0].id == IDOK) answer(h, b, IDOK);
+void escape(Box &b) {
+    if (button_index(b, IDCANCEL) >= 0) answer(b, IDCANCEL);
+    else if (b.buttons.size() == 1 && b.buttons[0].id == IDOK) answer(b, IDOK);
 }
 
 void draw_icon(HDC dc, const RECT &r, UINT icon) {
@@ -195,11 +194,11 @@ int32_t button_at(const Box &b, POINT pt) {
     return -1;
 }
 
-bool mnemonic(HWND h, Box &b, uint8_t ch) {
+bool mnemonic(Box &b, uint8_t ch) {
     char c = char(tolower(ch));
     for (const Button &bt : b.buttons)
         if (bt.mnemonic && bt.mnemonic == c) {
-            answer(h, b, bt.id);
+            answer(b, bt.id);
             return true;
         }
     return false;
@@ -254,16 +253,16 @@ LRESULT box_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
             b.over = false;
             if (GetCapture() == h) ReleaseCapture();
             repaint_now(h);
-            if (over) answer(h, b, b.buttons[size_t(i)].id);
+            if (over) answer(b, b.buttons[size_t(i)].id);
         }
         return 0;
     case WM_KEYDOWN:
         switch (wp) {
         case VK_RETURN:
         case VK_SPACE:
-            answer(h, b, b.buttons[size_t(b.focus)].id);
+            answer(b, b.buttons[size_t(b.focus)].id);
             return 0;
-        case VK_ESCAPE: escape(h, b); return 0;
+        case VK_ESCAPE: escape(b); return 0;
         case VK_TAB:
         case VK_RIGHT:
         case VK_DOWN:
@@ -278,13 +277,13 @@ LRESULT box_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         default: return 0;
         }
     case WM_CHAR:
-        mnemonic(h, b, uint8_t(wp));
+        mnemonic(b, uint8_t(wp));
         return 0;
     case WM_SYSCHAR:
-        if (mnemonic(h, b, uint8_t(wp))) return 0;
+        if (mnemonic(b, uint8_t(wp))) return 0;
         return DefWindowProc(h, m, wp, lp);
     case WM_CLOSE:
-        escape(h, b);
+        escape(b);
         return 0;
     default:
         return DefWindowProc(h, m, wp, lp);
