@@ -28,10 +28,24 @@
 //
 //   jux::op::JuxGetSize.add<size_window>();
 //
+// The shapes of the library's operations:
+//   - Operation<A...>: a class switch, one JUX_BODY(fn) per class in the
+//     order the operation names them (listed(...) for a class whose layer
+//     adds its body); select() and dispatch() split it where the operation
+//     has steps of its own between the selection and the switch;
+//   - OneClass<Rec, A...>: one class, the ptr statement under the
+//     operation's name, the body on the record, no "End of Class" line;
+//   - SingleOperation<A...>: one body for several classes, or only the
+//     selection (a body that takes the selected handle).
+//
 // Inside a body a nested generic call is an ordinary call (the frame
-// counts the nesting); JUX_TRY(JuxGetLen(obj, &n)) propagates a failure
-// with a call-trace line under the name that is reporting (the class of
-// the running body, the operation, or what JUX_NAMED set).
+// counts the nesting); if (!call(JuxGetLen(obj, &n))) return 0 propagates
+// a failure with a call-trace line under the name that is reporting (the
+// class of the running body, the operation, or what JUX_NAMED set);
+// JUX_TRY does the same for the runtime's steps.  Walks over object lists
+// go through for_each, the priority order of a group's members through
+// by_priority, and a 32-bit argument stored in a 16-bit field through
+// lo16.
 #pragma once
 
 #include "jux.h"
@@ -48,6 +62,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// The update priority of a control (the properties layer), which the
+// priority walk reads.
+extern "C" int16_t JuxGetUpdPriority(Dat_hdl obj, int16_t *out);
 
 namespace jux {
 
@@ -127,6 +145,21 @@ inline bool ok(int64_t result, const Loc &l = Loc::current()) {
     callerr(l);
     return false;
 }
+// A nested call of a generic operation from an operation or a body:
+//
+//   if (!call(JuxGetBounds(self(w), &b))) return 0;
+//
+// false after the call-trace line of the caller (the reporting name at the
+// caller's source line), so a failure leaves one line per level.
+inline bool call(int16_t result, const Loc &l = Loc::current()) {
+    if (result) return true;
+    callerr(l);
+    return false;
+}
+
+// The low 16 bits of a 32-bit argument, as the 16-bit fields store it
+// (70000 becomes 4464, -1 stays -1).
+constexpr int16_t lo16(int32_t v) { return (int16_t)(uint16_t)((uint32_t)v & 0xFFFFu); }
 
 // ---------------------------------------------------------------------
 // Class traits.  JUX_CLASS declares a class once: its record type, typeval
@@ -276,6 +309,9 @@ auto body_as(uint16_t typeval, const char *classname, const Loc &l = Loc::curren
     using S = BodySig<decltype(Fn)>;
     return typename S::EntryType{typeval, classname, &S::template run<Fn>, site_of(l)};
 }
+// The entry of a body in a class list: JUX_BODY(get_bounds_widget), where
+// int16_t get_bounds_widget(Jux_Widget *, Jux_bounds *out).
+#define JUX_BODY(fn) ::jux::body<fn>()
 
 // Every table of bodies (the class switches, the common bodies of the
 // one-class operations, the class functions) is known to the start-up
@@ -464,6 +500,32 @@ private:
     mutable Memo memo_;
 };
 
+// One call of an operation, from its selection on: it raises the nesting
+// level and makes the operation the reporting name for as long as it
+// lives, and holds what the selection found.  go() is false when the call
+// is over (result() is then 1 for a null handle, 0 after a failed trace or
+// selection).
+class Call {
+public:
+    Call(const Selection &selection, Dat_hdl obj) : named_(selection.name()), obj_(obj) {
+        outcome_ = selection.select(obj_, rec_);
+    }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+    bool go() const { return outcome_ == Selection::Go; }
+    int16_t result() const { return outcome_ == Selection::Done ? 1 : 0; }
+    // The object or part that is served, and its record.
+    Dat_hdl self() const { return obj_; }
+    void *record() const { return rec_; }
+
+private:
+    Nest level_;
+    Named named_;
+    Dat_hdl obj_;
+    void *rec_ = nullptr;
+    Selection::Outcome outcome_ = Selection::Fail;
+};
+
 // What an argument check or an output clearing may be: a function that
 // returns nothing, or one whose false ends the operation with 0.
 template <class F>
@@ -506,21 +568,30 @@ public:
     // outputs, an argument check).
     template <class Step>
     int16_t run(Dat_hdl obj, Step &&step, A... args) const {
-        Nest level;
-        void *rec = nullptr;
-        switch (selection_.select(obj, rec)) {
-        case Selection::Fail: return 0;
-        case Selection::Done: return 1;
-        case Selection::Go: break;
-        }
-        Named in_op(selection_.name());
+        Call c = select(obj);
+        if (!c.go()) return c.result();
         if (!run_step(step)) return 0;
-        if (!support(obj, rec, args...)) {
+        return finish(c.self(), c.record(), args...);
+    }
+
+    // The frame in two halves, for an operation with steps of its own
+    // between the selection and the class switch:
+    //
+    //   Call c = op.select(obj);            // trace, nesting, null, selection
+    //   if (!c.go()) return c.result();
+    //   ... steps on c.self() ...
+    //   return op.dispatch(c, args...);     // switch, body, common step
+    //
+    // dispatch() finds the object's record again, so a step that freed the
+    // object is reported, not followed.
+    Call select(Dat_hdl obj) const { return Call(selection_, obj); }
+    int16_t dispatch(const Call &c, A... args) const {
+        void *rec = dat__tmp(c.self());
+        if (!rec) {
             callerr_at(site_, selection_.name());
             return 0;
         }
-        if (after_ && !after_(obj, args...)) return 0;
-        return 1;
+        return finish(c.self(), rec, args...);
     }
 
     template <auto Fn>
@@ -538,6 +609,14 @@ private:
         std::vector<uint16_t> tv;
         for (const auto &e : entries) tv.push_back(e.typeval);
         return tv;
+    }
+    int16_t finish(Dat_hdl obj, void *rec, A... args) const {
+        if (!support(obj, rec, args...)) {
+            callerr_at(site_, selection_.name());
+            return 0;
+        }
+        if (after_ && !after_(obj, args...)) return 0;
+        return 1;
     }
     int16_t support(Dat_hdl obj, void *rec, A... args) const {
         const char *sname = support_name_.c_str();
@@ -617,20 +696,14 @@ public:
     int16_t operator()(Dat_hdl obj, A... args) const { return run(obj, NoStep{}, args...); }
     template <class Step>
     int16_t run(Dat_hdl obj, Step &&step, A... args) const {
-        Nest level;
-        void *rec = nullptr;
-        switch (selection_.select(obj, rec)) {
-        case Selection::Fail: return 0;
-        case Selection::Done: return 1;
-        case Selection::Go: break;
-        }
-        Named in_op(name());
+        Call c(selection_, obj);
+        if (!c.go()) return c.result();
         if (!run_step(step)) return 0;
         if (!body_.run) {
-            uint16_t tv = head(rec)->typeval;
+            uint16_t tv = head(c.record())->typeval;
             return not_built(name(), site(), tv, classname_of(tv));
         }
-        return body_.run(obj, rec, args...);
+        return body_.run(c.self(), c.record(), args...);
     }
 
     // The common body, from the layer of the operation's classes: 1, or 0
@@ -664,6 +737,41 @@ private:
     std::vector<Listed> classes_;
     Selection selection_;
     Common<A...> body_;
+};
+
+// A one-class operation: the selection over its one class, the ptr
+// statement under the operation's name, then its body on the record,
+// without the "End of Class" line.  The body is a typed function
+// int16_t (Rec *, args...):
+//
+//   static int16_t get_enabled(Jux_Widget *w, int16_t *out) { *out = w->enabled; return 1; }
+//   OneClass<Jux_Widget, int16_t *> JuxGetEnabled{"JuxGetEnabled", get_enabled};
+template <class Rec, class... A>
+class OneClass {
+public:
+    using Body = int16_t (*)(Rec *record, A... args);
+    OneClass(const char *name, Body body, const Loc &l = Loc::current())
+        : selection_(name, {Class<Rec>::typeval}, site_of(l)), body_(body), site_(site_of(l)) {}
+
+    int16_t operator()(Dat_hdl obj, A... args) const { return run(obj, NoStep{}, args...); }
+    // The same with a step after the selection (a getter that clears its
+    // outputs first).
+    template <class Step>
+    int16_t run(Dat_hdl obj, Step &&step, A... args) const {
+        Call c(selection_, obj);
+        if (!c.go()) return c.result();
+        if (!run_step(step)) return 0;
+        auto *rec = static_cast<Rec *>(
+            checked_ptr(c.self(), selection_.name(), Class<Rec>::typeval, site_.file, site_.line));
+        if (!rec) return 0;
+        return body_(rec, args...);
+    }
+    const char *name() const { return selection_.name(); }
+
+private:
+    Selection selection_;
+    Body body_;
+    Site site_;
 };
 
 // ---------------------------------------------------------------------
@@ -792,6 +900,44 @@ int16_t for_each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
         if (w == Walk::Stop) break;
     }
     for_each_end(lv);
+    return 1;
+}
+
+// The members of a group's list in the order of their update priorities
+// (JuxGetUpdPriority): when every member has the default priority 5, one
+// walk in list order; otherwise eleven walks, for the priorities 0 to 10,
+// each in list order, so that a member whose priority lies outside 0 to
+// 10 is left out.  f(member) is a nested operation: when it fails, the
+// walk ends there with a call-trace line of the caller and the result is
+// 0; members done keep what f did.
+template <class F>
+int16_t by_priority(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
+    uint32_t count = 0, at_default = 0;
+    if (!call(obj_objs_num_(list, &count), l)) return 0;
+    auto priority_of = [&](Dat_hdl m, int16_t *p) { return call(JuxGetUpdPriority(m, p), l); };
+    if (!for_each(
+            list,
+            [&](Dat_hdl m) {
+                int16_t p = 0;
+                if (!priority_of(m, &p)) return Walk::Fail;
+                if (p == 5) ++at_default;
+                return Walk::Next;
+            },
+            l))
+        return 0;
+    auto apply = [&](Dat_hdl m) { return call(f(m), l) ? Walk::Next : Walk::Fail; };
+    if (at_default == count) return for_each(list, apply, l);
+    for (int16_t pass = 0; pass <= 10; ++pass) {
+        if (!for_each(
+                list,
+                [&](Dat_hdl m) {
+                    int16_t p = 0;
+                    if (!priority_of(m, &p)) return Walk::Fail;
+                    return p == pass ? apply(m) : Walk::Next;
+                },
+                l))
+            return 0;
+    }
     return 1;
 }
 

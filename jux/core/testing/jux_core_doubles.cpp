@@ -174,5 +174,6 @@ extern "C" int16_t jux_users_trace_(char *buffer) {
     size_t n = std::min(h.trace_text.size(), (size_t)JUX_TRACE_HOOK_SIZE - 1);
     std::memcpy(buffer, h.trace_text.data(), n);
     buffer[n] = 0;
+    if (h.trace_fail_at && h.trace_calls == h.trace_fail_at) return 0;
     return h.trace_result;
 }
