@@ -222,6 +222,7 @@ KALM_END_DECLS
  * stopped it; 0 when f failed, or after a failing block step (the
  * runtime's line, then a call-trace line under caller naming the caller's
  * source line).  obj::walk_values does the same value by value: f(value). */
+extern "C++" {  /* also when this header is included inside extern "C" */
 #include <source_location>
 
 namespace obj {
@@ -269,6 +270,7 @@ int16_t walk_values(Dat_hdl list, const char *caller, F &&f,
 }
 
 }  // namespace obj
+}
 #endif
 
 #endif
