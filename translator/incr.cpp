@@ -293,7 +293,7 @@ int16_t kalm_incr_final_(Kalm_incr &z, const Kalm_settings &s, const char *declt
     std::string decl = decltext ? decltext : "";
     kalm_lineends_(decl.data());
     decl.resize(strlen(decl.c_str()));
-    obj_incr.g2 = s.g2;
+    obj_incr.g2 = s.gen.g2;
     obj_incr.clref = &z.clref;
     const Obj_incr_lists lists = lists_of(s);
     const int16_t total = (int16_t)(s.nsources + 1);

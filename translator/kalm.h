@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "bas.h"
+#include "pre_text.h"
 
 extern "C" {
 
@@ -96,7 +97,7 @@ struct Kalm_settings {
     int32_t nlimit;        // -n
     char special[KALM_MAXSPECIAL + 1];
     int16_t pass;          // -1 all, 0, 1, 2
-    int16_t g1, g2, g3, z1, k;
+    Obj_codegen gen;       // -g1 -g2 -g3 -z1 -k
     const char *declname;  // -d, 0 when missing
     int16_t nfolders;
     const char *folders[KALM_MAXFOLDERS];

@@ -3,6 +3,7 @@
 // symbol, declarations, expansion and identifier files).
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "dbg.h"
@@ -61,7 +62,19 @@ struct Run {
     char symname[32] = {0};
     char expname[32] = {0};
     Kalm_incr z;  // -z1: reference files and changed classes (incr.h)
+    bool precompiling = false;  // between obj_beg_precompile_ and obj_end_precompile_
+    uint32_t textsize = 0;      // of the declarations texts: the buffer size, 65000 at least
+    // What the time check found: every file, the include files or the
+    // marked method files are to be translated.
+    int16_t all = 0, includes = 0;
+    unsigned char need[KALM_MAXSOURCES] = {0};
+    bool first_method_seen = false, symbols_written = false;
 };
+
+// A step of the command line either goes on (no value) or ends it with the
+// result kalm_ returns.
+using Step = std::optional<int16_t>;
+constexpr Step kGoOn = std::nullopt;
 
 bool clean()
 {
@@ -99,6 +112,12 @@ uint32_t line_at(const char *text, uint32_t pos)
 // short names of later modules disagree.
 int16_t release(Run &r, int16_t result)
 {
+    // A command line that stops while the precompiler runs ends its run
+    // first.
+    if (r.precompiling) {
+        r.precompiling = false;
+        obj_end_precompile_();
+    }
     if (KalmVerbose)
         kalm_print_("cleanup memory and saving files...\n");
     if (!r.expansion_tried && r.set.expfile && r.expansion.len() > 0) {
@@ -215,6 +234,332 @@ bool keep_symbols(Run &r, bool *saved)
     return true;
 }
 
+// Steps 1 to 3: the tables, the options, the names of the module's files.
+Step read_line(Run &r, int16_t argc, char **argv)
+{
+    Kalm_settings &s = r.set;
+    if (!tab_new_(40, 1, 16, "ext", nullptr, &r.ext)) {
+        DBG_CALLERR("kalm_");
+        return 0;
+    }
+    uint32_t oldlimit = tab__blocklimit(0x3000);
+    int16_t made = tab_new_((int16_t)kRecord, 1, 16, "cla", nullptr, &r.cla);
+    tab__blocklimit(oldlimit);
+    if (!made) {
+        r.cla = 0;
+        return fail_internal(r);
+    }
+    int16_t stop = 0, done = 0;
+    if (!kalm_options_(argc, argv, &s, r.ext, &stop, &done))
+        return fail_internal(r);
+    if (stop)
+        return release(r, 0);
+    if (done)
+        return release(r, s.cmdfile);
+    // The declarations text replaces its file: never one of the sources.
+    for (int16_t i = 0; s.declname && i < s.nsources; i++)
+        if (kalm_same_file_(s.declname, s.sources[i])) {
+            kalm_print3_("[Kalmic] declarations file is one of the sources:", s.declname, "\n");
+            return release(r, 0);
+        }
+    snprintf(r.symname, sizeof r.symname, "kalmsym.%d", s.module);
+    snprintf(r.expname, sizeof r.expname, "m%d.exp", s.module);
+    r.textsize = s.bufsize > 65000 ? s.bufsize : 65000;
+    return kGoOn;
+}
+
+// Step 4: the time check and the previous declarations.
+Step check_times(Run &r)
+{
+    const Kalm_settings &s = r.set;
+    if (!r.prevdecl.get(r.textsize)) {
+        kalm_print_("[Kalmic] can't allocate buffers (lower -b)!\n");
+        return release(r, 0);
+    }
+    if (clean())
+        return kGoOn;
+    if (!kalm_check_newer_(s.module, s.sources, s.kinds, s.nsources, s.lfiles, s.nlfiles, &r.all,
+                           &r.includes, r.need)) {
+        if (s.declname && output_exists(s.declname)) {
+            kalm_print_("no new files -> no translation...\n");
+            return release(r, 1);
+        }
+        KalmCleanAll = 1;
+    } else {
+        uint32_t len = 0;
+        if (!s.declname ||
+            !kalm_load_output_(s.declname, 0, 1, r.prevdecl.text, r.prevdecl.size + 1, &len))
+            KalmCleanAll = 1;
+        kalm_lineends_(r.prevdecl.text);
+    }
+    return kGoOn;
+}
+
+// Step 5: the buffers.
+Step get_buffers(Run &r)
+{
+    const Kalm_settings &s = r.set;
+    if (KalmVerbose)
+        kalm_print_("allocating buffers...\n");
+    if (!r.source.get(s.bufsize) || !r.output.get(s.bufsize) || !r.report.get(kReportSize) ||
+        !r.expansion.get(s.bufsize) || !r.oldheader.get(s.bufsize) || !r.decl.get(r.textsize) ||
+        !r.ident.get(kIdentSize)) {
+        kalm_print_("[Kalmic] can't allocate buffers (lower -b)!\n");
+        return release(r, 0);
+    }
+    return kGoOn;
+}
+
+// Step 6: the identifier file, shared by the modules of the folder.
+Step attach_ident(Run &r)
+{
+    uint32_t len = 0;
+    // A missing file is not reported; one that exists and cannot be read
+    // fails the command line.
+    const bool there = output_exists("km_ident.01");
+    if (!kalm_load_output_("km_ident.01", there, 1, r.ident.text, r.ident.size + 1, &len)) {
+        if (there)
+            return release(r, 0);
+        strcpy(r.ident.text, "00000001.");
+    }
+    if (!optn_ident_attach_(r.ident.text, r.ident.size + 1)) {
+        // Never overwrite an identifier file that could not be read.
+        kalm_print_("[Kalmic] identifier file is malformed:km_ident.01\n");
+        return release(r, 0);
+    }
+    r.ident_attached = true;
+    return kGoOn;
+}
+
+// Step 7: the direct-access array of the external methods.
+Step spool_externals(Run &r)
+{
+    int16_t spooldone = 0;
+    if (!tab_spool_beg_(r.ext, -1, &r.spool, &spooldone))
+        return fail_internal(r);
+    r.spooled = true;
+    if (!spooldone) {
+        kalm_print_("[Kalmic] can't execute -l option (alloc failed)\n");
+        return release(r, 0);
+    }
+    return kGoOn;
+}
+
+// Step 8: the headers of the expansion and declarations texts.
+void head_texts(Run &r)
+{
+    std::string n = std::to_string(r.set.module);
+    std::string ver = kalm_version_line_();
+    r.expansion.cat(("\n/*\n\t" + ver + "\n\tExpansion Templates for Module " + n + "\n*/\n\n").c_str());
+    r.decl.cat(("\n/*\n\t" + ver + "\n\tDeclarations of Module " + n + "\n*/\n\n\n").c_str());
+}
+
+// Whether method file i is to be translated (*translate); one that is not
+// keeps its block of the previous declarations.  Before the first method
+// file the class table is saved as the symbol file.
+Step method_file_needed(Run &r, int16_t i, bool *translate)
+{
+    const Kalm_settings &s = r.set;
+    const char *name = s.sources[i];
+    if (!r.first_method_seen) {
+        r.first_method_seen = true;
+        if (!keep_symbols(r, &r.symbols_written))
+            return release(r, 0);
+    }
+    *translate = r.need[i] || r.all || clean() ||
+                 (r.includes && (!s.gen.z1 || kalm_incr_need_(r.z, name)));
+    if (*translate)
+        return kGoOn;
+    if (!strstr(r.decl.text, "/* File "))
+        r.decl.cat("\n\n");
+    int16_t found = 0;
+    if (!kalm_cat_olddecl_(name, r.prevdecl.text, r.decl.text, r.decl.size + 1, &found)) {
+        kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):", name, "\n");
+        return release(r, 0);
+    }
+    if (!found)
+        *translate = true;
+    return kGoOn;
+}
+
+// Translates source i (round 1 an include file, round 0 a method file)
+// and saves its output, or removes the output of a source with errors and
+// prints the report.
+Step translate_file(Run &r, int16_t i, int16_t round, int16_t total)
+{
+    const Kalm_settings &s = r.set;
+    const char *name = s.sources[i];
+    KalmCompiling = 1;
+    kalm_progress_(name, KalmFileCount, total);
+    r.source.text[0] = r.output.text[0] = r.report.text[0] = 0;
+    std::string outname = round == 1 ? with_ext(name, ".h", ".H") : kalm_incr_outname_(name, s.gen.z1);
+    uint32_t srclen = 0;
+    if (!kalm_check_filename_(name) ||
+        !kalm_load_(name, 1, 1, nullptr, r.source.text, r.source.size + 1, &srclen) ||
+        !kalm_check_filename_(outname.c_str()))
+        return release(r, 0);
+    // A NUL byte would end the text there and the rest would be lost
+    // without a word: the file is refused like one with a syntax error.
+    const char *nul = (const char *)memchr(r.source.text, 0, srclen);
+    if (nul) {
+        snprintf(r.report.text, r.report.size + 1, "  Line %u: NUL byte in the source",
+                 (unsigned)line_at(r.source.text, (uint32_t)(nul - r.source.text)));
+        r.source.text[0] = 0;
+    }
+    kalm_lineends_(r.source.text);
+    if (!nul && round == 0 && !r.decl.cat((std::string("/* File ") + name + "\t*/\n\n").c_str())) {
+        kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):", name, "\n");
+        return release(r, 0);
+    }
+    r.oldheader.text[0] = 0;
+    if (round == 1 && !clean()) {
+        uint32_t l = 0;
+        kalm_load_output_(outname.c_str(), 0, 0, r.oldheader.text, r.oldheader.size + 1, &l);
+    }
+    uint32_t decllen = r.decl.len();
+    Obj_precomp a{};
+    a.fname = name;
+    a.source = r.source.text;
+    a.special = s.special;
+    a.module = s.module;
+    a.include = round;
+    a.bufsize = s.bufsize;
+    a.pass = s.pass;
+    a.upto = -1;
+    a.externals = &r.spool;
+    a.classes = r.cla;
+    a.output = r.output.text;
+    a.outsize = r.output.size;
+    a.decl = r.decl.text + decllen;
+    a.declsize = r.decl.size - decllen;
+    a.expansion = r.expansion.text;
+    a.expsize = r.expansion.size;
+    a.report = r.report.text;
+    a.reportsize = r.report.size;
+    a.gen = s.gen;
+    a.clref = s.gen.z1 ? kalm_incr_clref_(r.z) : nullptr;
+    a.nlimit = (int16_t)(s.nlimit & 0xFFFF);
+    char *incr = nullptr;
+    int16_t ok = 0;
+    if (!nul && !obj_precompile_(&a, &incr, &ok)) {
+        DBG_CALLERR("kalm_");
+        kalm_print_("[Kalmic] An error occured! Error report is in file 'dbgout'.\n");
+        return release(r, 0);
+    }
+    if (r.decl.len() != decllen)
+        r.decl.cat("\n\n");
+    if (s.gen.z1 && round == 0)
+        kalm_incr_translated_(r.z, i, name, ok, r.prevdecl.text, r.decl.text + decllen, incr);
+    if (!s.expfile)
+        r.expansion.text[0] = 0;
+    if (!ok) {
+        // The generated file of a source with errors is removed, never the
+        // source.
+        bas__remove(outname.c_str());
+        if (round == 0 && s.gen.z1)
+            bas__remove(with_ext(name, ".c", ".C").c_str());
+        if (r.report.len())
+            kalm_print4_("[Kalmic] ", name, r.report.text, "\n");
+        else
+            kalm_print3_("[Kalmic] Syntax error in file ", name, "\n");
+        return kGoOn;
+    }
+    bool save = true;
+    if (round == 1 && (r.output.len() == 0 || strcmp(r.output.text, r.oldheader.text) == 0))
+        save = false;
+    if (save && round == 1 && s.gen.z1 && !clean() &&
+        !kalm_incr_header_(r.z, name, r.oldheader.text, r.output.text))
+        return release(r, 0);
+    if (save && !kalm_save_(outname.c_str(), 0, 0, nullptr, r.output.text, r.output.len()))
+        return release(r, 0);
+    return kGoOn;
+}
+
+// Step 10: the include files (round 1), then the method files (round 0).
+// The include files are not translated when the symbol file stands for
+// them.
+Step translate_sources(Run &r)
+{
+    const Kalm_settings &s = r.set;
+    KalmFileCount = 0;
+    const int16_t total = (int16_t)(s.nsources + 1);
+    for (int16_t round = 1; round >= 0; round--) {
+        bool includes_done = false;
+        for (int16_t i = 0; i < s.nsources; i++) {
+            if (s.kinds[i] != round)
+                continue;
+            if (round == 1 && includes_done)
+                break;
+            const char *name = s.sources[i];
+            KalmCompiling = clean() ? 1 : 0;
+            KalmFileCount++;
+            kalm_progress_(name, KalmFileCount, total);
+            bool translate = true;
+            if (round == 1) {
+                if (!r.includes && !r.all && !clean() && load_symbols(r)) {
+                    includes_done = true;
+                    continue;
+                }
+            } else if (Step end = method_file_needed(r, i, &translate)) {
+                return end;
+            }
+            if (!translate)
+                continue;
+            if (Step end = translate_file(r, i, round, total))
+                return end;
+        }
+    }
+    return kGoOn;
+}
+
+// Steps 11 to 15: the symbol file of a module whose class list stands in a
+// method file (or that has no method file), the end of the precompiler,
+// the expansion and declarations files, the final phase of incremental
+// translation.
+int16_t finish(Run &r)
+{
+    const Kalm_settings &s = r.set;
+    if (!r.symbols_written && !keep_symbols(r, &r.symbols_written))
+        return release(r, 0);
+    r.precompiling = false;
+    if (!obj_end_precompile_())
+        return fail_internal(r);
+    if (s.expfile && r.expansion.len() > 0) {
+        r.expansion_tried = true;
+        if (!kalm_save_(r.expname, 0, 0, nullptr, r.expansion.text, r.expansion.len()))
+            return release(r, 0);
+    }
+    if (!s.declname) {
+        kalm_print_("[Kalmic] missing -d option for decl-file!\n");
+        return release(r, 0);
+    }
+    if (r.decl.len() > 0) {
+        char *first = strstr(r.decl.text, "/* File ");
+        if (first && (first - r.decl.text < 4 || first[-4] != '\n')) {
+            size_t at = (size_t)(first - r.decl.text);
+            std::string t = r.decl.text;
+            t.insert(at, "\n\n");
+            if (t.size() >= r.decl.size + 1) {
+                kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):",
+                             s.declname, "\n");
+                return release(r, 0);
+            }
+            memcpy(r.decl.text, t.c_str(), t.size() + 1);
+        }
+        if ((clean() || strcmp(r.decl.text, r.prevdecl.text) != 0) &&
+            !kalm_save_(s.declname, 0, 0, nullptr, r.decl.text, r.decl.len()))
+            return release(r, 0);
+    }
+    if (s.gen.z1) {
+        int16_t fin = kalm_incr_final_(r.z, s, r.decl.text);
+        if (fin == KALM_INCR_INTERNAL)
+            return fail_internal(r);
+        if (fin != KALM_INCR_OK)
+            return release(r, 0);
+    }
+    return release(r, 1);
+}
+
 }  // namespace
 
 extern "C" {
@@ -299,312 +644,26 @@ int16_t kalm_(int16_t argc, char **argv)
         kalm_print3_("\n", kalm_version_line_(), "\n\n");
         return 1;
     }
-    Kalm_settings &s = r.set;
-
-    if (!tab_new_(40, 1, 16, "ext", nullptr, &r.ext)) {
-        DBG_CALLERR("kalm_");
-        return 0;
-    }
-    uint32_t oldlimit = tab__blocklimit(0x3000);
-    int16_t made = tab_new_((int16_t)kRecord, 1, 16, "cla", nullptr, &r.cla);
-    tab__blocklimit(oldlimit);
-    if (!made) {
-        r.cla = 0;
-        return fail_internal(r);
-    }
-    int16_t stop = 0, done = 0;
-    if (!kalm_options_(argc, argv, &s, r.ext, &stop, &done))
-        return fail_internal(r);
-    if (stop)
-        return release(r, 0);
-    if (done)
-        return release(r, s.cmdfile);
-    // The declarations text replaces its file: never one of the sources.
-    for (int16_t i = 0; s.declname && i < s.nsources; i++)
-        if (kalm_same_file_(s.declname, s.sources[i])) {
-            kalm_print3_("[Kalmic] declarations file is one of the sources:", s.declname, "\n");
-            return release(r, 0);
-        }
-    snprintf(r.symname, sizeof r.symname, "kalmsym.%d", s.module);
-    snprintf(r.expname, sizeof r.expname, "m%d.exp", s.module);
-    const uint32_t textsize = s.bufsize > 65000 ? s.bufsize : 65000;
-
-    // Step 4: the time check and the previous declarations.
-    int16_t all = 0, includes = 0;
-    unsigned char need[KALM_MAXSOURCES] = {0};
-    if (!r.prevdecl.get(textsize)) {
-        kalm_print_("[Kalmic] can't allocate buffers (lower -b)!\n");
-        return release(r, 0);
-    }
-    if (!clean()) {
-        if (!kalm_check_newer_(s.module, s.sources, s.kinds, s.nsources, s.lfiles, s.nlfiles, &all,
-                               &includes, need)) {
-            if (s.declname && output_exists(s.declname)) {
-                kalm_print_("no new files -> no translation...\n");
-                return release(r, 1);
-            }
-            KalmCleanAll = 1;
-        } else {
-            uint32_t len = 0;
-            if (!s.declname ||
-                !kalm_load_output_(s.declname, 0, 1, r.prevdecl.text, r.prevdecl.size + 1, &len))
-                KalmCleanAll = 1;
-            kalm_lineends_(r.prevdecl.text);
-        }
-    }
-
-    // Step 5: the buffers.
-    if (KalmVerbose)
-        kalm_print_("allocating buffers...\n");
-    if (!r.source.get(s.bufsize) || !r.output.get(s.bufsize) || !r.report.get(kReportSize) ||
-        !r.expansion.get(s.bufsize) || !r.oldheader.get(s.bufsize) || !r.decl.get(textsize) ||
-        !r.ident.get(kIdentSize)) {
-        kalm_print_("[Kalmic] can't allocate buffers (lower -b)!\n");
-        return release(r, 0);
-    }
-
-    // Step 6: the identifier file, shared by the modules of the folder.
-    {
-        uint32_t len = 0;
-        // A missing file is not reported; one that exists and cannot be
-        // read fails the command line.
-        const bool there = output_exists("km_ident.01");
-        if (!kalm_load_output_("km_ident.01", there, 1, r.ident.text, r.ident.size + 1, &len)) {
-            if (there)
-                return release(r, 0);
-            strcpy(r.ident.text, "00000001.");
-        }
-        if (!optn_ident_attach_(r.ident.text, r.ident.size + 1)) {
-            // Never overwrite an identifier file that could not be read.
-            kalm_print_("[Kalmic] identifier file is malformed:km_ident.01\n");
-            return release(r, 0);
-        }
-        r.ident_attached = true;
-    }
-    if (s.z1)
-        kalm_incr_begin_(r.z, s.module, s.nsources);
-
-    // Step 7: the direct-access array of the external methods.
-    int16_t spooldone = 0;
-    if (!tab_spool_beg_(r.ext, -1, &r.spool, &spooldone))
-        return fail_internal(r);
-    r.spooled = true;
-    if (!spooldone) {
-        kalm_print_("[Kalmic] can't execute -l option (alloc failed)\n");
-        return release(r, 0);
-    }
-
-    // Step 8: the headers of the expansion and declarations texts.
-    std::string n = std::to_string(s.module);
-    std::string ver = kalm_version_line_();
-    r.expansion.cat(("\n/*\n\t" + ver + "\n\tExpansion Templates for Module " + n + "\n*/\n\n").c_str());
-    r.decl.cat(("\n/*\n\t" + ver + "\n\tDeclarations of Module " + n + "\n*/\n\n\n").c_str());
-
+    if (Step end = read_line(r, argc, argv))
+        return *end;
+    if (Step end = check_times(r))
+        return *end;
+    if (Step end = get_buffers(r))
+        return *end;
+    if (Step end = attach_ident(r))
+        return *end;
+    if (r.set.gen.z1)
+        kalm_incr_begin_(r.z, r.set.module, r.set.nsources);
+    if (Step end = spool_externals(r))
+        return *end;
+    head_texts(r);
     // Step 9.
-    if (!obj_beg_precompile_(s.special))
+    if (!obj_beg_precompile_(r.set.special))
         return fail_internal(r);
-
-    // Step 10: include files, then method files.
-    KalmFileCount = 0;
-    const int16_t total = (int16_t)(s.nsources + 1);
-    bool first_method_seen = false, symbols_written = false;
-    for (int16_t round = 1; round >= 0; round--) {
-        bool includes_done = false;
-        for (int16_t i = 0; i < s.nsources; i++) {
-            if (s.kinds[i] != round)
-                continue;
-            if (round == 1 && includes_done)
-                break;
-            const char *name = s.sources[i];
-            KalmCompiling = clean() ? 1 : 0;
-            KalmFileCount++;
-            kalm_progress_(name, KalmFileCount, total);
-            bool translate = false;
-            if (round == 1) {
-                if (includes || all || clean()) {
-                    translate = true;
-                } else if (load_symbols(r)) {
-                    includes_done = true;
-                    continue;
-                } else {
-                    translate = true;
-                }
-            } else {
-                if (!first_method_seen) {
-                    first_method_seen = true;
-                    if (!keep_symbols(r, &symbols_written)) {
-                        obj_end_precompile_();
-                        return release(r, 0);
-                    }
-                }
-                translate = need[i] || all || clean() ||
-                            (includes && (!s.z1 || kalm_incr_need_(r.z, name)));
-                if (!translate) {
-                    if (!strstr(r.decl.text, "/* File "))
-                        r.decl.cat("\n\n");
-                    int16_t found = 0;
-                    if (!kalm_cat_olddecl_(name, r.prevdecl.text, r.decl.text, r.decl.size + 1,
-                                           &found)) {
-                        kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):",
-                                     name, "\n");
-                        obj_end_precompile_();
-                        return release(r, 0);
-                    }
-                    if (!found)
-                        translate = true;
-                }
-            }
-            if (!translate)
-                continue;
-
-            // Translating the file.
-            KalmCompiling = 1;
-            kalm_progress_(name, KalmFileCount, total);
-            r.source.text[0] = r.output.text[0] = r.report.text[0] = 0;
-            std::string outname =
-                round == 1 ? with_ext(name, ".h", ".H") : kalm_incr_outname_(name, s.z1);
-            uint32_t srclen = 0;
-            if (!kalm_check_filename_(name) ||
-                !kalm_load_(name, 1, 1, nullptr, r.source.text, r.source.size + 1, &srclen) ||
-                !kalm_check_filename_(outname.c_str())) {
-                obj_end_precompile_();
-                return release(r, 0);
-            }
-            // A NUL byte would end the text there and the rest would be
-            // lost without a word: the file is refused like one with a
-            // syntax error.
-            const char *nul = (const char *)memchr(r.source.text, 0, srclen);
-            if (nul) {
-                snprintf(r.report.text, r.report.size + 1, "  Line %u: NUL byte in the source",
-                         (unsigned)line_at(r.source.text, (uint32_t)(nul - r.source.text)));
-                r.source.text[0] = 0;
-            }
-            kalm_lineends_(r.source.text);
-            if (!nul && round == 0 && !r.decl.cat((std::string("/* File ") + name + "\t*/\n\n").c_str())) {
-                kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):", name,
-                             "\n");
-                obj_end_precompile_();
-                return release(r, 0);
-            }
-            r.oldheader.text[0] = 0;
-            if (round == 1 && !clean()) {
-                uint32_t l = 0;
-                kalm_load_output_(outname.c_str(), 0, 0, r.oldheader.text, r.oldheader.size + 1, &l);
-            }
-            uint32_t decllen = r.decl.len();
-            Obj_precomp a{};
-            a.fname = name;
-            a.source = r.source.text;
-            a.special = s.special;
-            a.module = s.module;
-            a.include = round;
-            a.bufsize = s.bufsize;
-            a.pass = s.pass;
-            a.upto = -1;
-            a.externals = &r.spool;
-            a.classes = r.cla;
-            a.output = r.output.text;
-            a.outsize = r.output.size;
-            a.decl = r.decl.text + decllen;
-            a.declsize = r.decl.size - decllen;
-            a.expansion = r.expansion.text;
-            a.expsize = r.expansion.size;
-            a.report = r.report.text;
-            a.reportsize = r.report.size;
-            a.k = s.k;
-            a.g1 = s.g1;
-            a.g2 = s.g2;
-            a.g3 = s.g3;
-            a.z1 = s.z1;
-            a.clref = s.z1 ? kalm_incr_clref_(r.z) : nullptr;
-            a.nlimit = (int16_t)(s.nlimit & 0xFFFF);
-            char *incr = nullptr;
-            int16_t ok = 0;
-            if (!nul && !obj_precompile_(&a, &incr, &ok)) {
-                DBG_CALLERR("kalm_");
-                kalm_print_("[Kalmic] An error occured! Error report is in file 'dbgout'.\n");
-                obj_end_precompile_();
-                return release(r, 0);
-            }
-            if (r.decl.len() != decllen)
-                r.decl.cat("\n\n");
-            if (s.z1 && round == 0)
-                kalm_incr_translated_(r.z, i, name, ok, r.prevdecl.text, r.decl.text + decllen,
-                                      incr);
-            if (!s.expfile)
-                r.expansion.text[0] = 0;
-            if (ok) {
-                bool save = true;
-                if (round == 1 && (r.output.len() == 0 || strcmp(r.output.text, r.oldheader.text) == 0))
-                    save = false;
-                if (save && round == 1 && s.z1 && !clean() &&
-                    !kalm_incr_header_(r.z, name, r.oldheader.text, r.output.text)) {
-                    obj_end_precompile_();
-                    return release(r, 0);
-                }
-                if (save && !kalm_save_(outname.c_str(), 0, 0, nullptr, r.output.text, r.output.len())) {
-                    obj_end_precompile_();
-                    return release(r, 0);
-                }
-            } else {
-                // The generated file of a source with errors is removed,
-                // never the source.
-                bas__remove(outname.c_str());
-                if (round == 0 && s.z1)
-                    bas__remove(with_ext(name, ".c", ".C").c_str());
-                if (r.report.len())
-                    kalm_print4_("[Kalmic] ", name, r.report.text, "\n");
-                else
-                    kalm_print3_("[Kalmic] Syntax error in file ", name, "\n");
-            }
-        }
-    }
-
-    // A module whose class list stands in a method file (or that has no
-    // method file) knows its classes only now.
-    if (!symbols_written && !keep_symbols(r, &symbols_written)) {
-        obj_end_precompile_();
-        return release(r, 0);
-    }
-
-    // Steps 11 to 14.
-    if (!obj_end_precompile_())
-        return fail_internal(r);
-    if (s.expfile && r.expansion.len() > 0) {
-        r.expansion_tried = true;
-        if (!kalm_save_(r.expname, 0, 0, nullptr, r.expansion.text, r.expansion.len()))
-            return release(r, 0);
-    }
-    if (!s.declname) {
-        kalm_print_("[Kalmic] missing -d option for decl-file!\n");
-        return release(r, 0);
-    }
-    if (r.decl.len() > 0) {
-        char *first = strstr(r.decl.text, "/* File ");
-        if (first && (first - r.decl.text < 4 || first[-4] != '\n')) {
-            size_t at = (size_t)(first - r.decl.text);
-            std::string t = r.decl.text;
-            t.insert(at, "\n\n");
-            if (t.size() >= r.decl.size + 1) {
-                kalm_print3_("[Kalmic] declarations text too long for the buffer (raise -b):",
-                             s.declname, "\n");
-                return release(r, 0);
-            }
-            memcpy(r.decl.text, t.c_str(), t.size() + 1);
-        }
-        if ((clean() || strcmp(r.decl.text, r.prevdecl.text) != 0) &&
-            !kalm_save_(s.declname, 0, 0, nullptr, r.decl.text, r.decl.len()))
-            return release(r, 0);
-    }
-    // Step 15: the final phase of incremental translation.
-    if (s.z1) {
-        int16_t fin = kalm_incr_final_(r.z, s, r.decl.text);
-        if (fin == KALM_INCR_INTERNAL)
-            return fail_internal(r);
-        if (fin != KALM_INCR_OK)
-            return release(r, 0);
-    }
-    return release(r, 1);
+    r.precompiling = true;
+    if (Step end = translate_sources(r))
+        return *end;
+    return finish(r);
 }
 
 }  // extern "C"

@@ -45,7 +45,7 @@ int16_t kalm_check_filename_(const char *name)
 
 void kalm_default_settings_(Kalm_settings *s)
 {
-    memset(s, 0, sizeof *s);
+    *s = Kalm_settings{};
     s->bufsize = 65000;
     s->module = 0;
     s->nlimit = 98;
@@ -63,13 +63,13 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
         if (strcmp(w, "-b") == 0) {
             dbg__diag(2, 16);
         } else if (strcmp(w, "-g1") == 0) {
-            s->g1 = 1;
+            s->gen.g1 = 1;
         } else if (strcmp(w, "-g2") == 0) {
-            s->g2 = 1;
+            s->gen.g2 = 1;
         } else if (strcmp(w, "-g3") == 0) {
-            s->g3 = 1;
+            s->gen.g3 = 1;
         } else if (strcmp(w, "-z1") == 0) {
-            s->z1 = 1;
+            s->gen.z1 = 1;
         } else if (strcmp(w, "-b+") == 0) {
             dbg__diag(2, 16);
             dbg__diag(2, 32);
@@ -122,7 +122,7 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
             // file, which the declarations would overwrite.
             s->declname = w + 2;
         } else if (strncmp(w, "-k", 2) == 0) {
-            s->k = 1;
+            s->gen.k = 1;
         } else if (strncmp(w, "-w", 2) == 0) {
             KalmWait = 1;
         } else if (strncmp(w, "-i", 2) == 0) {

@@ -177,7 +177,7 @@ TEST_F(Kalm, OptionsSetTheirSettings)
     EXPECT_EQ(s.nlimit, 40);
     EXPECT_STREQ(s.special, "#");
     EXPECT_EQ(s.pass, 1);
-    EXPECT_EQ(s.g1 + s.g2 + s.g3 + s.k, 4);
+    EXPECT_EQ(s.gen.g1 + s.gen.g2 + s.gen.g3 + s.gen.k, 4);
     EXPECT_STREQ(s.declname, "decl.h");
     ASSERT_EQ(s.nfolders, 2);
     EXPECT_STREQ(s.folders[1], "other");

@@ -134,11 +134,11 @@ void obj_write_dispatch_(const Tab_spool *ext, const char *ident, const std::str
         imports += "IMPORT Int _cl" + ks + "_" + ident + "[];\n";
         list += ks + ",";
         assigns += "\t\t*p++ = (Int_ptr)_cl" + ks + "_" + ident + ";\n";
-        cases += "\tcase " + ks + ":\treturn (OBJ_METHC(" + (obj_file.g2 ? "_O_" : "") + "m" + ks +
+        cases += "\tcase " + ks + ":\treturn (OBJ_METHC(" + (obj_file.gen.g2 ? "_O_" : "") + "m" + ks +
                  ident + ", (" + names + ")));\n";
         // The other module's method is called here: with -z1 its
         // declaration is inserted like that of any method the file calls.
-        if (obj_file.z1) {
+        if (obj_file.gen.z1) {
             const std::string called = "m" + ks + ident;
             obj_methlist_add_("M:", called.c_str(), (uint32_t)called.size());
         }

@@ -151,7 +151,7 @@ TEST_F(Module, DispatchAcrossModules)
                      "\tcase 5:\treturn (OBJ_METHC(m5Draw, (obj, x)));\n"
                      "\tdefault: return (FA);\n\t}\nmstart:\n");
 
-    obj_file.g2 = 1;
+    obj_file.gen.g2 = 1;
     m.clear();
     obj_write_dispatch_(array(), "Draw", HEADER, "obj, x, ", 0, "", &m);
     EXPECT_NE(m.find("VAR_APPL Int _cl1_Draw[1] = {OBJ_NOCLASS};\n"), std::string::npos);

@@ -85,17 +85,17 @@ int16_t call_form(Def_session *s, Obj_text *dst)
         obj_text_cats_(dst, "OBJ_NEW");
         obj_text_num_(dst, n);
         obj_text_catch_(dst, '(');
-        if (obj_file.g2 || obj_file.z1) {
+        if (obj_file.gen.g2 || obj_file.gen.z1) {
             size_t e = first_arg_end(args, 0, n > 0);
             std::string c = args.substr(0, e);
-            if (obj_file.g2)
+            if (obj_file.gen.g2)
                 args.erase(0, e);
             c = trim(c);
-            if (obj_file.z1) {
+            if (obj_file.gen.z1) {
                 obj_methlist_add_("N:", c.c_str(), (uint32_t)c.size());
                 obj_methlist_add_("U:", c.c_str(), (uint32_t)c.size());
             }
-            if (obj_file.g2)
+            if (obj_file.gen.g2)
                 args.insert(0, "_O_" + c + ", _N_" + c);
         }
         obj_text_cat_(dst, args.data(), (uint32_t)args.size());
@@ -107,13 +107,13 @@ int16_t call_form(Def_session *s, Obj_text *dst)
     size_t a = 0;
     while (a < args.size() && obj_is_sep_(args[a]))
         a++;
-    if (obj_file.z1 && (word == "ptype" || word == "ptr")) {
+    if (obj_file.gen.z1 && (word == "ptype" || word == "ptr")) {
         std::string head = args.substr(a, 70);
         std::string c = head.substr(0, first_arg_end(head, 0, true));
         c = obj_squeeze_(c);
         obj_methlist_add_("U:", c.c_str(), (uint32_t)c.size());
     }
-    if (obj_file.g2) {
+    if (obj_file.gen.g2) {
         if (word == "ptype" || word == "meth" || word == "ptr")
             args.insert(a, "_O_");
         else if (word == "typeval")

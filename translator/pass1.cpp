@@ -48,13 +48,13 @@ void one_case(Def_session *s, Obj_text *dst, bool p, const std::string &pvar)
         obj_text_at_(dst, b);
 
     cat(dst, "OBJ_CASE(");
-    cat(dst, obj_file.g2 ? "OB_" + cls : typ);
+    cat(dst, obj_file.gen.g2 ? "OB_" + cls : typ);
     cat(dst, ")");
     if (p) {
-        if (obj_file.z1)
+        if (obj_file.gen.z1)
             obj_methlist_add_("U:", cls.c_str(), (uint32_t)cls.size());
         std::string c = typ;
-        if (obj_file.g2)
+        if (obj_file.gen.g2)
             c = cls.compare(0, 4, "_OX_") == 0 ? cls : "_O_" + cls;
         // Every mention of the typed pointer, and every "@", becomes the
         // cast to this case's class.

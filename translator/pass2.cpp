@@ -136,7 +136,7 @@ int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whol
 // "_OX_", blanks and control characters removed.
 std::string type_name(const std::string &n)
 {
-    if (!obj_file.g2)
+    if (!obj_file.gen.g2)
         return n;
     std::string s = p2::squeeze(n);
     return s.compare(0, 4, "_OX_") == 0 ? s : "_O_" + s;
@@ -161,7 +161,7 @@ int16_t class_data(const p2::Tree &tree, const Def_entry *dat, Obj_text *out)
         t += "OB_" + p + ", ";
     t += "OBJ_NOCLASS}";
     put(out, t);
-    if (obj_file.g3 || out->full)
+    if (obj_file.gen.g3 || out->full)
         return 1;
     if (!obj_app_zebinfo(n.c_str(), b.c_str(), out, (uint32_t)b.size())) {
         DBG_CALLERR("obj_sess_pass2_");
@@ -296,7 +296,7 @@ int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint3
     l += "\"\"}\n";
     const int32_t count = i;
     std::string c = "#define _ZEBn_" + n + " " + std::to_string(count) + "\n";
-    if (!obj_file.g1) {
+    if (!obj_file.gen.g1) {
         o = "#define _ZEBo_" + n + " {";
         for (int32_t k = 0; k < count; k++) {
             o += "STRUCTOFFS((_O_" + n + " STAR)0, " + fields[(size_t)k] + "), ";
@@ -334,7 +334,7 @@ int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text 
     const Def_entry *node = s->cur->cursor;
     const std::string n = text(tree.child(node, R_Sym), 100);
     const std::string t = type_name(n);
-    const bool g2 = obj_file.g2, g3 = obj_file.g3, g1 = obj_file.g1;
+    const bool g2 = obj_file.gen.g2, g3 = obj_file.gen.g3, g1 = obj_file.gen.g1;
     obj_text_at_(out, node->text);
     obj_text_at_(decl, node->text);
 
@@ -364,7 +364,7 @@ int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text 
         d += n + ", ";
         o += n + ", ";
     }
-    if (obj_file.z1) {
+    if (obj_file.gen.z1) {
         obj_methlist_add_("C:", n.c_str(), (uint32_t)n.size());
         obj_methlist_add_("U:", n.c_str(), (uint32_t)n.size());
     }
@@ -411,11 +411,11 @@ int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_t
     } else {
         head += "#define OBJ_MODULENO\t" + std::to_string(obj_file.module) + "\n";
         head += "\n#define __KALM__\n\n";
-        if (obj_file.g2)
+        if (obj_file.gen.g2)
             head += "#ifndef USE_SIMPLE_KM_MACROS\n#define USE_SIMPLE_KM_MACROS /* option -g2 */\n#endif\n\n";
-        if (obj_file.g3)
+        if (obj_file.gen.g3)
             head += "#ifndef USE_NO_ZEB\n#define USE_NO_ZEB /* option -g3 */\n#endif\n\n";
-        if (obj_file.z1)
+        if (obj_file.gen.z1)
             head += "#ifndef USE_INCR_COMP\n#define USE_INCR_COMP /* option -z */\n#endif\n\n";
     }
     put(dst, head);

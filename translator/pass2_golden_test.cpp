@@ -40,10 +40,10 @@ std::vector<OptionSet> option_sets()
     const char *names[] = {"plain", "g1", "g2", "g3", "k", "n"};
     for (size_t i = 0; i < v.size(); i++)
         v[i].name = names[i];
-    v[1].o.g1 = 1;
-    v[2].o.g2 = 1;
-    v[3].o.g3 = 1;
-    v[4].o.k = 1;
+    v[1].o.gen.g1 = 1;
+    v[2].o.gen.g2 = 1;
+    v[3].o.gen.g3 = 1;
+    v[4].o.gen.k = 1;
     v[5].o.nlimit = 4;  // "Area" and "Move" stay, "Count" is shortened
     return v;
 }
@@ -84,9 +84,9 @@ TEST_F(Golden, CombinedSwitchesCompile)
     const std::string hsrc = read_file(p2test::testdata("shapes.i"));
     const std::string msrc = read_file(p2test::testdata("shapes.m"));
     p2test::Options sets[3];
-    sets[0].g1 = sets[0].g2 = 1;
-    sets[1].g2 = sets[1].g3 = 1;
-    sets[2].g1 = sets[2].g2 = sets[2].k = 1;
+    sets[0].gen.g1 = sets[0].gen.g2 = 1;
+    sets[1].gen.g2 = sets[1].gen.g3 = 1;
+    sets[2].gen.g1 = sets[2].gen.g2 = sets[2].gen.k = 1;
     sets[2].nlimit = 3;
     for (const p2test::Options &o : sets) {
         optn_ident_reset_();
@@ -181,7 +181,7 @@ TEST_F(Golden, PlusMethodDispatchedAcrossModules)
 TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithG2)
 {
     p2test::Options o;
-    o.g2 = 1;
+    o.gen.g2 = 1;
     two_modules(o, "g2", "-DUSE_SIMPLE_KM_MACROS");
 }
 

@@ -209,7 +209,7 @@ int16_t cat_supp(Meth &m, const Def_entry *arg, int16_t *error)
     }
     m.check += c + "-";
     m.supptext += "\tOBJ_CLASS(";
-    if (obj_file.g2) {
+    if (obj_file.gen.g2) {
         uint32_t id = (uint32_t)(obj_file.module * 256 + (index < 0 ? 0 : index));
         m.supptext += p2::squeeze(m.o_ident() + "_" + p2::hex(id)) + ", " + p2::squeeze("OB_" + c);
     } else {
@@ -238,7 +238,7 @@ int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error)
         t += "\n";
         t += m.pl ? "OBJ_BEGSUPPPL" : "OBJ_BEGSUPP";
         t += "(";
-        if (obj_file.g2)
+        if (obj_file.gen.g2)
             t += p2::squeeze(m.o_ident() + "_supp") + ", \"" + m.ident + "Support\"";
         else
             t += m.ident;
@@ -294,7 +294,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
     Meth m(tree, s->text);
     m.pl = tree.child(node, R_Plus) != nullptr;
     std::string header = m.pl ? "OBJ_BEGMETHPL(" : "OBJ_BEGMETH(";
-    const bool g2 = obj_file.g2;
+    const bool g2 = obj_file.gen.g2;
     const std::string mod = std::to_string(obj_file.module);
     obj_text_at_(out, node->text);
     obj_text_at_(decl, node->text);
@@ -328,7 +328,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
         if (m.pl)
             m.ident = shortened ? "m" + mod + m.ident : m.name;
     }
-    if (obj_file.z1)
+    if (obj_file.gen.z1)
         obj_methlist_add_("I:", m.ident.c_str(), (uint32_t)m.ident.size());
 
     const std::string signature = ",(" + m.args + ")";
@@ -398,7 +398,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
 
     const std::vector<const Def_entry *> classes =
         tree.children(tree.child(node, R_Obj_Classes), R_Obj_Class);
-    if (obj_file.z1)
+    if (obj_file.gen.z1)
         for (const Def_entry *cl : classes) {
             std::string c = p2::squeeze(text(tree.child(cl, R_Sym), 40));
             obj_methlist_add_("U:", c.c_str(), (uint32_t)c.size());
@@ -497,7 +497,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
             } else {
                 m.clstext += m.ident + ", " + c;
             }
-            if (obj_file.z1) {
+            if (obj_file.gen.z1) {
                 std::string u = p2::squeeze(c);
                 obj_methlist_add_("U:", u.c_str(), (uint32_t)u.size());
             }

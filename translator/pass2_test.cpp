@@ -16,7 +16,7 @@ protected:
     // comments) and the given switches.
     FileResult k(const std::string &src, Options o = {}, p2test::Run *all = nullptr)
     {
-        o.k = 1;
+        o.gen.k = 1;
         return one(src, o, all);
     }
 };
@@ -35,7 +35,7 @@ TEST_F(Pass2, FileHeadsOfMethodAndIncludeFiles)
 {
     EXPECT_EQ(k("int a;\n").output, MHEAD + "int a;\n");
     Options o;
-    o.g2 = o.g3 = o.z1 = 1;
+    o.gen.g2 = o.gen.g3 = o.gen.z1 = 1;
     o.module = 7;
     FileResult r = k("x", o);
     EXPECT_EQ(r.output.substr(0, r.output.find("x")),
@@ -145,7 +145,7 @@ TEST_F(Pass2, ClassDataEdgeCases)
 
     // -g1: the offsets are set by an initialiser.
     Options o;
-    o.g1 = 1;
+    o.gen.g1 = 1;
     r = k("$dat N int a; char b; $", o);
     EXPECT_TRUE(has(r.output, "#define _OBJi_N { static char _ini_ = (char)0; if (!_ini_) { _ini_ = (char)1; \\\n"
                               "\t_O_oN[0] = STRUCTOFFS((_O_N STAR)0, a);\\\n"
@@ -155,11 +155,11 @@ TEST_F(Pass2, ClassDataEdgeCases)
 
     // -g2 writes the data type's name; -g3 no description.
     o = {};
-    o.g2 = 1;
+    o.gen.g2 = 1;
     EXPECT_TRUE(has(k("$dat N int a; $", o).output, "OBJ_ENDDAT(_O_N)\n"));
     EXPECT_TRUE(has(k("$dat _OX_N int a; $", o).output, "OBJ_ENDDAT(_OX_N)\n"));
     o = {};
-    o.g3 = 1;
+    o.gen.g3 = 1;
     r = k("$dat N int a; $", o);
     EXPECT_TRUE(has(r.output, "OBJ_ENDDAT(N)\n#define _OP_N\t{OBJ_NOCLASS}"));
     EXPECT_FALSE(has(r.output, "_ZEBl_"));
@@ -230,7 +230,7 @@ TEST_F(Pass2, ConstructorBlock)
     EXPECT_EQ(run.decl, "OBJ_DECLCLONE(Point)\nOBJ_DECLFREE(Point)\nOBJ_DECLNEW(Point, (Obj obj, int x ))\n");
 
     Options o;
-    o.g2 = 1;
+    o.gen.g2 = 1;
     r = k("$new Point(int x,\n int y) a=x; $clone b; $free c; $", o, &run);
     EXPECT_TRUE(has(r.output, "OBJ_BEGCLONE(_O_Point, _C_Point, \"_C_Point\")\n"));
     EXPECT_TRUE(has(r.output, "OBJ_BEGNEW(_O_Point, OB_Point, _OP_Point, _N_Point, _C_Point, _F_Point, "
@@ -248,19 +248,19 @@ TEST_F(Pass2, ConstructorWithoutArgumentsAndSwitches)
     EXPECT_TRUE(has(run.decl, "OBJ_DECLNEW(E, (Obj obj)\n)\n"));
 
     Options o;
-    o.g1 = 1;
+    o.gen.g1 = 1;
     r = k("$new E(int a) e; $clone $free $", o);
     EXPECT_TRUE(has(r.output, "VAR_APPL long _O_oE[_ZEBn_E + 1];\n"));
     EXPECT_TRUE(has(r.output, "OBJ_BEGNEW(E, (Obj obj, int a ))\n _OBJi_E\n{\ne; \n}\nOBJ_ENDNEW(E)\n"));
 
     o = {};
-    o.g2 = o.g3 = 1;
+    o.gen.g2 = o.gen.g3 = 1;
     r = k("$new E(int a) e; $clone $free $", o);
     EXPECT_FALSE(has(r.output, "VAR_APPL"));
     EXPECT_TRUE(has(r.output, "OBJ_BEGNEW(_O_E, OB_E, _OP_E, _N_E, _C_E, _F_E, \"_N_E\", (Obj obj, int a ))\n"));
 
     o = {};
-    o.z1 = 1;
+    o.gen.z1 = 1;
     r = k("$new E(int a) e; $clone $free $", o);
     EXPECT_TRUE(has(r.output, "##BEG_INCR_COMP\nC:E\nU:E\n##END_INCR_COMP\n"));
 }
@@ -303,7 +303,7 @@ TEST_F(Pass2, GenericOperationNormalForm)
 TEST_F(Pass2, GenericOperationWithG2)
 {
     Options o;
-    o.g2 = 1;
+    o.gen.g2 = 1;
     p2test::Run run;
     FileResult r = k(std::string("$classes Circle, Square $\n") + DRAW, o, &run);
     EXPECT_EQ(r.ok, 1) << r.report;
@@ -325,7 +325,7 @@ TEST_F(Pass2, GenericOperationWithG2)
 TEST_F(Pass2, G2WithoutClassTableKeepsTheLiteralNames)
 {
     Options o;
-    o.g2 = 1;
+    o.gen.g2 = 1;
     FileResult r = k(DRAW, o);
     EXPECT_EQ(r.ok, 1) << r.report;
     EXPECT_TRUE(has(r.output, "OBJ_BEGCLASS(_O_DrawCircle, Circle, \"Circle\", "));
@@ -397,7 +397,7 @@ TEST_F(Pass2, SupportStatementsAddToOneSupportFunction)
         Options o;
     };
     Options g2;
-    g2.g2 = 1;
+    g2.gen.g2 = 1;
     Options plus;
     plus.module = 3;
     const Case cases[] = {
@@ -446,7 +446,7 @@ TEST_F(Pass2, PlusMethod)
                               "OBJ_ENDMETHPL\n\n"));
     EXPECT_FALSE(has(r.output, "obj__select"));
 
-    o.g2 = 1;
+    o.gen.g2 = 1;
     r = k("$meth+ Draw(Obj obj) $support(Sq); $call(obj); $class Sq a; $ ", o, &run);
     EXPECT_TRUE(has(run.decl, "OBJ_DECLMETH(_O_m3Draw,(Obj obj))\n"));
     EXPECT_TRUE(has(r.output, "OBJ_BEGMETHPL(_O_m3Draw, \"m3Draw\",(Obj obj))"));
@@ -455,7 +455,7 @@ TEST_F(Pass2, PlusMethod)
 TEST_F(Pass2, IncrementalTagsOfAMethod)
 {
     Options o;
-    o.z1 = 1;
+    o.gen.z1 = 1;
     FileResult r = k("$meth Draw(Obj obj) $support(A, B); $call(obj); $class A x; $class B y; $ ", o);
     EXPECT_TRUE(has(r.output, "##BEG_INCR_COMP\nI:Draw\nU:A\nU:B\n##END_INCR_COMP\n"));
 
@@ -545,7 +545,7 @@ TEST_F(Pass2, ShortIdentifiersOfMethods)
     EXPECT_TRUE(has(run.decl, "OBJ_DECLMETH(m3_OX_0001,(Obj obj))\n"));
     EXPECT_TRUE(has(r.output, "VAR_APPL Int _cl3__OX_0001[2]"));
     EXPECT_TRUE(has(r.output, "OBJ_BEGMETHPL(m3_OX_0001,(Obj obj))"));
-    o.g2 = 1;
+    o.gen.g2 = 1;
     r = k("$meth+ Draw(Obj obj) $support(A); $call(obj); $class A x; $ ", o, &run);
     EXPECT_TRUE(has(run.decl, "OBJ_DECLMETH(_O_m3_OX_0001,(Obj obj))\n"));
     EXPECT_EQ(std::string(optn_ident_text_()), "00000001.0001:Draw;\n");

@@ -19,7 +19,7 @@ namespace p2test {
 
 struct Options {
     int16_t module = 1;
-    int16_t g1 = 0, g2 = 0, g3 = 0, k = 0, z1 = 0;
+    Obj_codegen gen;
     int16_t nlimit = 98;
     uint32_t bufsize = 65000;
     std::vector<std::string> externals;  // entries of the -l files
@@ -86,11 +86,7 @@ inline Run translate(const std::vector<std::pair<std::string, std::string>> &sou
         a.expsize = o.bufsize;
         a.report = report.data();
         a.reportsize = (uint32_t)report.size();
-        a.k = o.k;
-        a.g1 = o.g1;
-        a.g2 = o.g2;
-        a.g3 = o.g3;
-        a.z1 = o.z1;
+        a.gen = o.gen;
         a.nlimit = o.nlimit;
         char *incr = nullptr;
         fr.result = obj_precompile_(&a, &incr, &fr.ok);

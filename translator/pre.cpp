@@ -182,11 +182,7 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
     base_name(a->fname, obj_file.basename);
     obj_file.module = a->module;
     obj_file.include = a->include;
-    obj_file.g1 = a->g1;
-    obj_file.g2 = a->g2;
-    obj_file.g3 = a->g3;
-    obj_file.z1 = a->z1;
-    obj_file.k = a->k;
+    obj_file.gen = a->gen;
     obj_file.nlimit = a->nlimit;
     obj_file.bufsize = a->bufsize;
     obj_file.classes = a->classes;
@@ -389,14 +385,14 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
     // End: line comments, markers removed, the incremental block.
     if (a->decl)
         obj_strip_marks_(a->decl);
-    if (!a->include && !a->k)
+    if (!a->include && !a->gen.k)
         obj_marks_to_comments_(a->output);
     else
         obj_strip_marks_(a->output);
     if (a->expansion)
         obj_strip_marks_(a->expansion + expstart);
     out.len = (uint32_t)strlen(a->output);
-    if (a->z1 && !a->include) {
+    if (a->gen.z1 && !a->include) {
         if (incr)
             *incr = a->output + out.len;
         obj_text_cats_(&out, "\n##BEG_INCR_COMP\n");
@@ -439,11 +435,7 @@ Obj_run_result obj_precompile_text_(const std::string &source, const Obj_run_opt
     a.expsize = o.bufsize;
     a.report = report.data();
     a.reportsize = (uint32_t)report.size();
-    a.k = o.k;
-    a.g1 = o.g1;
-    a.g2 = o.g2;
-    a.g3 = o.g3;
-    a.z1 = o.z1;
+    a.gen = o.gen;
     a.nlimit = o.nlimit;
     char *incr = nullptr;
     res.result = obj_precompile_(&a, &incr, &res.ok);

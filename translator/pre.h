@@ -44,7 +44,7 @@ struct Obj_precomp {
     uint32_t expsize;
     char *report;
     uint32_t reportsize;
-    int16_t k, g1, g2, g3, z1;
+    Obj_codegen gen;
     char *clref;
     int16_t nlimit;
 };
@@ -94,7 +94,7 @@ struct Obj_run_options {
     int16_t include = 0;
     int16_t module = 1;
     uint32_t bufsize = 65000;
-    int16_t k = 0, g1 = 0, g2 = 0, g3 = 0, z1 = 0;
+    Obj_codegen gen;
     int16_t nlimit = 98;
     const char *fname = "test.m";
 };

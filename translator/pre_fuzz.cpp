@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     a.pass = passes[opt & 3];
     a.upto = (opt & 3) == 3 ? OBJ_UPTO_P1 : 0;
     a.include = (opt >> 2) & 1;
-    a.k = (opt >> 3) & 1;
-    a.g2 = (opt >> 4) & 1;
-    a.z1 = (opt >> 5) & 1;
+    a.gen.k = (opt >> 3) & 1;
+    a.gen.g2 = (opt >> 4) & 1;
+    a.gen.z1 = (opt >> 5) & 1;
     a.nlimit = 98;
     a.output = out.data();
     a.outsize = bufsize;

@@ -30,13 +30,13 @@ TEST_F(TranslatedModule, EveryOperationCompilesAndRuns)
     } sets[5];
     sets[0].name = "plain";
     sets[1].name = "-g2";
-    sets[1].o.g2 = 1;
+    sets[1].o.gen.g2 = 1;
     sets[2].name = "-g1";
-    sets[2].o.g1 = 1;
+    sets[2].o.gen.g1 = 1;
     sets[3].name = "-k";
-    sets[3].o.k = 1;
+    sets[3].o.gen.k = 1;
     sets[4].name = "-g1 -g2 -g3";
-    sets[4].o.g1 = sets[4].o.g2 = sets[4].o.g3 = 1;
+    sets[4].o.gen.g1 = sets[4].o.gen.g2 = sets[4].o.gen.g3 = 1;
     for (const Set &set : sets) {
         SCOPED_TRACE(set.name);
         optn_ident_reset_();

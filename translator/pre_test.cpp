@@ -73,7 +73,7 @@ int Fill(Obj l, Obj o)  /*3*/
 
     // -k, and include files, keep no line comments.
     Obj_run_options k;
-    k.k = 1;
+    k.gen.k = 1;
     r = run("$ptr(Circle, o);\nx;\n", 0, k);
     EXPECT_EQ(r.output, "OBJ_PTR(Circle, o);\nx;\n");
     Obj_run_options inc;
@@ -127,10 +127,10 @@ TEST_F(Precompile, Pass0EveryWord)
         {"$", "$", "$"},
     };
     Obj_run_options g2;
-    g2.g2 = 1;
-    g2.k = 1;
+    g2.gen.g2 = 1;
+    g2.gen.k = 1;
     Obj_run_options plain;
-    plain.k = 1;
+    plain.gen.k = 1;
     for (const Case &c : cases) {
         EXPECT_EQ(run(c.src, 0, plain).output, c.plain) << c.src;
         EXPECT_EQ(run(c.src, 0, g2).output, c.g2) << c.src;
@@ -140,7 +140,7 @@ TEST_F(Precompile, Pass0EveryWord)
 TEST_F(Precompile, Pass0RepeatsUntilNothingIsLeft)
 {
     Obj_run_options o;
-    o.k = 1;
+    o.gen.k = 1;
     struct Case {
         const char *src, *out;
     } cases[] = {
@@ -157,8 +157,8 @@ TEST_F(Precompile, Pass0RepeatsUntilNothingIsLeft)
 TEST_F(Precompile, Pass0MethodListTags)
 {
     Obj_run_options o;
-    o.z1 = 1;
-    o.k = 1;
+    o.gen.z1 = 1;
+    o.gen.k = 1;
     Obj_run_result r = run("$new(Point, 1, 2); $ptr(Circle, o); $ptype( Circle ); $$Draw(o); $ptr(Point,p)", 0, o);
     EXPECT_EQ(r.output,
               "OBJ_NEW2(Point, 1, 2); OBJ_PTR(Circle, o); OBJ_PTYPE( Circle ); OBJ_METH(Draw, (o)); "
@@ -177,7 +177,7 @@ TEST_F(Precompile, OtherSpecialString)
 {
     Obj_run_options o;
     o.special = "##";
-    o.k = 1;
+    o.gen.k = 1;
     EXPECT_EQ(run("##ptr(Circle, o) + $ptr(a) ## x", 0, o).output, "OBJ_PTR(Circle, o) + $ptr(a) ## x");
     EXPECT_EQ(run("##switch(o) ##case(Circle) n=1; ## x", 1, o).output,
               "OBJ_BEGSWITCH(o)\nOBJ_CASE(Circle) n=1; OBJ_ENDSWITCH\nx");
@@ -224,13 +224,13 @@ TEST_F(Precompile, Pass1Goldens)
     };
     for (const Case &c : cases) {
         Obj_run_options o;
-        o.g2 = c.g2;
+        o.gen.g2 = c.g2;
         Obj_run_result r = run(c.src, 1, o);
         EXPECT_EQ(r.output, c.out) << c.src;
         EXPECT_EQ(r.ok, 1) << c.src;
     }
     Obj_run_options z;
-    z.z1 = 1;
+    z.gen.z1 = 1;
     Obj_run_result r = run("$switchp(o) $case(Circle) a; $case( Sq ) b; $ $switch(p) $case(Tri) c; $ ", 1, z);
     EXPECT_EQ(r.output,
               "OBJ_BEGSWITCHP(o, op)\nOBJ_CASE(Circle) a; OBJ_CASE(Sq) b; OBJ_ENDSWITCHP(op)\n"
@@ -379,13 +379,13 @@ TEST_F(Precompile, TextsAtTheBufferLimitFailTheFile)
     std::string calls;
     for (int i = 0; i < 30; i++)
         calls += "$typeval(Circ);";
-    o.g2 = 1;
+    o.gen.g2 = 1;
     r = run(calls, 0, o);
     EXPECT_EQ(r.ok, 0);
     EXPECT_EQ(r.output, "");
 
     // Just below the limit it fits.
-    o.g2 = 0;
+    o.gen.g2 = 0;
     o.bufsize = 1000;
     r = run(calls, 0, o);
     EXPECT_EQ(r.ok, 1);
@@ -403,7 +403,7 @@ TEST_F(Precompile, ManyBlocksAreNotCut)
     // A repetition holds at most 32000 blocks; a text of more fails
     // instead of losing what the parse did not reach.
     Obj_run_options o;
-    o.k = 1;
+    o.gen.k = 1;
     Obj_run_result r = run(std::string(31000, '$'), 0, o);
     EXPECT_EQ(r.ok, 1);
     EXPECT_EQ(r.output, std::string(31000, '$'));
@@ -423,7 +423,7 @@ TEST_F(Precompile, DeepParenthesesAreTheFilesError)
     // Deep but parsable nesting stays a normal text.
     std::string fine = "$ptr(" + std::string(100, '(') + "a" + std::string(100, ')') + ")";
     Obj_run_options o;
-    o.k = 1;
+    o.gen.k = 1;
     EXPECT_EQ(run(fine, 0, o).output, "OBJ_PTR" + fine.substr(4));
 }
 

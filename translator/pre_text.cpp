@@ -334,7 +334,7 @@ int16_t obj_insert_breaks_(const char *src, Obj_text *dst)
             obj_text_cats_(dst, "OBJ_PAR(");
             obj_text_cats_(dst, obj_file.symbol);
             obj_text_cats_(dst, ", ");
-            if (obj_file.g2)
+            if (obj_file.gen.g2)
                 obj_text_cats_(dst, "OB_");
             obj_text_cat_(dst, p + 1, (uint32_t)(q - p - 1));
             obj_text_catch_(dst, ')');
@@ -383,19 +383,19 @@ int16_t obj_meth_names_(const char *src, Obj_text *dst)
             if (obj_file.nlimit < 98)
                 replaced = optn_make_ident(name, 0);
             obj_text_cats_(dst, "OBJ_METH(");
-            if (obj_file.g2 && !replaced)
+            if (obj_file.gen.g2 && !replaced)
                 obj_text_cats_(dst, "_O_");
             obj_text_cats_(dst, name);
             obj_text_cats_(dst, ", ");
             obj_text_cat_(dst, open, (uint32_t)(semi - open));
             obj_text_catch_(dst, ')');
-            if (obj_file.z1)
+            if (obj_file.gen.z1)
                 obj_methlist_add_("M:", name, (uint32_t)strlen(name));
             p = semi;
             continue;
         }
         if (starts(p, "$include")) {
-            obj_text_cats_(dst, obj_file.z1 ? "%#include" : "#include");
+            obj_text_cats_(dst, obj_file.gen.z1 ? "%#include" : "#include");
             p += 8;
             continue;
         }

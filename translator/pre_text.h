@@ -30,6 +30,17 @@ int16_t obj_text_catch_(Obj_text *t, char c);
 int16_t obj_text_num_(Obj_text *t, int32_t value);
 inline void obj_text_at_(Obj_text *t, const char *pos) { t->at = pos; }
 
+// The code-generation options of a translator command line: one record
+// from the option parser through the translator main and the precompile
+// driver to the passes.
+struct Obj_codegen {
+    int16_t g1 = 0;  // -g1: the debugger's offset tables are filled by code at start-up
+    int16_t g2 = 0;  // -g2: the translator writes the prefixed names (_O_, _N_, OB_) itself
+    int16_t g3 = 0;  // -g3: no debugger description of the classes
+    int16_t z1 = 0;  // -z1: incremental translation
+    int16_t k = 0;   // -k: no line comments
+};
+
 // State of the file being translated, set by obj_precompile_ and read by
 // the passes.
 struct Obj_filestate {
@@ -38,7 +49,7 @@ struct Obj_filestate {
     char basename[40];     // file name without folder and extension
     int16_t module;        // -m number
     int16_t include;       // 1 for an include file
-    int16_t g1, g2, g3, z1, k;
+    Obj_codegen gen;       // -g1 -g2 -g3 -z1 -k
     int16_t nlimit;        // -n identifier limit
     uint32_t bufsize;      // -b buffer size
     Tab_hdl classes;       // the module's class table

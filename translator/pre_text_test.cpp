@@ -181,7 +181,7 @@ TEST_F(PreText, InsertBreaksRewrites)
     };
     for (const Case &c : cases) {
         SetUp();
-        obj_file.g2 = c.g2;
+        obj_file.gen.g2 = c.g2;
         EXPECT_EQ(run(obj_insert_breaks_, c.src), c.out) << c.src;
         EXPECT_EQ(obj_file.error, 0) << c.src;
     }
@@ -246,12 +246,12 @@ TEST_F(PreText, MethodCallsAndIncludes)
     };
     for (const Case &c : cases) {
         SetUp();
-        obj_file.g2 = c.g2;
-        obj_file.z1 = c.z1;
+        obj_file.gen.g2 = c.g2;
+        obj_file.gen.z1 = c.z1;
         EXPECT_EQ(run(obj_meth_names_, c.src), c.out) << c.src;
     }
     SetUp();
-    obj_file.z1 = 1;
+    obj_file.gen.z1 = 1;
     run(obj_meth_names_, "$$Draw(a); $$ Draw (b); $$Area(c);");
     EXPECT_STREQ(obj_methlist_(), "M:Draw\nM:Area\n");
 }
