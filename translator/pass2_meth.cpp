@@ -159,7 +159,13 @@ namespace {
 struct Meth {
     const p2::Tree &tree;
     const char *whole;  // the text of the parse (for line numbers)
+    const Def_entry *node = nullptr;  // the ObjMeth node
     bool pl = false;
+    std::string symtext;   // the operation's name as written
+    std::string header;    // the head of the method's function
+    std::string ownnames;  // the names of the method's own arguments
+    std::vector<const Def_entry *> elems;    // the MethElem nodes
+    std::vector<const Def_entry *> classes;  // the Obj_Class nodes
     std::string name, ident, args, prefix, callargs;
     std::string supported;  // "OB_C, " per supported class
     int16_t count = 0;
@@ -286,91 +292,82 @@ int16_t obj_arg_names_(Def_session *s, const Def_entry *args, std::string *out)
     return 1;
 }
 
-int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl,
-                     Obj_text *expansion, int16_t *ok)
+namespace {
+
+// The method's names: its ident (shortened with -n), the head of its
+// function and its declaration.  A "+" method is shortened by its
+// operation's name and keeps its module prefix, so that its function, its
+// declaration and its class list keep the names the defining module's
+// dispatch uses.
+void meth_names(Meth &m, const Def_entry *sym, const Def_entry *args, Obj_text *decl,
+                Obj_text *expansion)
 {
-    p2::Tree tree(s);
-    const Def_entry *node = s->cur->cursor;
-    Meth m(tree, s->text);
-    m.pl = tree.child(node, R_Plus) != nullptr;
-    std::string header = m.pl ? "OBJ_BEGMETHPL(" : "OBJ_BEGMETH(";
     const bool g2 = obj_file.gen.g2;
     const std::string mod = std::to_string(obj_file.module);
-    obj_text_at_(out, node->text);
-    obj_text_at_(decl, node->text);
-    if (expansion)
-        obj_text_at_(expansion, node->text);
-
-    const Def_entry *sym = tree.child(node, R_Sym);
-    const Def_entry *args = tree.child(node, R_Args);
-    if (!sym || !args) {
-        *ok = 0;
-        return 1;
-    }
-    const std::string symtext = text(sym, 100);
-    m.name = m.pl ? "m" + mod + symtext : symtext;
+    m.header = m.pl ? "OBJ_BEGMETHPL(" : "OBJ_BEGMETH(";
+    m.symtext = text(sym, 100);
+    m.name = m.pl ? "m" + mod + m.symtext : m.symtext;
     m.args = text(args, 500);
     p2::blank_tail_newlines(&m.args);
     if (m.pl && expansion)
-        put(expansion, "$meth " + symtext + " (" + m.args + "\n$\n\n");
+        put(expansion, "$meth " + m.symtext + " (" + m.args + "\n$\n\n");
     m.name = p2::squeeze(m.name);
 
-    // The ident.  A "+" method is shortened by its operation's name and
-    // keeps its module prefix, so that its function, its declaration and
-    // its class list keep the names the defining module's dispatch uses.
-    {
-        std::string base = m.pl ? p2::squeeze(symtext) : m.name;
-        // Room for the short form ("_OX_" and four digits) as well.
-        std::vector<char> buf(base.begin(), base.end());
-        buf.resize(base.size() < 16 ? 17 : base.size() + 1, 0);
-        int16_t shortened = optn_make_ident(buf.data(), 0);
-        m.ident = buf.data();
-        if (m.pl)
-            m.ident = shortened ? "m" + mod + m.ident : m.name;
-    }
+    std::string base = m.pl ? p2::squeeze(m.symtext) : m.name;
+    // Room for the short form ("_OX_" and four digits) as well.
+    std::vector<char> buf(base.begin(), base.end());
+    buf.resize(base.size() < 16 ? 17 : base.size() + 1, 0);
+    int16_t shortened = optn_make_ident(buf.data(), 0);
+    m.ident = buf.data();
+    if (m.pl)
+        m.ident = shortened ? "m" + mod + m.ident : m.name;
     if (obj_file.gen.z1)
         obj_methlist_add_("I:", m.ident.c_str(), (uint32_t)m.ident.size());
 
     const std::string signature = ",(" + m.args + ")";
-    std::string x = g2 ? m.o_ident() + ", \"" + m.name + "\"" : m.ident;
-    header += x + signature;
-    {
-        std::string sig = signature;
-        p2::replace_all(&sig, '\n', ' ');
-        put(decl, "OBJ_DECLMETH(" + (g2 ? m.o_ident() : m.ident) + sig + "\n");
-    }
+    m.header += (g2 ? m.o_ident() + ", \"" + m.name + "\"" : m.ident) + signature;
+    std::string sig = signature;
+    p2::replace_all(&sig, '\n', ' ');
+    put(decl, "OBJ_DECLMETH(" + (g2 ? m.o_ident() : m.ident) + sig + "\n");
+}
 
-    // $par: the parameter text, then the prefix of the functions' lists.
-    const Def_entry *par = tree.child(node, R_Par);
-    const Def_entry *parargs = tree.child(par, R_Args);
+// $par: its parameter text ends the function's head and begins the lists
+// of the support function and the class bodies; the call arguments are
+// the $par names, then the method's own.
+void meth_params(Meth &m, const Def_entry *args)
+{
+    const Def_entry *par = m.tree.child(m.node, R_Par);
+    const Def_entry *parargs = m.tree.child(par, R_Args);
     std::string partext = text(parargs, 1000);
     for (char &c : partext)
         if (c == ')' || c == ',')
             c = ';';
-    p2::blank_tail_newlines(&header);
-    header += "\n" + partext + "\n\n";
+    p2::blank_tail_newlines(&m.header);
+    m.header += "\n" + partext + "\n\n";
     m.prefix = partext;
     p2::replace_all(&m.prefix, ';', ',');
 
-    // Call arguments: the $par names, then the method's.
-    const std::string ownnames = arg_names(tree, args);
+    m.ownnames = arg_names(m.tree, args);
     if (parargs) {
-        std::string pn = arg_names(tree, parargs);
+        std::string pn = arg_names(m.tree, parargs);
         m.callargs = pn;
         if (!pn.empty())
             m.callargs += ", ";
     }
-    m.callargs += ownnames;
+    m.callargs += m.ownnames;
     if (!m.callargs.empty() && m.callargs.back() == ',')
         m.callargs.pop_back();
+}
 
-    // The supported classes.
-    const std::vector<const Def_entry *> elems = tree.children(tree.child(node, R_MethElems), R_MethElem);
-    for (const Def_entry *el : elems) {
-        const Def_entry *sup = tree.child(el, R_Support);
+// The supported classes: a "supported" comment per $support statement in
+// the declarations, and the class list of the dispatch.
+void meth_supported(Meth &m, Obj_text *decl)
+{
+    for (const Def_entry *el : m.elems) {
+        const Def_entry *sup = m.tree.child(el, R_Support);
         if (!sup)
             continue;
-        const Def_entry *ea = tree.child(sup, R_ExprArguments);
+        const Def_entry *ea = m.tree.child(sup, R_ExprArguments);
         std::string cm = "/* supported: " + text(ea);
         cm.pop_back();  // the closing parenthesis (or, without classes, the blank)
         cm += " */\n\n";
@@ -378,152 +375,202 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
         put(decl, cm);
         if (ea) {
             std::vector<const Def_entry *> list;
-            if (const Def_entry *first = tree.child(ea, R_ExprArg))
+            if (const Def_entry *first = m.tree.child(ea, R_ExprArg))
                 list.push_back(first);
-            for (const Def_entry *a2 : tree.children(tree.child(ea, R_ExprArg2s), R_ExprArg2))
+            for (const Def_entry *a2 : m.tree.children(m.tree.child(ea, R_ExprArg2s), R_ExprArg2))
                 list.push_back(a2);
             for (const Def_entry *a : list) {
-                m.supported += "OB_" + text(tree.child(a, R_Expr)) + ", ";
+                m.supported += "OB_" + text(m.tree.child(a, R_Expr)) + ", ";
                 m.count++;
             }
         }
     }
+}
 
-    if (m.pl)
-        obj_write_clslist_(m.ident.c_str(), header, ownnames, m.count, m.supported, &m.methtext);
-    else
-        obj_write_dispatch_((const Tab_spool *)obj_file.externals, m.ident.c_str(), header, ownnames,
-                            m.count, m.supported, &m.methtext);
-    m.methtext += "\t{\n";
-
-    const std::vector<const Def_entry *> classes =
-        tree.children(tree.child(node, R_Obj_Classes), R_Obj_Class);
-    if (obj_file.gen.z1)
-        for (const Def_entry *cl : classes) {
-            std::string c = p2::squeeze(text(tree.child(cl, R_Sym), 40));
-            obj_methlist_add_("U:", c.c_str(), (uint32_t)c.size());
-        }
-
-    // The inline test: one $call, one class clause, and that class named
-    // in a support comment of this method.
+// The body in the inline form: one $call, one class clause, and that class
+// named in a support comment of this method; the class clause stands in
+// for the call.  False when the method takes the normal form (nothing of
+// the body written then).
+bool meth_inline(Meth &m)
+{
     const size_t bodystart = m.methtext.size();
     int calls = 0;
-    for (const Def_entry *el : elems) {
-        if (const Def_entry *st = tree.child(el, R_Stuff))
+    for (const Def_entry *el : m.elems) {
+        if (const Def_entry *st = m.tree.child(el, R_Stuff))
             m.methtext += text(st);
-        else if (tree.child(el, R_Call)) {
+        else if (m.tree.child(el, R_Call)) {
             m.methtext += "%CALL%";
             calls++;
         }
     }
-    bool normal = false;
-    if (calls > 0) {
-        std::string c = classes.empty() ? std::string() : text(tree.child(classes.back(), R_Sym), 40);
-        if (calls > 1 || classes.size() != 1 || m.comments.find(c) == std::string::npos) {
-            m.methtext.resize(bodystart);
-            normal = true;
-        } else {
-            // One statement, like the normal form's call, so that it may
-            // stand wherever a call statement may (say between "if" and
-            // "else"); the ";" after "$call(...)" ends it.
-            std::string inl = "\ndo {\nOBJ_PTR(" + std::string(g2 ? "_O_" : "") + p2::ltrim(c) +
-                              ", obj, objp);\n" + text(tree.child(classes.back(), R_Stuff)) +
-                              "  \n} while (0)\n";
-            m.methtext.replace(m.methtext.find("%CALL%", bodystart), 6, inl);
-        }
+    if (calls == 0)
+        return true;
+    std::string c = m.classes.empty() ? std::string() : text(m.tree.child(m.classes.back(), R_Sym), 40);
+    if (calls > 1 || m.classes.size() != 1 || m.comments.find(c) == std::string::npos) {
+        m.methtext.resize(bodystart);
+        return false;
     }
+    // One statement, like the normal form's call, so that it may stand
+    // wherever a call statement may (say between "if" and "else"); the ";"
+    // after "$call(...)" ends it.
+    std::string inl = "\ndo {\nOBJ_PTR(" + std::string(obj_file.gen.g2 ? "_O_" : "") + p2::ltrim(c) +
+                      ", obj, objp);\n" + text(m.tree.child(m.classes.back(), R_Stuff)) + "  \n} while (0)\n";
+    m.methtext.replace(m.methtext.find("%CALL%", bodystart), 6, inl);
+    return true;
+}
 
-    // A $call that no support function serves would call a function that
-    // is never written.
-    if (normal) {
-        bool anysupp = false;
-        const Def_entry *firstcall = nullptr;
-        for (const Def_entry *el : elems) {
-            anysupp = anysupp || tree.child(el, R_Support);
-            if (!firstcall)
-                firstcall = tree.child(el, R_Call);
+// The body in the normal form: every $call calls the support function,
+// which the $support statements write.  A $call that no support function
+// serves would call a function that is never written: that is the file's
+// error (*error).
+int16_t meth_calls(Meth &m, int16_t *error)
+{
+    *error = 0;
+    bool anysupp = false;
+    const Def_entry *firstcall = nullptr;
+    for (const Def_entry *el : m.elems) {
+        anysupp = anysupp || m.tree.child(el, R_Support);
+        if (!firstcall)
+            firstcall = m.tree.child(el, R_Call);
+    }
+    if (!anysupp) {
+        obj_p2_error_(OBJ_ERR_NOSUPPORT, obj_line_of_(m.whole, firstcall ? firstcall->text : m.node->text),
+                      m.symtext.c_str());
+        *error = 1;
+        return 1;
+    }
+    m.check = "-";
+    std::string supp = obj_file.gen.g2 ? p2::squeeze(m.o_ident() + "_supp") : m.ident;
+    for (const Def_entry *el : m.elems) {
+        if (const Def_entry *st = m.tree.child(el, R_Stuff))
+            m.methtext += text(st);
+        else if (const Def_entry *call = m.tree.child(el, R_Call))
+            m.methtext += "OBJ_CALLSUPP(" + supp + ", (" + text(m.tree.child(call, R_Var), 100) + ", " +
+                          m.callargs + "))";
+        int16_t err = 0;
+        if (!sess_supp(m, el, &err)) {
+            DBG_CALLERR("obj_sess_p2_");
+            return 0;
         }
-        if (!anysupp) {
-            obj_p2_error_(OBJ_ERR_NOSUPPORT, obj_line_of_(m.whole, firstcall ? firstcall->text : node->text),
-                          symtext.c_str());
-            *ok = 0;
+        if (err) {
+            *error = 1;
             return 1;
         }
     }
+    end_supp(m);
+    return 1;
+}
 
-    if (normal) {
-        m.check = "-";
-        std::string supp = g2 ? p2::squeeze(m.o_ident() + "_supp") : m.ident;
-        for (const Def_entry *el : elems) {
-            if (const Def_entry *st = tree.child(el, R_Stuff))
-                m.methtext += text(st);
-            else if (const Def_entry *call = tree.child(el, R_Call))
-                m.methtext += "OBJ_CALLSUPP(" + supp + ", (" + text(tree.child(call, R_Var), 100) + ", " +
-                              m.callargs + "))";
-            int16_t err = 0;
-            if (!sess_supp(m, el, &err)) {
+// The class bodies of the normal form.  A supported class without a body
+// is the file's error (*error).
+int16_t meth_class_bodies(Meth &m, int16_t *error)
+{
+    *error = 0;
+    const bool g2 = obj_file.gen.g2;
+    for (const Def_entry *cl : m.classes) {
+        const std::string c = text(m.tree.child(cl, R_Sym), 100);
+        std::string key = "-" + c.substr(0, 47) + "-";
+        size_t at = m.check.find(key);
+        if (at != std::string::npos)
+            for (size_t i = at + 1; i < at + key.size() - 1; i++)
+                m.check[i] = '-';
+        m.clstext += "OBJ_BEGCLASS(";
+        if (g2) {
+            int32_t index = -1, count = 0;
+            if (!p2::class_lookup(obj_file.classes, c, &index, &count)) {
                 DBG_CALLERR("obj_sess_p2_");
                 return 0;
             }
-            if (err) {
-                *ok = 0;
-                return 1;
-            }
+            std::string suffix = index >= 0 ? "_" + p2::hex((uint32_t)(obj_file.module * 256 + index)) : c;
+            m.clstext += p2::squeeze(m.o_ident() + suffix) + ", " + c + ", \"" + c + "\"";
+        } else {
+            m.clstext += m.ident + ", " + c;
         }
-        end_supp(m);
+        if (obj_file.gen.z1) {
+            std::string u = p2::squeeze(c);
+            obj_methlist_add_("U:", u.c_str(), (uint32_t)u.size());
+        }
+        std::string sig = ", (" + m.prefix + m.args;
+        p2::blank_newlines(&sig, 0);
+        m.clstext += sig + ")\n";
+        m.clstext += "OBJ_PTR(" + std::string(g2 ? "_O_" : "") + p2::ltrim(c) + ", obj, objp);\n";
+        m.clstext += text(m.tree.child(cl, R_Stuff));
+        m.clstext += "OBJ_ENDCLASS\n\n";
+    }
+    size_t missing = m.check.find_first_not_of('-');
+    if (missing != std::string::npos) {
+        size_t end = m.check.find('-', missing);
+        std::string c = m.check.substr(missing, end - missing);
+        obj_error_(OBJ_ERR_NOTIMPL, obj_line_of_(m.whole, m.lastsupp ? m.lastsupp : m.node->text), c.c_str());
+        *error = 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// The class bodies, the support function and the method's function (its
+// dispatch and its body) of one $meth, in this order.
+int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl,
+                     Obj_text *expansion, int16_t *ok)
+{
+    p2::Tree tree(s);
+    Meth m(tree, s->text);
+    m.node = s->cur->cursor;
+    m.pl = tree.child(m.node, R_Plus) != nullptr;
+    obj_text_at_(out, m.node->text);
+    obj_text_at_(decl, m.node->text);
+    if (expansion)
+        obj_text_at_(expansion, m.node->text);
+
+    const Def_entry *sym = tree.child(m.node, R_Sym);
+    const Def_entry *args = tree.child(m.node, R_Args);
+    if (!sym || !args) {
+        *ok = 0;
+        return 1;
+    }
+    meth_names(m, sym, args, decl, expansion);
+    meth_params(m, args);
+    m.elems = tree.children(tree.child(m.node, R_MethElems), R_MethElem);
+    meth_supported(m, decl);
+
+    if (m.pl)
+        obj_write_clslist_(m.ident.c_str(), m.header, m.ownnames, m.count, m.supported, &m.methtext);
+    else
+        obj_write_dispatch_((const Tab_spool *)obj_file.externals, m.ident.c_str(), m.header, m.ownnames,
+                            m.count, m.supported, &m.methtext);
+    m.methtext += "\t{\n";
+
+    m.classes = tree.children(tree.child(m.node, R_Obj_Classes), R_Obj_Class);
+    if (obj_file.gen.z1)
+        for (const Def_entry *cl : m.classes) {
+            std::string c = p2::squeeze(text(tree.child(cl, R_Sym), 40));
+            obj_methlist_add_("U:", c.c_str(), (uint32_t)c.size());
+        }
+
+    const bool normal = !meth_inline(m);
+    int16_t error = 0;
+    if (normal && !meth_calls(m, &error))
+        return 0;
+    if (error) {
+        *ok = 0;
+        return 1;
     }
     m.methtext += "\n\t}\n";
     m.methtext += m.pl ? "OBJ_ENDMETHPL" : "OBJ_ENDMETH";
     m.methtext += "\n\n";
-
-    if (normal) {
-        for (const Def_entry *cl : classes) {
-            const std::string c = text(tree.child(cl, R_Sym), 100);
-            std::string key = "-" + c.substr(0, 47) + "-";
-            size_t at = m.check.find(key);
-            if (at != std::string::npos)
-                for (size_t i = at + 1; i < at + key.size() - 1; i++)
-                    m.check[i] = '-';
-            m.clstext += "OBJ_BEGCLASS(";
-            if (g2) {
-                int32_t index = -1, count = 0;
-                if (!p2::class_lookup(obj_file.classes, c, &index, &count)) {
-                    DBG_CALLERR("obj_sess_p2_");
-                    return 0;
-                }
-                std::string suffix =
-                    index >= 0 ? "_" + p2::hex((uint32_t)(obj_file.module * 256 + index)) : c;
-                m.clstext += p2::squeeze(m.o_ident() + suffix) + ", " + c + ", \"" + c + "\"";
-            } else {
-                m.clstext += m.ident + ", " + c;
-            }
-            if (obj_file.gen.z1) {
-                std::string u = p2::squeeze(c);
-                obj_methlist_add_("U:", u.c_str(), (uint32_t)u.size());
-            }
-            std::string sig = ", (" + m.prefix + m.args;
-            p2::blank_newlines(&sig, 0);
-            m.clstext += sig + ")\n";
-            m.clstext += "OBJ_PTR(" + std::string(g2 ? "_O_" : "") + p2::ltrim(c) + ", obj, objp);\n";
-            m.clstext += text(tree.child(cl, R_Stuff));
-            m.clstext += "OBJ_ENDCLASS\n\n";
-        }
-        size_t missing = m.check.find_first_not_of('-');
-        if (missing != std::string::npos) {
-            size_t end = m.check.find('-', missing);
-            std::string c = m.check.substr(missing, end - missing);
-            obj_error_(OBJ_ERR_NOTIMPL, obj_line_of_(m.whole, m.lastsupp ? m.lastsupp : node->text),
-                       c.c_str());
-            *ok = 0;
-            return 1;
-        }
+    if (normal && !meth_class_bodies(m, &error))
+        return 0;
+    if (error) {
+        *ok = 0;
+        return 1;
     }
 
     // A construct longer than the buffer size is refused like any text
     // that outgrows it.
     if (m.clstext.size() >= bufsize || m.supptext.size() >= bufsize || m.methtext.size() >= bufsize) {
         out->full = 1;
-        out->fullpos = node->text;
+        out->fullpos = m.node->text;
         return 1;
     }
     put(out, m.clstext);
