@@ -156,27 +156,81 @@ Step parse(const char *top, const char *text, Def_stack *st, int16_t leftover_co
     return STEP_OK;
 }
 
-}  // namespace
+// A parse of a work text with its session: both are freed together when
+// the step that made them ends, on every path.
+struct Parse {
+    Def_stack st{};
+    Def_session ses{};
+    bool parsed = false, session = false;
 
-int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
-{
-    *ok = 1;
-    if (incr)
-        *incr = nullptr;
-    if (!obj_set_ready) {
-        DBG_SETERR("obj_precompile_", "precompiler not started!");
-        return 0;
+    Parse() = default;
+    Parse(const Parse &) = delete;
+    Parse &operator=(const Parse &) = delete;
+    ~Parse()
+    {
+        if (session)
+            def_free_session_(&ses);
+        if (parsed)
+            def_free_stack_(&st);
     }
-    if (!a->source || !a->output || a->outsize == 0 || a->bufsize < 2) {
-        DBG_SETERR("obj_precompile_", "bad arguments!");
-        return 0;
+    // Parses text with the top rule (see parse); on STEP_OK the session
+    // over it is opened too, or the result is STEP_FAIL.
+    Step open(const char *top, const char *text, int16_t leftover_code)
+    {
+        Step r = parse(top, text, &st, leftover_code);
+        if (r != STEP_OK)
+            return r;
+        parsed = true;
+        if (!def_new_session_(obj_set, st, text, &ses)) {
+            DBG_CALLERR("obj_precompile_");
+            return STEP_FAIL;
+        }
+        session = true;
+        return STEP_OK;
     }
+};
+
+// One file's run through the passes: its work texts (two work buffers
+// that take turns as source and destination), the output, declarations
+// and expansion texts, and whether the run stopped.
+struct File_run {
+    const Obj_precomp *a;
+    int16_t *ok;
     Workbuf A, B;
-    if (!A.alloc(a->bufsize) || !B.alloc(a->bufsize)) {
+    Obj_text out{}, decl{}, exp{};
+    uint32_t expstart = 0;  // where this file's expansion text begins
+    const char *cur = nullptr;
+    Obj_text *dst = nullptr, *other = nullptr;
+    int16_t result = 1;  // 0: an internal failure ends the run
+    bool stop = false;   // the passes that remain do not run
+
+    File_run(const Obj_precomp *args, int16_t *okflag) : a(args), ok(okflag) {}
+
+    bool runs(int16_t p) const { return !stop && (a->pass == -1 || a->pass == p); }
+    // The destination becomes the next pass's source.
+    void swap()
+    {
+        cur = dst->buf;
+        Obj_text *t = dst;
+        dst = other;
+        other = t;
+    }
+    void fail_full(const char *text, const Obj_text &t)
+    {
+        report_full(text, t);
+        *ok = 0;
+    }
+};
+
+// The file state the passes read, and the output, declarations and
+// expansion texts.  0 when the work buffers cannot be had.
+int16_t begin_file(File_run &f)
+{
+    const Obj_precomp *a = f.a;
+    if (!f.A.alloc(a->bufsize) || !f.B.alloc(a->bufsize)) {
         DBG_SETERR("obj_precompile_", "alloc of the work buffers failed!");
         return 0;
     }
-
     obj_file = Obj_filestate{};
     strcpy(obj_file.symbol, "objp");
     base_name(a->fname, obj_file.basename);
@@ -194,195 +248,169 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
         a->report[0] = 0;
     obj_methlist_clear_();
 
-    Obj_text out, decl, exp;
-    obj_text_init_(&out, a->output, a->outsize);
+    obj_text_init_(&f.out, a->output, a->outsize);
     // The declarations and expansion texts keep what earlier files wrote.
-    decl = Obj_text{};
-    exp = Obj_text{};
     if (a->decl && a->declsize) {
-        decl.buf = a->decl;
-        decl.size = a->declsize;
-        decl.len = (uint32_t)strnlen(a->decl, a->declsize - 1);
-        a->decl[decl.len] = 0;
+        f.decl.buf = a->decl;
+        f.decl.size = a->declsize;
+        f.decl.len = (uint32_t)strnlen(a->decl, a->declsize - 1);
+        a->decl[f.decl.len] = 0;
     }
     if (a->expansion && a->expsize) {
-        exp.buf = a->expansion;
-        exp.size = a->expsize;
-        exp.len = (uint32_t)strnlen(a->expansion, a->expsize - 1);
-        a->expansion[exp.len] = 0;
+        f.exp.buf = a->expansion;
+        f.exp.size = a->expsize;
+        f.exp.len = (uint32_t)strnlen(a->expansion, a->expsize - 1);
+        a->expansion[f.exp.len] = 0;
     }
-    const uint32_t expstart = exp.len;
+    f.expstart = f.exp.len;
+    f.cur = a->source;
+    f.dst = &f.A.t;
+    f.other = &f.B.t;
+    return 1;
+}
 
-    // The source must fit the buffer size like every other work text.
-    const char *cur = a->source;
-    Obj_text *dst = &A.t;
-    Obj_text *other = &B.t;
-    auto swap = [&]() {
-        cur = dst->buf;
-        Obj_text *t = dst;
-        dst = other;
-        other = t;
-    };
-    auto fail_full = [&](const char *text, const Obj_text &t) {
-        report_full(text, t);
-        *ok = 0;
-    };
-
-    int16_t result = 1;
-    bool stop = false;
-    int16_t pass = a->pass;
-
+// The source must fit the buffer size like every other work text.  Then
+// the preparation: comments and markers, $use.., "..", "@", ZEB, "$$",
+// $include.
+void prepare(File_run &f)
+{
+    const Obj_precomp *a = f.a;
     if (strlen(a->source) >= a->bufsize) {
         Obj_text t{};
         t.fullpos = a->source + a->bufsize - 1;
-        fail_full(a->source, t);
-        stop = true;
+        f.fail_full(a->source, t);
+        f.stop = true;
     }
-
-    // Preparation: comments and markers, $use.., "..", "@", ZEB, "$$",
-    // $include.
-    if (!stop && (pass == -1 || pass == 0)) {
-        obj_mark_lines_(a->source, &B.t);
-        if (B.t.full) {
-            fail_full(a->source, B.t);
-            stop = true;
-        }
-        if (!stop) {
-            obj_insert_breaks_(B.t.buf, &A.t);
-            if (obj_file.error) {
-                *ok = 0;
-                stop = true;
-            } else if (A.t.full) {
-                fail_full(B.t.buf, A.t);
-                stop = true;
-            }
-        }
-        if (!stop) {
-            obj_meth_names_(A.t.buf, &B.t);
-            if (B.t.full) {
-                fail_full(A.t.buf, B.t);
-                stop = true;
-            }
-        }
-        cur = B.t.buf;
-        dst = &A.t;
-        other = &B.t;
+    if (!f.runs(0))
+        return;
+    Obj_text &A = f.A.t, &B = f.B.t;
+    obj_mark_lines_(a->source, &B);
+    if (B.full) {
+        f.fail_full(a->source, B);
+        f.stop = true;
     }
-
-    // A rewriting pass runs in rounds while it rewrites something: a call
-    // form nested in the arguments of another is rewritten by a later
-    // round.  Every round that rewrites removes one special string at
-    // least, so the text's length bounds the rounds.  run_pass(session,
-    // changed) rewrites cur into dst.  Returns 0 for an internal failure.
-    auto rounds = [&](const char *rule, auto run_pass, bool stop_on_error) -> int16_t {
-        for (size_t round = 0, limit = strlen(cur) + 1; round < limit; round++) {
-            if (!*cur)
-                break;
-            Def_stack st;
-            Step r = parse(rule, cur, &st, OBJ_ERR_TOOLONG);
-            if (r != STEP_OK) {
-                result = r == STEP_FAIL ? 0 : 1;
-                *ok = 0;
-                stop = true;
-                break;
-            }
-            Def_session ses;
-            if (!def_new_session_(obj_set, st, cur, &ses)) {
-                def_free_stack_(&st);
-                DBG_CALLERR("obj_precompile_");
-                return 0;
-            }
-            int16_t changed = 0;
-            int16_t pr = run_pass(&ses, &changed);
-            def_free_session_(&ses);
-            def_free_stack_(&st);
-            if (!pr) {
-                DBG_CALLERR("obj_precompile_");
-                return 0;
-            }
-            if (dst->full) {
-                fail_full(cur, *dst);
-                stop = true;
-                break;
-            }
-            swap();
-            if (stop_on_error && !*ok) {
-                stop = true;
-                break;
-            }
-            if (!changed)
-                break;
+    if (!f.stop) {
+        obj_insert_breaks_(B.buf, &A);
+        if (obj_file.error) {
+            *f.ok = 0;
+            f.stop = true;
+        } else if (A.full) {
+            f.fail_full(B.buf, A);
+            f.stop = true;
         }
+    }
+    if (!f.stop) {
+        obj_meth_names_(A.buf, &B);
+        if (B.full) {
+            f.fail_full(A.buf, B);
+            f.stop = true;
+        }
+    }
+    f.cur = B.buf;
+    f.dst = &A;
+    f.other = &B;
+}
+
+// A rewriting pass over a session: rewrites the session's text into dst,
+// *changed when it rewrote something.
+using Rewrite = int16_t (*)(File_run &f, Def_session *ses, int16_t *changed);
+
+int16_t rewrite_p0(File_run &f, Def_session *ses, int16_t *changed)
+{
+    return obj_sess_p0_(f.a->bufsize, ses, f.dst, f.ok, changed);
+}
+
+int16_t rewrite_p1(File_run &f, Def_session *ses, int16_t *changed)
+{
+    return obj_sess_p1_(f.a->bufsize, ses, f.dst, changed, f.ok);
+}
+
+// A rewriting pass runs in rounds while it rewrites something: a call form
+// nested in the arguments of another is rewritten by a later round.  Every
+// round that rewrites removes one special string at least, so the text's
+// length bounds the rounds.  With stop_on_error an error ends the rounds
+// and the run.  Returns 0 for an internal failure.
+int16_t rounds(File_run &f, const char *rule, Rewrite rewrite, bool stop_on_error)
+{
+    for (size_t round = 0, limit = strlen(f.cur) + 1; round < limit; round++) {
+        if (!*f.cur)
+            break;
+        Parse p;
+        Step r = p.open(rule, f.cur, OBJ_ERR_TOOLONG);
+        if (r == STEP_FAIL && p.parsed)
+            return 0;  // the session could not be opened
+        if (r != STEP_OK) {
+            f.result = r == STEP_FAIL ? 0 : 1;
+            *f.ok = 0;
+            f.stop = true;
+            break;
+        }
+        int16_t changed = 0;
+        if (!rewrite(f, &p.ses, &changed)) {
+            DBG_CALLERR("obj_precompile_");
+            return 0;
+        }
+        if (f.dst->full) {
+            f.fail_full(f.cur, *f.dst);
+            f.stop = true;
+            break;
+        }
+        f.swap();
+        if (stop_on_error && !*f.ok) {
+            f.stop = true;
+            break;
+        }
+        if (!changed)
+            break;
+    }
+    return 1;
+}
+
+// The text after pass p is the output when the run stops there (-p<p>, or
+// a run of all passes up to p).
+void output_after(File_run &f, int16_t p, int16_t upto)
+{
+    if (!f.stop && (f.a->pass == p || (f.a->pass == -1 && f.a->upto == upto))) {
+        if (!obj_text_cats_(&f.out, f.cur))
+            f.fail_full(f.cur, f.out);
+        f.stop = true;
+    }
+}
+
+// Pass 2, once: its text becomes the output.  Returns 0 for an internal
+// failure.
+int16_t pass2(File_run &f)
+{
+    if (!f.runs(2) || !*f.cur)
         return 1;
-    };
-    // The text after pass p is the output when the run stops there.
-    auto output_after = [&](int16_t p, int16_t upto) {
-        if (!stop && (pass == p || (pass == -1 && a->upto == upto))) {
-            if (!obj_text_cats_(&out, cur))
-                fail_full(cur, out);
-            stop = true;
-        }
-    };
-
-    // Pass 0: object operations; an error ends the rounds.
-    if (!stop && (pass == -1 || pass == 0)) {
-        auto p0 = [&](Def_session *ses, int16_t *changed) {
-            return obj_sess_p0_(a->bufsize, ses, dst, ok, changed);
-        };
-        if (!rounds("Pass0", p0, true))
-            return 0;
-        output_after(0, OBJ_UPTO_P0);
-    }
-
-    // Pass 1: type switches.
-    if (!stop && (pass == -1 || pass == 1)) {
-        auto p1 = [&](Def_session *ses, int16_t *changed) {
-            return obj_sess_p1_(a->bufsize, ses, dst, changed, ok);
-        };
-        if (!rounds("Pass1", p1, false))
-            return 0;
-        output_after(1, OBJ_UPTO_P1);
-    }
-    if (result == 0)
+    Parse p;
+    Step r = p.open("Pass2", f.cur, OBJ_ERR_UNMATCHED);
+    if (r == STEP_FAIL)
         return 0;
-
-    // Pass 2, once.
-    if (!stop && (pass == -1 || pass == 2) && *cur) {
-        Def_stack st;
-        Step r = parse("Pass2", cur, &st, OBJ_ERR_UNMATCHED);
-        if (r == STEP_FAIL)
-            return 0;
-        if (r == STEP_STOP) {
-            *ok = 0;
-        } else {
-            Def_session ses;
-            if (!def_new_session_(obj_set, st, cur, &ses)) {
-                def_free_stack_(&st);
-                DBG_CALLERR("obj_precompile_");
-                return 0;
-            }
-            obj_text_clear_(dst);
-            int16_t pr = obj_sess_pass2_(a->bufsize, &ses, a->include, dst, &decl, &exp, ok);
-            def_free_session_(&ses);
-            def_free_stack_(&st);
-            if (!pr) {
-                DBG_CALLERR("obj_precompile_");
-                return 0;
-            }
-            if (dst->full)
-                fail_full(cur, *dst);
-            else if (decl.full)
-                fail_full(cur, decl);
-            else if (exp.full)
-                fail_full(cur, exp);
-            else if (!obj_text_cats_(&out, dst->buf))
-                fail_full(cur, out);
-        }
+    if (r == STEP_STOP) {
+        *f.ok = 0;
+        return 1;
     }
-    if (obj_file.error)
-        *ok = 0;
+    obj_text_clear_(f.dst);
+    if (!obj_sess_pass2_(f.a->bufsize, &p.ses, f.a->include, f.dst, &f.decl, &f.exp, f.ok)) {
+        DBG_CALLERR("obj_precompile_");
+        return 0;
+    }
+    if (f.dst->full)
+        f.fail_full(f.cur, *f.dst);
+    else if (f.decl.full)
+        f.fail_full(f.cur, f.decl);
+    else if (f.exp.full)
+        f.fail_full(f.cur, f.exp);
+    else if (!obj_text_cats_(&f.out, f.dst->buf))
+        f.fail_full(f.cur, f.out);
+    return 1;
+}
 
-    // End: line comments, markers removed, the incremental block.
+// The end: line comments, markers removed, the incremental block.
+void end_file(File_run &f, char **incr)
+{
+    const Obj_precomp *a = f.a;
     if (a->decl)
         obj_strip_marks_(a->decl);
     if (!a->include && !a->gen.k)
@@ -390,21 +418,61 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
     else
         obj_strip_marks_(a->output);
     if (a->expansion)
-        obj_strip_marks_(a->expansion + expstart);
-    out.len = (uint32_t)strlen(a->output);
-    if (a->gen.z1 && !a->include) {
+        obj_strip_marks_(a->expansion + f.expstart);
+    f.out.len = (uint32_t)strlen(a->output);
+    if (!a->gen.z1 || a->include)
+        return;
+    if (incr)
+        *incr = a->output + f.out.len;
+    obj_text_cats_(&f.out, "\n##BEG_INCR_COMP\n");
+    obj_text_cats_(&f.out, obj_methlist_());
+    obj_text_cats_(&f.out, "##END_INCR_COMP\n");
+    if (f.out.full) {
         if (incr)
-            *incr = a->output + out.len;
-        obj_text_cats_(&out, "\n##BEG_INCR_COMP\n");
-        obj_text_cats_(&out, obj_methlist_());
-        obj_text_cats_(&out, "##END_INCR_COMP\n");
-        if (out.full) {
-            if (incr)
-                *incr = nullptr;
-            obj_error_(OBJ_ERR_TOOLONG, 0, "##BEG_INCR_COMP");
-            *ok = 0;
-        }
+            *incr = nullptr;
+        obj_error_(OBJ_ERR_TOOLONG, 0, "##BEG_INCR_COMP");
+        *f.ok = 0;
     }
+}
+
+}  // namespace
+
+int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
+{
+    *ok = 1;
+    if (incr)
+        *incr = nullptr;
+    if (!obj_set_ready) {
+        DBG_SETERR("obj_precompile_", "precompiler not started!");
+        return 0;
+    }
+    if (!a->source || !a->output || a->outsize == 0 || a->bufsize < 2) {
+        DBG_SETERR("obj_precompile_", "bad arguments!");
+        return 0;
+    }
+    File_run f(a, ok);
+    if (!begin_file(f))
+        return 0;
+    prepare(f);
+    // Pass 0: object operations; an error ends the rounds.
+    if (f.runs(0)) {
+        if (!rounds(f, "Pass0", rewrite_p0, true))
+            return 0;
+        output_after(f, 0, OBJ_UPTO_P0);
+    }
+    // Pass 1: type switches.
+    if (f.runs(1)) {
+        if (!rounds(f, "Pass1", rewrite_p1, false))
+            return 0;
+        output_after(f, 1, OBJ_UPTO_P1);
+    }
+    if (f.result == 0)
+        return 0;
+    if (!pass2(f))
+        return 0;
+    if (obj_file.error)
+        *ok = 0;
+    end_file(f, incr);
     return 1;
 }
 
