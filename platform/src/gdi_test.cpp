@@ -1,5 +1,15 @@
 // GDI raster: pixel tests of the primitives, objects and selection,
 // regions and clipping, memory DCs and the raster operations.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "platform_testing.h"
 
 using namespace win;
@@ -422,6 +432,85 @@ TEST_F(Gdi, PngSnapshotOfTheScreen) {
     EXPECT_EQ(host::snapshot_png("/nonexistent/dir/x.png"), 0);
     remove(file.c_str());
     (void)h;
+}
+
+std::string file_bytes(const std::string &name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder.
+std::vector<std::string> folder_names(const std::string &folder) {
+    std::vector<std::string> names;
+    std::string out;
+    FILE *p = popen(("ls -A1 '" + folder + "'").c_str(), "r");
+    char line[512];
+    while (p && fgets(line, sizeof line, p)) {
+        std::string n = line;
+        if (!n.empty() && n.back() == '\n') n.pop_back();
+        names.push_back(n);
+    }
+    if (p) pclose(p);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Gdi, PngSnapshotReplacesOnlyAWholeFileItMayReplace) {
+    // Pipes were opened and waited on before: this ends a hang.
+    alarm(20);
+    make_window("snap", 0, 0, 100, 80);
+    host::pump_until_idle();
+    std::string dir = ::testing::TempDir() + "plat_snap_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    std::string file = dir + "/snap.png";
+    ASSERT_EQ(host::snapshot_png(file), 1);
+    const std::string first = file_bytes(file);
+    ASSERT_GT(first.size(), 100u);
+
+    // A disk that takes no more than 100 bytes of a file: the snapshot
+    // fails and the old one stays whole, without a temporary file left.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old, lim;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    lim = old;
+    lim.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    EXPECT_EQ(host::snapshot_png(file), 0);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_TRUE(file_bytes(file) == first);
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"snap.png"});
+
+    // Named after something that is no regular file: a pipe, a link to a
+    // device, a device node of its own (root only).  Nothing is written,
+    // nothing removed.
+    ASSERT_EQ(mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/full", (dir + "/full.png").c_str()), 0);
+    bool node = mknod((dir + "/node.png").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    for (const char *name : {"pipe.png", "full.png", "node.png"}) {
+        if (std::string(name) == "node.png" && !node) continue;
+        EXPECT_EQ(host::snapshot_png(dir + "/" + name), 0) << name;
+    }
+    struct stat st;
+    EXPECT_EQ(stat((dir + "/pipe.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(lstat((dir + "/full.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (node) {
+        EXPECT_EQ(stat((dir + "/node.png").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+
+    // Through a link to a file: the file is replaced, the link stays a link.
+    ASSERT_EQ(symlink("snap.png", (dir + "/link.png").c_str()), 0);
+    chmod(file.c_str(), 0640);
+    EXPECT_EQ(host::snapshot_png(dir + "/link.png"), 1);
+    EXPECT_EQ(lstat((dir + "/link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    alarm(0);
+    for (const std::string &n : folder_names(dir)) unlink((dir + "/" + n).c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace

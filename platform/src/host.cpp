@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "internal.h"
 
@@ -232,25 +235,39 @@ int32_t count_color(const RECT &rc, COLORREF c) {
     return n;
 }
 
-int16_t snapshot_png(const std::string &file, const RECT &part) {
-    ensure_started();
-    R r = from_rect(part).inter(R{0, 0, g_screen.w, g_screen.h});
-    if (r.empty()) return 0;
-    FILE *f = fopen(file.c_str(), "wb");
-    if (!f) return 0;
+namespace {
+
+// The file a snapshot replaces: the name itself, or the file a symbolic
+// link names (the link stays a link).
+bool snapshot_target(const std::string &file, std::string &target) {
+    target = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char to[4096];
+        ssize_t n = readlink(target.c_str(), to, sizeof to - 1);
+        if (n <= 0) return false;
+        std::string next(to, size_t(n));
+        size_t slash = target.rfind('/');
+        target = next[0] == '/' || slash == std::string::npos ? next : target.substr(0, slash + 1) + next;
+    }
+    return false;
+}
+
+// Writes the PNG into an open file; false on any failure.  Nothing of
+// C++ with a destructor lives here: libpng ends a failure with a long
+// jump out of its calls.
+bool write_png(FILE *f, const R &r, png_bytep row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        fclose(f);
-        remove(file.c_str());
-        return 0;
+        return false;
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(r.r - r.l), png_uint_32(r.b - r.t), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(size_t(r.r - r.l) * 3);
     for (int32_t y = r.t; y < r.b; ++y) {
         const uint32_t *src = g_screen.px + size_t(y) * size_t(g_screen.w);
         for (int32_t x = r.l; x < r.r; ++x) {
@@ -260,11 +277,45 @@ int16_t snapshot_png(const std::string &file, const RECT &part) {
             row[i + 1] = png_byte(p >> 8);
             row[i + 2] = png_byte(p);
         }
-        png_write_row(png, row.data());
+        png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    bool ok = fclose(f) == 0;
+    return true;
+}
+
+}  // namespace
+
+// The snapshot goes to a temporary file beside the target, which then
+// replaces it: a failure leaves the old file whole, and the only file
+// ever removed is the temporary file this function made.  Something that
+// is no regular file (a device, a pipe) is never replaced.
+int16_t snapshot_png(const std::string &file, const RECT &part) {
+    ensure_started();
+    R r = from_rect(part).inter(R{0, 0, g_screen.w, g_screen.h});
+    if (r.empty() || file.empty()) return 0;
+    std::string target;
+    if (!snapshot_target(file, target)) return 0;
+    struct stat st;
+    const bool existed = stat(target.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) return 0;
+    size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    std::string tmp = folder + "/." + (base.size() > 200 ? std::string("snapshot") : base) + ".XXXXXX";
+    int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return 0;
+    mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, existed ? (st.st_mode & 07777) : (0666 & ~mask)) == 0;
+    FILE *f = ok ? fdopen(fd, "wb") : nullptr;
+    if (!f) close(fd);
+    png_bytep row = f ? static_cast<png_bytep>(malloc(size_t(r.r - r.l) * 3)) : nullptr;
+    ok = row && write_png(f, r, row);
+    free(row);
+    if (f && fclose(f) != 0) ok = false;
+    if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) unlink(tmp.c_str());
     return ok ? 1 : 0;
 }
 
