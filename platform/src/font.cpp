@@ -31,11 +31,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <strings.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include "internal.h"
 
@@ -122,6 +124,16 @@ std::string face_file(Family fam, bool bold, bool italic) {
     if (file.empty()) file = fixed;
     g_files[key] = file;
     return file;
+}
+
+// The size from which the search for a cell's glyph size starts: no
+// size above it fits (ascent plus descent is at least the scaled height
+// of the face), so a cell of 32767 needs a few steps, not thousands.
+int32_t first_size(FT_Face f, int32_t cell) {
+    int32_t units = int32_t(f->ascender) - int32_t(f->descender);
+    if (units <= 0 || f->units_per_EM == 0) return cell;
+    int64_t px = int64_t(cell) * f->units_per_EM / units + 2;
+    return int32_t(std::min<int64_t>(px, cell));
 }
 
 int32_t metric_height(FT_Face f, int32_t px, int32_t &asc, int32_t &desc) {
@@ -215,7 +227,7 @@ FontFace *font_face(Font *font) {
             ff->ascent = asc;
             ff->descent = desc;
         } else {
-            int32_t px = cell;
+            int32_t px = first_size(face, cell);
             for (; px > 3; --px)
                 if (metric_height(face, px, asc, desc) <= cell) break;
             metric_height(face, px, asc, desc);
@@ -232,6 +244,7 @@ FontFace *font_face(Font *font) {
         ff->descent = ff->height - ff->ascent;
         dbg("font file missing: %s", file.c_str());
     }
+    // Measured only: the bitmaps are made when the glyphs are drawn.
     const Glyph &x = glyph(ff.get(), 'x');
     ff->ave_width = x.advance;
     int32_t mx = 0;
@@ -242,40 +255,119 @@ FontFace *font_face(Font *font) {
     return font->face = raw;
 }
 
-const Glyph &glyph(FontFace *ff, uint8_t ch) {
-    if (ff->have[ch]) return ff->glyphs[ch];
-    Glyph &g = ff->glyphs[ch];
-    ff->have[ch] = true;
+namespace {
+
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+
+// Loads the outline of a glyph at the face's size; false when it has none.
+bool load_outline(FontFace *ff, uint8_t ch) {
     FT_Face face = static_cast<FT_Face>(ff->ft_face);
-    if (!face) {
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(ff->pixel_size));
+    FT_UInt gi = FT_Get_Char_Index(face, unicode_of(ch));
+    if (gi == 0) gi = FT_Get_Char_Index(face, '?');
+    return FT_Load_Glyph(face, gi, kLoadFlags) == 0;
+}
+
+// Lets go of every bitmap of the face.
+void drop_bits(FontFace *ff) {
+    for (Glyph &g : ff->glyphs) {
+        g.bits.reset();
+        g.rendered = false;
+    }
+    ff->bits_bytes = 0;
+}
+
+}  // namespace
+
+const Glyph &glyph(FontFace *ff, uint8_t ch) {
+    Glyph &g = ff->glyphs[ch];
+    if (ff->have[ch]) return g;
+    ff->have[ch] = true;
+    if (!ff->ft_face) {
         g.advance = ch < 0x20 ? 0 : std::max<int32_t>(1, ff->height / 2);
         return g;
     }
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(ff->pixel_size));
-    uint32_t u = unicode_of(ch);
     if (ch < 0x20) {   // control characters take no room
         g.advance = 0;
         return g;
     }
-    FT_UInt gi = FT_Get_Char_Index(face, u);
-    if (gi == 0) gi = FT_Get_Char_Index(face, '?');
-    if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return g;
-    FT_GlyphSlot s = face->glyph;
-    g.advance = int32_t((s->advance.x + 32) >> 6);
-    g.left = s->bitmap_left;
-    g.top = s->bitmap_top;
-    g.w = int32_t(s->bitmap.width);
-    g.h = int32_t(s->bitmap.rows);
-    g.bits.assign(size_t(g.w) * size_t(g.h), 0);
-    for (int32_t y = 0; y < g.h; ++y) {
-        const uint8_t *row = s->bitmap.buffer + y * s->bitmap.pitch;
-        for (int32_t x = 0; x < g.w; ++x) {
-            bool on = s->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0
-                                                                 : row[x] >= 128;
-            g.bits[size_t(y) * size_t(g.w) + size_t(x)] = on ? 1 : 0;
+    if (load_outline(ff, ch)) {
+        FT_GlyphSlot s = static_cast<FT_Face>(ff->ft_face)->glyph;
+        g.advance = int32_t((s->advance.x + 32) >> 6);
+        // Where its bitmap will lie, from the outline (the bitmap, once
+        // made, gives the exact box).
+        if (s->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&s->outline, &box);
+            g.left = int32_t(box.xMin >> 6);
+            g.top = int32_t((box.yMax + 63) >> 6);
+            g.w = int32_t(((box.xMax + 63) >> 6) - (box.xMin >> 6));
+            g.h = int32_t(g.top - (box.yMin >> 6));
         }
     }
     return g;
+}
+
+const Glyph *glyph_bits(FontFace *ff, uint8_t ch) {
+    glyph(ff, ch);
+    Glyph &g = ff->glyphs[ch];
+    if (g.rendered) return &g;
+    if (g.too_large) return nullptr;
+    if (!ff->ft_face || ch < 0x20 || !load_outline(ff, ch)) {
+        g.rendered = true;
+        return &g;
+    }
+    FT_GlyphSlot s = static_cast<FT_Face>(ff->ft_face)->glyph;
+    // The size of the bitmap before FreeType makes it: a glyph of a huge
+    // font is refused instead of rendered.
+    size_t need = 0;
+    if (s->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&s->outline, &box);
+        uint64_t w = uint64_t((box.xMax + 63) >> 6) - uint64_t(box.xMin >> 6) + 1;
+        uint64_t h = uint64_t((box.yMax + 63) >> 6) - uint64_t(box.yMin >> 6) + 1;
+        need = size_t(std::min<uint64_t>(((w + 7) / 8) * h, uint64_t(SIZE_MAX / 2)));
+    }
+    if (need > kFaceBitsBudget) {
+        g.too_large = true;
+        return nullptr;
+    }
+    if (FT_Render_Glyph(s, FT_RENDER_MODE_MONO) != 0) {
+        g.rendered = true;
+        return &g;
+    }
+    int32_t w = int32_t(s->bitmap.width), h = int32_t(s->bitmap.rows);
+    int32_t pitch = (w + 7) / 8;
+    size_t bytes = size_t(pitch) * size_t(h);
+    if (bytes > kFaceBitsBudget) {
+        g.too_large = true;
+        return nullptr;
+    }
+    if (ff->bits_bytes + bytes > kFaceBitsBudget) drop_bits(ff);
+    std::unique_ptr<uint8_t[]> bits;
+    if (bytes) {
+        bits.reset(new (std::nothrow) uint8_t[bytes]());
+        if (!bits) return nullptr;   // no memory: not drawn, asked again next time
+    }
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t *row = s->bitmap.buffer + y * s->bitmap.pitch;
+        uint8_t *out = bits.get() + size_t(y) * size_t(pitch);
+        if (s->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            memcpy(out, row, size_t(pitch));
+        } else {
+            for (int32_t x = 0; x < w; ++x)
+                if (row[x] >= 128) out[x >> 3] = uint8_t(out[x >> 3] | (0x80 >> (x & 7)));
+        }
+    }
+    g.left = s->bitmap_left;
+    g.top = s->bitmap_top;
+    g.w = w;
+    g.h = h;
+    g.pitch = pitch;
+    g.bits = std::move(bits);
+    g.rendered = true;
+    ff->bits_bytes += bytes;
+    return &g;
 }
 
 int32_t text_width(FontFace *ff, const char *s, int32_t n) {
@@ -285,7 +377,7 @@ int32_t text_width(FontFace *ff, const char *s, int32_t n) {
 }
 
 static void glyph_px(const Target &t, const Glyph &g, int32_t gx, int32_t gy, uint32_t px) {
-    if (g.w == 0 || g.h == 0) return;
+    if (g.w == 0 || g.h == 0 || !g.bits) return;
     R box{gx, gy, gx + g.w, gy + g.h};
     R surf{0, 0, t.surf.w, t.surf.h};
     for (const R &c0 : t.clip->rects) {
@@ -293,27 +385,42 @@ static void glyph_px(const Target &t, const Glyph &g, int32_t gx, int32_t gy, ui
         if (c.empty()) continue;
         if (t.surf.screen) mark_dirty(c);
         for (int32_t y = c.t; y < c.b; ++y) {
-            const uint8_t *bits = &g.bits[size_t(y - gy) * size_t(g.w)];
+            const uint8_t *bits = g.bits.get() + size_t(y - gy) * size_t(g.pitch);
             uint32_t *row = t.surf.px + size_t(y) * size_t(t.surf.w);
-            for (int32_t x = c.l; x < c.r; ++x)
-                if (bits[x - gx]) row[x] = px;
+            for (int32_t x = c.l; x < c.r; ++x) {
+                int32_t b = x - gx;
+                if (bits[b >> 3] & (0x80 >> (b & 7))) row[x] = px;
+            }
         }
     }
 }
 
-void text_px(const Target &t, FontFace *ff, int32_t x, int32_t y, const char *s, int32_t n, uint32_t px) {
+bool text_px(const Target &t, FontFace *ff, int32_t x, int32_t y, const char *s, int32_t n, uint32_t px) {
     int32_t base = y + ff->ascent;
     int32_t pen = x;
+    bool all = true;
+    R surf{0, 0, t.surf.w, t.surf.h};
     for (int32_t i = 0; i < n; ++i) {
-        const Glyph &g = glyph(ff, uint8_t(s[i]));
-        glyph_px(t, g, pen + g.left, base - g.top, px);
-        pen += g.advance;
+        const Glyph &m = glyph(ff, uint8_t(s[i]));
+        // A glyph whose box lies wholly outside the surface is not
+        // rendered: its advance is all that counts.
+        int64_t gl = int64_t(pen) + m.left - 1, gt = int64_t(base) - m.top - 1;
+        bool outside = gl >= surf.r || gl + m.w + 2 <= 0 || gt >= surf.b || gt + m.h + 2 <= 0;
+        if (!outside) {
+            const Glyph *g = glyph_bits(ff, uint8_t(s[i]));
+            if (g)
+                glyph_px(t, *g, pen + g->left, base - g->top, px);
+            else
+                all = false;
+        }
+        pen += m.advance;
     }
     if (ff->underline) fill_px(t, R{x, base + 1, pen, base + 2}, px);
     if (ff->strike) {
         int32_t sy = base - ff->ascent / 3;
         fill_px(t, R{x, sy, pen, sy + 1}, px);
     }
+    return all;
 }
 
 void fonts_shutdown() {
@@ -371,13 +478,15 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC *tm) {
     FontFace *ff = dc_face(dc);
     if (!ff) return FALSE;
     memset(tm, 0, sizeof *tm);
-    tm->tmHeight = int16_t(ff->height);
-    tm->tmAscent = int16_t(ff->ascent);
-    tm->tmDescent = int16_t(ff->descent);
-    tm->tmInternalLeading = int16_t(ff->internal_leading);
+    // The 16-bit fields of a huge font hold as much as they can.
+    auto clamp16 = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); };
+    tm->tmHeight = clamp16(ff->height);
+    tm->tmAscent = clamp16(ff->ascent);
+    tm->tmDescent = clamp16(ff->descent);
+    tm->tmInternalLeading = clamp16(ff->internal_leading);
     tm->tmExternalLeading = 0;
-    tm->tmAveCharWidth = int16_t(ff->ave_width);
-    tm->tmMaxCharWidth = int16_t(ff->max_width);
+    tm->tmAveCharWidth = clamp16(ff->ave_width);
+    tm->tmMaxCharWidth = clamp16(ff->max_width);
     tm->tmWeight = ff->weight;
     tm->tmItalic = ff->italic;
     tm->tmUnderlined = ff->underline;
@@ -413,7 +522,9 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int16_t n) {
     FontFace *ff = dc_face(dc);
     if (!ff) return 0;
     if (n < 0) n = 0;
-    return DWORD(MAKELONG(WORD(text_width(ff, text, n)), WORD(ff->height)));
+    // A width beyond 16 bits is the most the word holds, not a wrapped one.
+    int32_t w = std::min<int32_t>(text_width(ff, text, n), 0xFFFF);
+    return DWORD(MAKELONG(WORD(w), WORD(std::min<int32_t>(ff->height, 0xFFFF))));
 }
 
 static BOOL text_out(HDC hdc, int16_t x, int16_t y, UINT opts, const RECT *rc, LPCSTR s, int32_t n,
@@ -449,16 +560,18 @@ static BOOL text_out(HDC hdc, int16_t x, int16_t y, UINT opts, const RECT *rc, L
     int32_t sx = lx + t.ox, sy = ly + t.oy;
     if (dc->s.bkmode == OPAQUE) fill_px(tt, R{sx, sy, sx + w, sy + ff->height}, resolve_color(dc, dc->s.bk));
     uint32_t col = resolve_color(dc, dc->s.text);
+    // FALSE when a glyph is larger than its face may hold in memory.
+    bool drawn = true;
     if (!dx) {
-        text_px(tt, ff, sx, sy, s, n, col);
+        drawn = text_px(tt, ff, sx, sy, s, n, col);
     } else {
         int32_t pen = sx;
         for (int32_t i = 0; i < n; ++i) {
-            text_px(tt, ff, pen, sy, s + i, 1, col);
+            drawn = text_px(tt, ff, pen, sy, s + i, 1, col) && drawn;
             pen += dx[i];
         }
     }
-    return TRUE;
+    return drawn ? TRUE : FALSE;
 }
 
 BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR s, int16_t n) { return text_out(hdc, x, y, 0, nullptr, s, n, nullptr); }

@@ -1,4 +1,7 @@
 // Fonts: the face table, the height rules, metrics and crisp text output.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <set>
 
@@ -177,6 +180,74 @@ TEST_F(Fonts, LogfontRecordRoundTripsAndDrawTextAligns) {
     EXPECT_NEAR((left + right) / 2, 100, 3);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
+}
+
+// The most memory the process has held so far, in bytes.
+size_t peak_memory() {
+    struct rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return size_t(u.ru_maxrss) * 1024;
+}
+
+TEST_F(Fonts, HugeFontsAreMeasuredAtOnceAndDrawnWithinBoundedMemory) {
+    // Making every glyph at full size took minutes and gigabytes: this
+    // ends such a run.
+    alarm(60);
+    const size_t before = peak_memory();
+    SetBkMode(dc, TRANSPARENT);
+    for (int16_t height : {int16_t(32767), int16_t(-32767), int16_t(-32768)}) {
+        SCOPED_TRACE(height);
+        HFONT f = CreateFont(height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ o = SelectObject(dc, f);
+        DWORD ext = GetTextExtent(dc, "l", 1);
+        EXPECT_GT(LOWORD(ext), 5000u);
+        EXPECT_EQ(LOWORD(GetTextExtent(dc, "Hello", 5)), 0xFFFFu);   // the most a word holds
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(GetTextMetrics(dc, &tm));
+        if (height > 0) {
+            EXPECT_EQ(tm.tmHeight, height);
+        }
+        EXPECT_GT(tm.tmAveCharWidth, 10000);
+        EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+        // A glyph larger than a face may hold is not drawn: a failure, no
+        // exception; nothing of the text is drawn outside the bitmap.
+        EXPECT_FALSE(TextOut(dc, -2000, -20000, "W", 1));
+        // Beyond the bitmap nothing is rendered at all.
+        EXPECT_TRUE(TextOut(dc, 5000, 0, "W", 1));
+        SelectObject(dc, o);
+        DeleteObject(f);
+    }
+
+    // A large font within the bound is drawn, glyph by glyph as needed,
+    // and a face that has drawn all its glyphs still holds a bounded
+    // amount of them.
+    // The glyphs of this size take more than a face holds, so drawing
+    // all of them lets go of earlier ones, which are made again.
+    HFONT big = CreateFont(-1400, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ o = SelectObject(dc, big);
+    SetTextColor(dc, RGB(0, 0, 255));
+    auto blue_after_x = [&] {
+        RECT all_rc{0, 0, 400, 100};
+        FillRect(dc, &all_rc, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(TextOut(dc, -200, -700, "x", 1));
+        int blue = 0;
+        for (int16_t y = 0; y < 100; ++y)
+            for (int16_t x = 0; x < 400; ++x) blue += GetPixel(dc, x, y) == RGB(0, 0, 255);
+        return blue;
+    };
+    const int blue = blue_after_x();
+    EXPECT_GT(blue, 1000);
+    std::string all;
+    for (int c = 0x21; c < 0x100; ++c) all += char(c);
+    for (int i = 0; i < 2; ++i) {
+        // Each glyph is drawn over the bitmap.
+        for (char c : all) EXPECT_TRUE(TextOut(dc, -100, -700, &c, 1)) << int(uint8_t(c));
+    }
+    EXPECT_EQ(blue_after_x(), blue);
+    SelectObject(dc, o);
+    DeleteObject(big);
+    EXPECT_LT(peak_memory() - before, size_t(200) << 20);
+    alarm(0);
 }
 
 }  // namespace

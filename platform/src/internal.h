@@ -286,9 +286,15 @@ void draw_frame(Wnd *w);
 LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- Fonts ----
+// A glyph's advance is known once it was measured; its bitmap is made
+// when it is first drawn (rendered), one bit a pixel, rows of `pitch`
+// bytes, the high bit first.  A glyph without bits after rendering has no
+// pixels, or more than its face may hold (`too_large`).
 struct Glyph {
     int32_t w = 0, h = 0, left = 0, top = 0, advance = 0;
-    std::vector<uint8_t> bits;   // one byte per pixel, 0 or 1
+    int32_t pitch = 0;
+    std::unique_ptr<uint8_t[]> bits;
+    bool rendered = false, too_large = false;
 };
 struct FontFace {
     void *ft_face = nullptr;
@@ -300,10 +306,18 @@ struct FontFace {
     bool italic = false, underline = false, strike = false, fixed = false;
     BYTE charset = 0;
     Glyph glyphs[256];
-    bool have[256] = {};
+    bool have[256] = {};         // measured
+    size_t bits_bytes = 0;       // the bitmaps the face holds, at most kFaceBitsBudget
 };
+// The most bytes of glyph bitmaps one face holds; a face that would hold
+// more lets go of its other bitmaps first.
+constexpr size_t kFaceBitsBudget = size_t(16) << 20;
 FontFace *font_face(Font *f);
+// The glyph measured (its advance); the bitmap is not made here.
 const Glyph &glyph(FontFace *ff, uint8_t ch);
+// The glyph with its bitmap; null when its bitmap would be larger than a
+// face may hold.
+const Glyph *glyph_bits(FontFace *ff, uint8_t ch);
 Font *stock_system_font();
 void fonts_shutdown();
 
@@ -385,7 +399,9 @@ void print_commands_reap();
 namespace win::detail {
 // Drawing helpers the window manager uses for frames (surface coordinates).
 void fill_px(const Target &t, const R &r, uint32_t px);
-void text_px(const Target &t, FontFace *ff, int32_t x, int32_t y, const char *s, int32_t n, uint32_t px);
+// Draws the text; false when a glyph could not be drawn (larger than its
+// face may hold).
+bool text_px(const Target &t, FontFace *ff, int32_t x, int32_t y, const char *s, int32_t n, uint32_t px);
 int32_t text_width(FontFace *ff, const char *s, int32_t n);
 void invert_px(const Target &t, const R &r);
 // Timers and the caret need the clock.
