@@ -1,5 +1,6 @@
 // The raster operations on the virtual screen and on memory bitmaps:
 // pixel writers, lines, shapes, pattern and bit-block transfers.
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -120,6 +121,20 @@ static inline void put(const Target &t, int32_t x, int32_t y, uint32_t p, int16_
 }
 
 // ---------------------------------------------------------------- lines
+// The rows of the surface that the clip can show: [*top, *bottom).
+static bool clip_rows(const Target &t, int32_t *top, int32_t *bottom) {
+    *top = INT32_MAX;
+    *bottom = INT32_MIN;
+    R surf{0, 0, t.surf.w, t.surf.h};
+    for (const R &c0 : t.clip->rects) {
+        R c = c0.inter(surf);
+        if (c.empty()) continue;
+        *top = std::min(*top, c.t);
+        *bottom = std::max(*bottom, c.b);
+    }
+    return *top < *bottom;
+}
+
 static bool pen_on(UINT style, int32_t n) {
     static const uint8_t dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6},
                          dashdotdot[] = {9, 3, 3, 3, 3, 3};
@@ -155,17 +170,41 @@ static void line_px(DC *dc, const Target &t, int32_t x0, int32_t y0, int32_t x1,
     int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int32_t err = dx + dy;
     int32_t x = x0, y = y0, n = 0;
-    while (!(x == x1 && y == y1)) {
-        if (w == 1) {
-            if (!styled || pen_on(pen->style, n)) put(t, x, y, col, rop);
-            else if (dc->s.bkmode == OPAQUE) put(t, x, y, bk, rop);
-        } else {
-            Fill f;
-            f.color = col;
-            f.rop = rop;
-            int32_t h0 = w / 2;
-            fill_clipped(t, R{x - h0, y - h0, x - h0 + w, y - h0 + w}, f);
+    if (w > 1) {
+        // A wide pen is a square of w pixels at every point of the line.
+        // On each row the squares make one run (the points move by one
+        // pixel at most), so the rows the clip can show are gathered first
+        // and each pixel is drawn once.
+        const int32_t h0 = w / 2;
+        int32_t vt = 0, vb = 0;
+        if (!clip_rows(t, &vt, &vb)) return;
+        const int32_t top = std::max(vt, std::min(y0, y1) - h0);
+        const int32_t bottom = std::min(vb, std::max(y0, y1) - h0 + w);
+        if (top >= bottom) return;
+        std::vector<int32_t> lo(size_t(bottom - top), INT32_MAX), hi(size_t(bottom - top), INT32_MIN);
+        while (!(x == x1 && y == y1)) {
+            const int32_t from = std::max(top, y - h0), to = std::min(bottom, y - h0 + w);
+            for (int32_t r = from; r < to; ++r) {
+                const size_t i = size_t(r - top);
+                lo[i] = std::min(lo[i], x - h0);
+                hi[i] = std::max(hi[i], x - h0 + w);
+            }
+            int32_t e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x += sx; }
+            if (e2 <= dx) { err += dx; y += sy; }
         }
+        Fill f;
+        f.color = col;
+        f.rop = rop;
+        for (int32_t r = top; r < bottom; ++r) {
+            const size_t i = size_t(r - top);
+            if (lo[i] < hi[i]) fill_clipped(t, R{lo[i], r, hi[i], r + 1}, f);
+        }
+        return;
+    }
+    while (!(x == x1 && y == y1)) {
+        if (!styled || pen_on(pen->style, n)) put(t, x, y, col, rop);
+        else if (dc->s.bkmode == OPAQUE) put(t, x, y, bk, rop);
         ++n;
         int32_t e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
@@ -206,48 +245,55 @@ static void round_spans(int32_t l, int32_t t, int32_t r, int32_t b, int32_t cw, 
 }
 
 // Fills and outlines a shape given by row spans: the outline is the pen
-// width of pixels along the edge, the rest is the brush.
-static void draw_spans(DC *dc, const Target &t, int32_t top, std::vector<int32_t> L, std::vector<int32_t> Rr) {
+// width of pixels along the edge, the rest is the brush.  The inside of a
+// row is what is left of the shape after it is worn away pw times by one
+// pixel in each of the four directions: row i keeps
+//   [max over |d| <= pw of L[i+d] + (pw - |d|),  min of R[i+d] - (pw - |d|)]
+// and nothing within pw rows of the top or the bottom.  Only the rows the
+// clip can show are worked on, so a pen of any width over a shape of any
+// size costs what the visible rows cost.
+static void draw_spans(DC *dc, const Target &t, int32_t top, const std::vector<int32_t> &L,
+                       const std::vector<int32_t> &Rr) {
     Pen *pen = get<Pen>(dc->s.pen);
     bool has_pen = pen && pen->style != PS_NULL;
     int32_t pw = has_pen ? std::max<int32_t>(pen->width, 1) : 0;
-    size_t n = L.size();
+    const int32_t n = int32_t(L.size());
     int32_t widest = 0;
-    for (size_t i = 0; i < n; ++i) widest = std::max(widest, Rr[i] - L[i] + 1);
+    for (int32_t i = 0; i < n; ++i) widest = std::max(widest, Rr[size_t(i)] - L[size_t(i)] + 1);
     // beyond half the shape everything is outline already
-    pw = std::min<int32_t>(pw, std::max<int32_t>(int32_t(n), widest) / 2 + 1);
-    std::vector<int32_t> IL = L, IR = Rr;
-    for (int32_t k = 0; k < pw; ++k) {
-        std::vector<int32_t> NL(n), NR(n);
-        for (size_t i = 0; i < n; ++i) {
-            int32_t lo = IL[i] + 1, hi = IR[i] - 1;
-            if (i == 0 || i + 1 == n) { lo = 1; hi = 0; }
-            else {
-                lo = std::max({lo, IL[i - 1], IL[i + 1]});
-                hi = std::min({hi, IR[i - 1], IR[i + 1]});
-            }
-            NL[i] = lo;
-            NR[i] = hi;
-        }
-        IL.swap(NL);
-        IR.swap(NR);
-    }
+    pw = std::min<int32_t>(pw, std::max<int32_t>(n, widest) / 2 + 1);
+    int32_t vt = 0, vb = 0;
+    if (!clip_rows(t, &vt, &vb)) return;
+    const int32_t first = std::max<int32_t>(0, vt - t.oy - top);
+    const int32_t last = std::min<int32_t>(n, vb - t.oy - top);
     Fill fb = brush_fill(dc, dc->s.brush, dc->s.rop2);
     Fill fp;
     if (has_pen) {
         fp.color = resolve_color(dc, pen->color);
         fp.rop = dc->s.rop2;
     }
-    for (size_t i = 0; i < n; ++i) {
-        int32_t y = top + int32_t(i) + t.oy;
-        if (Rr[i] < L[i]) continue;
-        int32_t x0 = L[i] + t.ox, x1 = Rr[i] + t.ox;
+    for (int32_t i = first; i < last; ++i) {
+        const size_t si = size_t(i);
+        int32_t y = top + i + t.oy;
+        if (Rr[si] < L[si]) continue;
+        int32_t x0 = L[si] + t.ox, x1 = Rr[si] + t.ox;
         if (!has_pen) {
             fill_clipped(t, R{x0, y, x1 + 1, y + 1}, fb);
             continue;
         }
-        int32_t il = IL[i] + t.ox, ir = IR[i] + t.ox;
-        if (ir >= il) {
+        int32_t lo = 1, hi = 0;   // empty unless the row is far enough from both ends
+        if (i >= pw && i + pw < n) {
+            lo = INT32_MIN;
+            hi = INT32_MAX;
+            for (int32_t d = -pw; d <= pw && lo <= hi; ++d) {
+                const size_t j = size_t(i + d);
+                const int32_t in = pw - std::abs(d);
+                lo = std::max(lo, L[j] + in);
+                hi = std::min(hi, Rr[j] - in);
+            }
+        }
+        if (hi >= lo) {
+            int32_t il = lo + t.ox, ir = hi + t.ox;
             fill_clipped(t, R{x0, y, il, y + 1}, fp);
             fill_clipped(t, R{il, y, ir + 1, y + 1}, fb);
             fill_clipped(t, R{ir + 1, y, x1 + 1, y + 1}, fp);

@@ -513,4 +513,119 @@ TEST_F(Gdi, PngSnapshotReplacesOnlyAWholeFileItMayReplace) {
     rmdir(dir.c_str());
 }
 
+TEST_F(Gdi, WidePenOutlineIsTheShapeWornAwayByThePen) {
+    // The outline of a pen of width w holds the shape's pixels that lie
+    // within w steps (left, right, up, down) of the outside; the rest is
+    // the brush.  The shape itself is what a null pen fills.
+    struct Case {
+        bool ellipse;
+        int16_t l, t, r, b, cw, ch, pen;
+    } cases[] = {
+        {true, 2, 3, 40, 30, 0, 0, 3},     {true, 0, 0, 120, 120, 0, 0, 9},
+        {false, 5, 5, 60, 50, 20, 14, 4},  {false, 10, 10, 110, 40, 30, 30, 6},
+        {true, 1, 1, 119, 90, 0, 0, 40},   {true, 10, 10, 30, 16, 0, 0, 5},
+        {false, 3, 3, 100, 100, 0, 0, 60}, {false, 0, 0, 7, 120, 3, 3, 2},
+    };
+    const int16_t S = 120;
+    HDC mdc = CreateCompatibleDC(dc);
+    HBITMAP mbm = CreateCompatibleBitmap(dc, S, S);
+    HGDIOBJ obm = SelectObject(mdc, mbm);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    HGDIOBJ ob = SelectObject(mdc, blue);
+    RECT all{0, 0, S, S};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.l) + "," + std::to_string(c.t) + " pen " + std::to_string(c.pen));
+        auto shape = [&] {
+            if (c.ellipse) Ellipse(mdc, c.l, c.t, c.r, c.b);
+            else RoundRect(mdc, c.l, c.t, c.r, c.b, c.cw, c.ch);
+        };
+        FillRect(mdc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        HGDIOBJ op = SelectObject(mdc, GetStockObject(NULL_PEN));
+        shape();
+        std::vector<char> in(size_t(S) * S);
+        for (int16_t y = 0; y < S; ++y)
+            for (int16_t x = 0; x < S; ++x) in[size_t(y) * S + size_t(x)] = GetPixel(mdc, x, y) == kBlue;
+        auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < S && y < S && in[size_t(y) * S + size_t(x)]; };
+        FillRect(mdc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        HPEN pen = CreatePen(PS_SOLID, c.pen, kRed);
+        SelectObject(mdc, pen);
+        shape();
+        for (int16_t y = 0; y < S; ++y)
+            for (int16_t x = 0; x < S; ++x) {
+                if (!inside(x, y)) {
+                    ASSERT_EQ(GetPixel(mdc, x, y), kWhite) << x << "," << y;
+                    continue;
+                }
+                bool inner = true;
+                for (int d = -c.pen; d <= c.pen && inner; ++d)
+                    for (int e = -(c.pen - std::abs(d)); e <= c.pen - std::abs(d) && inner; ++e)
+                        inner = inside(x + e, y + d);
+                ASSERT_EQ(GetPixel(mdc, x, y), inner ? kBlue : kRed) << x << "," << y;
+            }
+        SelectObject(mdc, op);
+        DeleteObject(pen);
+    }
+    SelectObject(mdc, ob);
+    SelectObject(mdc, obm);
+    DeleteObject(blue);
+    DeleteObject(mbm);
+    DeleteDC(mdc);
+}
+
+TEST_F(Gdi, WidePensOverHugeShapesDrawOnlyWhatTheClipShows) {
+    // Each of these took seconds: the guard ends a run that does.
+    alarm(10);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    HGDIOBJ ob = SelectObject(dc, blue);
+    RECT all{0, 0, 64, 64};
+    HPEN huge = CreatePen(PS_SOLID, 32767, kRed);
+    HPEN wide = CreatePen(PS_SOLID, 1000, kRed);
+    std::string full;
+    for (int i = 0; i < 64; ++i) full += std::string(64, '#') + "\n";
+    for (int round = 0; round < 3; ++round) {
+        // A pen wider than half the shape: all outline.
+        HGDIOBJ op = SelectObject(dc, huge);
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(Ellipse(dc, -32767, -32767, 32767, 32767));
+        EXPECT_EQ(picture(0, 0, 64, 64, kRed), full);
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(RoundRect(dc, -32767, -32767, 32767, 32767, 32767, 32767));
+        EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+        EXPECT_EQ(GetPixel(dc, 63, 63), kRed);
+        // Lines of such pens.
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        MoveTo(dc, -32767, -32767);
+        EXPECT_TRUE(LineTo(dc, 32767, 32767));
+        EXPECT_EQ(GetPixel(dc, 63, 0), kRed);
+        // A pen of 1000 round the huge shape leaves its middle to the brush.
+        SelectObject(dc, wide);
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(Ellipse(dc, -32767, -32767, 32767, 32767));
+        EXPECT_EQ(picture(0, 0, 64, 64, kBlue), full);
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(RoundRect(dc, -500, -2000, 32000, 32000, 100, 100));
+        EXPECT_EQ(GetPixel(dc, 0, 32), kRed);   // within 1000 of its left edge
+        EXPECT_TRUE(RoundRect(dc, -2000, -2000, 32000, 32000, 100, 100));
+        EXPECT_EQ(GetPixel(dc, 0, 32), kBlue);
+        SelectObject(dc, op);
+    }
+    // Only the clip is drawn.
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    HRGN clip = CreateRectRgn(10, 10, 20, 20);
+    SelectClipRgn(dc, clip);
+    SelectObject(dc, huge);
+    Ellipse(dc, -32767, -32767, 32767, 32767);
+    SelectClipRgn(dc, 0);
+    EXPECT_EQ(GetPixel(dc, 15, 15), kRed);
+    EXPECT_EQ(GetPixel(dc, 9, 15), kWhite);
+    EXPECT_EQ(GetPixel(dc, 20, 15), kWhite);
+    DeleteObject(clip);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, ob);
+    DeleteObject(huge);
+    DeleteObject(wide);
+    DeleteObject(blue);
+    alarm(0);
+}
+
 }  // namespace
