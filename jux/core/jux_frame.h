@@ -746,12 +746,15 @@ private:
 //
 //   static int16_t get_enabled(Jux_Widget *w, int16_t *out) { *out = w->enabled; return 1; }
 //   OneClass<Jux_Widget, int16_t *> JuxGetEnabled{"JuxGetEnabled", get_enabled};
+//
+// Without a body here (a class of a layer still to come) the class's layer
+// adds it at start-up: JuxGetHPos.add<get_hpos>().
 template <class Rec, class... A>
-class OneClass {
+class OneClass : public BodyTable {
 public:
     using Body = int16_t (*)(Rec *record, A... args);
-    OneClass(const char *name, Body body, const Loc &l = Loc::current())
-        : selection_(name, {Class<Rec>::typeval}, site_of(l)), body_(body), site_(site_of(l)) {}
+    explicit OneClass(const char *name, Body body = nullptr, const Loc &l = Loc::current())
+        : BodyTable(name, site_of(l)), selection_(name, {Class<Rec>::typeval}, site_of(l)), body_(body) {}
 
     int16_t operator()(Dat_hdl obj, A... args) const { return run(obj, NoStep{}, args...); }
     // The same with a step after the selection (a getter that clears its
@@ -761,17 +764,31 @@ public:
         Call c(selection_, obj);
         if (!c.go()) return c.result();
         if (!run_step(step)) return 0;
-        auto *rec = static_cast<Rec *>(
-            checked_ptr(c.self(), selection_.name(), Class<Rec>::typeval, site_.file, site_.line));
+        if (!body_) return not_built(name(), site(), Class<Rec>::typeval, Class<Rec>::name);
+        auto *rec =
+            static_cast<Rec *>(checked_ptr(c.self(), name(), Class<Rec>::typeval, site().file, site().line));
         if (!rec) return 0;
         return body_(rec, args...);
     }
-    const char *name() const { return selection_.name(); }
+
+    // The body, from the layer of the class: 1, or 0 after a report when
+    // there is one already.
+    template <auto Fn>
+    int16_t add(const Loc &l = Loc::current()) {
+        if (body_) return refuse_add(site_of(l), Class<Rec>::typeval, "has its body already; the second one is not taken");
+        body_ = Fn;
+        return 1;
+    }
+
+    int gaps() const override {
+        if (body_) return 0;
+        not_built(name(), site(), Class<Rec>::typeval, Class<Rec>::name);
+        return 1;
+    }
 
 private:
     Selection selection_;
     Body body_;
-    Site site_;
 };
 
 // ---------------------------------------------------------------------

@@ -45,6 +45,11 @@ jux::Operation<int32_t *> OnlyStr32{"OnlyStr32", {JUX_BODY(str32_body)}};
 jux::Operation<int32_t *> Related{"Related", {JUX_BODY(related_body)}};
 jux::OneClass<Jux_Owner, int32_t *> GetOwnerOne{"GetOwnerOne", owner_body};
 jux::OneClass<jux::FixedStr<32>, int32_t *> Str32One{"Str32One", str32_body};
+jux::OneClass<Jux_Longs, int32_t *> LongsLater{"LongsLater"};
+int16_t longs_capacity(Jux_Longs *l, int32_t *out) {
+    *out = l->capacity;
+    return 1;
+}
 int16_t selected(Dat_hdl self, int32_t *out) {
     ++g_runs;
     *out = (int32_t)self;
@@ -305,6 +310,22 @@ TEST_F(FrameShapes, StepsBetweenSelectionAndSwitchRunOnTheSelectedPart) {
     EXPECT_TRUE(logged("dat__tmp", "dat_free_() has already been called for this dat!"));
     std::vector<std::string> lines = log_lines();
     EXPECT_NE(lines.back().find(", Both] "), std::string::npos) << lines.back();
+}
+
+TEST_F(FrameShapes, AOneClassOperationWithoutItsBodyIsRefusedUntilTheLayerAddsIt) {
+    Dat_hdl l = alloc(JUX_TV_LONGS);
+    ASSERT_EQ(_N_Longs(l), l);
+    int32_t out = 5;
+    EXPECT_EQ(LongsLater(l, &out), 0);
+    EXPECT_EQ(out, 5);
+    EXPECT_TRUE(logged("LongsLater", "the class 'Longs' (0x282a) has no body in this program (its layer is not "
+                                     "built or not started)"));
+    EXPECT_EQ(jux::check_bodies(), 0);
+    EXPECT_EQ(LongsLater.add<longs_capacity>(), 1);
+    EXPECT_EQ(LongsLater.add<longs_capacity>(), 0);  // the first one stays
+    EXPECT_EQ(LongsLater(l, &out), 1);
+    EXPECT_EQ(out, 120);
+    jux_free_(l);
 }
 
 TEST(FrameLo16, KeepsTheLowSixteenBitsAsASignedValue) {
