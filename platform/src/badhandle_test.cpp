@@ -94,6 +94,24 @@ std::vector<Call> calls() {
         {"GlobalSize", [](HANDLE h) { return GlobalSize(h) == 0; }},
         {"GlobalReAlloc", [](HANDLE h) { return GlobalReAlloc(h, 8, GMEM_MOVEABLE) == 0; }},
         {"GlobalFlags", [](HANDLE h) { return GlobalFlags(h) == 0; }},
+        // resources and DIBs
+        {"LoadResource", [](HANDLE h) { return LoadResource(h, h) == 0; }},
+        {"LockResource", [](HANDLE h) { return LockResource(h) == nullptr; }},
+        {"FreeResource", [](HANDLE h) { return FreeResource(h) != 0; }},
+        {"SizeofResource", [](HANDLE h) { return SizeofResource(h, h) == 0; }},
+        {"FindResource", [](HANDLE h) { return FindResource(h, MAKEINTRESOURCE(1), RT_BITMAP) == 0; }},
+        {"LoadBitmap", [](HANDLE h) { return LoadBitmap(h, MAKEINTRESOURCE(1)) == 0; }},
+        {"LoadIcon", [](HANDLE h) { return LoadIcon(h, MAKEINTRESOURCE(1)) == 0; }},
+        {"SetDIBits", [](HANDLE h) { return SetDIBits(0, h, 0, 1, buf, nullptr, DIB_RGB_COLORS) == 0; }},
+        {"SetDIBitsToDevice", [](HANDLE h) {
+             static BITMAPINFOHEADER bh{40, 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+             return SetDIBitsToDevice(h, 0, 0, 1, 1, 0, 0, 0, 1, buf, reinterpret_cast<BITMAPINFO *>(&bh),
+                                      DIB_RGB_COLORS) == 0;
+         }},
+        {"CreateDIBitmap", [](HANDLE h) {
+             static BITMAPINFOHEADER bh{40, 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+             return CreateDIBitmap(h, &bh, 0, nullptr, nullptr, DIB_RGB_COLORS) == 0;
+         }},
         // DCs
         {"GetDC", [](HANDLE h) { return GetDC(h) == 0; }},
         {"GetWindowDC", [](HANDLE h) { return GetWindowDC(h) == 0; }},

@@ -28,6 +28,23 @@ inline bool clip_has(const Rgn *clip, int32_t x, int32_t y) {
     return false;
 }
 
+// ---- DIBs (gdi_dib.cpp)
+constexpr int32_t kMaxDibSide = 16384;
+struct DibInfo {
+    int32_t w = 0, h = 0;
+    int bpp = 0;
+    size_t stride = 0;             // bytes of one row
+    const uint8_t *bits = nullptr; // the rows, bottom row first
+    uint32_t pal[256] = {};        // 0x00RRGGBB
+    int32_t npal = 0;
+};
+// Checks a packed DIB's header and colour table and that the block behind
+// bmi and bits holds them and the given number of rows (-1: all).
+bool dib_read(DC *dc, const BITMAPINFO *bmi, const void *bits, UINT usage, int64_t lines, DibInfo &d);
+uint32_t dib_pixel(const DibInfo &d, const uint8_t *line, int32_t x);
+// A bitmap of the DIB's size, drawn from its rows when it has them.
+HBITMAP bitmap_from_dib(const DibInfo &d);
+
 inline DWORD packed(POINT p) { return DWORD(MAKELONG(WORD(p.x), WORD(p.y))); }
 
 }  // namespace win::detail

@@ -121,6 +121,7 @@ void shutdown() {
     if (!g_started) return;
     clipboard_shutdown();
     wm_shutdown();
+    resources_shutdown();
     gdi_shutdown();
     kernel_shutdown();
     modules_shutdown();

@@ -131,7 +131,10 @@ struct Cursor : Obj {
 struct Icon : Obj {
     static constexpr Kind kKind = Kind::icon;
     Icon() : Obj(kKind) {}
-    uint16_t shape = 0;
+    uint16_t shape = 0;             // the IDI_ number of a system icon
+    int32_t w = 0, h = 0;           // a program's icon: its pixels and mask
+    std::vector<uint32_t> px;       // 0x00RRGGBB, top row first
+    std::vector<uint8_t> mask;      // 1 where the screen shows through (XORed with px)
 };
 
 // ---- Global memory (kernel_memory.cpp) ----
@@ -156,6 +159,24 @@ void global_discard(HGLOBAL h);
 // memory, trusted as Windows trusts it); 0 for a null pointer.
 size_t memory_extent(const void *p);
 void kernel_shutdown();
+
+// ---- Resources (resources.cpp) ----
+struct ResInfo : Obj {
+    static constexpr Kind kKind = Kind::resource;
+    ResInfo() : Obj(kKind) {}
+    HINSTANCE inst = 0;
+    WORD type_id = 0;
+    std::string type_name;
+    WORD id = 0;
+    std::string name;
+    std::vector<uint8_t> bytes;
+    HGLOBAL loaded = 0;   // the block while it is loaded
+    HICON icon = 0;       // the icon made of it (LoadIcon), kept while it lives
+};
+HRSRC find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
+// Bytes of a packed DIB's colour table (RGBQUADs).
+size_t dib_table_bytes(const BITMAPINFOHEADER &h);
+void resources_shutdown();
 
 // ---- Text conversions (codepage.cpp) ----
 uint32_t cp1252_to_unicode(uint8_t c);

@@ -1,5 +1,5 @@
 // The default window procedure and the system tables it draws on:
-// hit testing, system colours and metrics, stock cursors and icons.
+// hit testing, system colours and metrics, stock cursors.
 #include <cstring>
 
 #include "wm.h"
@@ -224,7 +224,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-// ---------------------------------------------------------------- cursors and icons
+// ---------------------------------------------------------------- cursors
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) {
     ensure_started();
     if (inst || !IS_INTRESOURCE(name)) return 0;   // cursor resources: none yet
@@ -249,29 +249,6 @@ int16_t ShowCursor(BOOL show) {
 }
 void GetCursorPos(POINT *pt) { if (pt) *pt = g_wm.mouse; }
 void SetCursorPos(int16_t x, int16_t y) { g_wm.mouse = POINT{x, y}; }
-
-HICON LoadIcon(HINSTANCE inst, LPCSTR name) {
-    ensure_started();
-    if (inst || !IS_INTRESOURCE(name)) return 0;   // icon resources: none yet
-    uint16_t id = uint16_t(uintptr_t(name));
-    for (HICON c : g_wm.stock_icons)
-        if (Icon *ic = get<Icon>(c); ic && ic->shape == id) return c;
-    return 0;
-}
-
-BOOL DrawIcon(HDC hdc, int16_t x, int16_t y, HICON icon) {
-    Icon *ic = get<Icon>(icon);
-    if (!ic || !get<DC>(hdc)) return FALSE;
-    HBRUSH white = HBRUSH(GetStockObject(WHITE_BRUSH)), black = HBRUSH(GetStockObject(BLACK_BRUSH));
-    RECT r{x, y, int16_t(x + 32), int16_t(y + 32)};
-    FillRect(hdc, &r, white);
-    FrameRect(hdc, &r, black);
-    RECT bar{int16_t(x + 1), int16_t(y + 1), int16_t(x + 31), int16_t(y + 8)};
-    HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
-    FillRect(hdc, &bar, navy);
-    DeleteObject(navy);
-    return TRUE;
-}
 
 // ---------------------------------------------------------------- system
 int16_t GetSystemMetrics(int16_t i) {

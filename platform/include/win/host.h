@@ -53,6 +53,39 @@ int run_winmain(WinMainProc winMain, int argc, char **argv);
 void set_main_window(HWND hwnd);
 HWND main_window();
 
+// ---- The program's resources ----
+// A picture drawn in the source as rows of characters, a character a pixel,
+// each standing for a colour of its palette (0xRRGGBB; kClear marks the
+// transparent colour of an icon).
+constexpr uint32_t kClear = 0xFF000000u;
+struct ArtColor {
+    char key;
+    uint32_t rgb;
+};
+struct PixelArt {
+    int16_t width, height;
+    uint16_t bits;                 // of the packed DIB made from it: 1, 4, 8 or 24
+    const ArtColor *colors;
+    int16_t ncolors;
+    const char *const *rows;       // height rows of width characters, top row first
+};
+// A resource: its type (RT_BITMAP, RT_ICON, ...) and name (MAKEINTRESOURCE
+// or a text), drawn (art) or given as bytes (data, size) when art is null.
+struct ResourceDef {
+    LPCSTR type;
+    LPCSTR name;
+    const PixelArt *art;
+    const void *data;
+    DWORD size;
+};
+// Registers resources under an instance.  A drawn bitmap becomes a packed
+// DIB (header, colour table of its palette, rows bottom-up), a drawn icon
+// the same with its AND mask after the rows (the height doubled, as Windows
+// keeps icon images).  A drawing that does not match its sizes or palette
+// is refused with a line on standard error naming it, and nothing is
+// registered: 0; else 1.  A name registered again replaces the resource.
+int16_t add_resources(HINSTANCE instance, const ResourceDef *defs, size_t count);
+
 // ---- Virtual clock (headless) ----
 // GetTickCount of the headless backend; starts at 1000 and moves only when
 // the tests advance it or a blocking GetMessage waits for a timer.

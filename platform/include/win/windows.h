@@ -210,6 +210,28 @@ struct BITMAP {
     void *bmBits;
 };
 
+// Device-independent bitmaps: a packed DIB is the header, its colour table
+// and the rows, bottom row first, each padded to 32 bits.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD { BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved; };
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+
 struct PALETTEENTRY { BYTE peRed, peGreen, peBlue, peFlags; };
 struct LOGPALETTE {
     WORD palVersion;
@@ -947,6 +969,23 @@ inline constexpr UINT GMEM_LOCKCOUNT = UINT(0x00FF);
 inline constexpr UINT GHND = UINT(GMEM_MOVEABLE | GMEM_ZEROINIT);
 inline constexpr UINT GPTR = UINT(GMEM_FIXED | GMEM_ZEROINIT);
 
+// Resource types
+inline LPCSTR RT_CURSOR = MAKEINTRESOURCE(1);
+inline LPCSTR RT_BITMAP = MAKEINTRESOURCE(2);
+inline LPCSTR RT_ICON = MAKEINTRESOURCE(3);
+inline LPCSTR RT_MENU = MAKEINTRESOURCE(4);
+inline LPCSTR RT_DIALOG = MAKEINTRESOURCE(5);
+inline LPCSTR RT_STRING = MAKEINTRESOURCE(6);
+inline LPCSTR RT_RCDATA = MAKEINTRESOURCE(10);
+inline LPCSTR RT_GROUP_ICON = MAKEINTRESOURCE(14);
+// DIB compressions, CreateDIBitmap's initialisation, colour-table kinds
+inline constexpr DWORD BI_RGB = DWORD(0);
+inline constexpr DWORD BI_RLE8 = DWORD(1);
+inline constexpr DWORD BI_RLE4 = DWORD(2);
+inline constexpr DWORD CBM_INIT = DWORD(4);
+inline constexpr UINT DIB_RGB_COLORS = UINT(0);
+inline constexpr UINT DIB_PAL_COLORS = UINT(1);
+
 // ============================================================ KERNEL
 // Global memory: blocks known by 16-bit handles.  A block does not move
 // while it exists; the largest is 16 MB less 64 KB, as in enhanced mode.
@@ -966,6 +1005,19 @@ HGLOBAL GlobalFree(HGLOBAL h);
 DWORD GlobalSize(HGLOBAL h);
 // The lock count in the low byte, GMEM_DISCARDABLE and GMEM_DISCARDED.
 UINT GlobalFlags(HGLOBAL h);
+
+// Resources of a program (registered with host::add_resources, see
+// win/host.h).  Names are integer ids (MAKEINTRESOURCE, or "#123") or names
+// compared without case.  FindResource gives the resource's handle, 0 when
+// the instance has none of that name and type; LoadResource a global block
+// holding its bytes (loaded once, counted per LoadResource); FreeResource
+// gives 0 when it released one use, nonzero for a bad handle.
+HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HINSTANCE inst, HRSRC res);
+void *LockResource(HGLOBAL h);
+BOOL UnlockResource(HGLOBAL h);
+BOOL FreeResource(HGLOBAL h);
+DWORD SizeofResource(HINSTANCE inst, HRSRC res);
 
 DWORD GetTickCount();
 DWORD GetCurrentTime();
@@ -1103,6 +1155,9 @@ HCURSOR GetCursor();
 int16_t ShowCursor(BOOL show);
 void GetCursorPos(POINT *pt);
 void SetCursorPos(int16_t x, int16_t y);
+// LoadIcon(0, IDI_x) gives the system's icons; with an instance, the
+// program's RT_ICON resource as a 32x32 icon (loaded once: the same handle
+// each time, not to be destroyed).  DrawIcon draws it through its mask.
 HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 BOOL DrawIcon(HDC hdc, int16_t x, int16_t y, HICON icon);
 
@@ -1212,6 +1267,20 @@ HBITMAP CreateBitmap(int16_t width, int16_t height, UINT planes, UINT bitsPerPix
 HBITMAP CreateCompatibleBitmap(HDC hdc, int16_t width, int16_t height);
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, void *bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void *bits);
+// Packed DIBs of 1, 4, 8 or 24 bits per pixel, bottom-up, BI_RGB.  A header
+// that is not such a DIB, or one that claims more than the block behind it
+// holds (a global block or a locked resource), fails: 0.
+// LoadBitmap makes a bitmap of the program's RT_BITMAP resource.
+HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
+                       const BITMAPINFO *info, UINT usage);
+// Draws the DIB's rectangle (xSrc, ySrc counted from its bottom-left corner)
+// at (x, y); bits holds the scan lines startScan .. startScan + scans - 1.
+// The number of scan lines drawn from, 0 on failure.
+int16_t SetDIBitsToDevice(HDC hdc, int16_t x, int16_t y, int16_t cx, int16_t cy, int16_t xSrc, int16_t ySrc,
+                          UINT startScan, UINT scans, const void *bits, const BITMAPINFO *info, UINT usage);
+int16_t SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scans, const void *bits, const BITMAPINFO *info,
+                  UINT usage);
 
 // Colours and modes
 COLORREF SetTextColor(HDC hdc, COLORREF color);
