@@ -1,6 +1,10 @@
 // platform-demo: two overlapping windows with shapes and text that react to
 // clicks and keys.  Each click and character is printed as a line
-// ("click <window> <x> <y>", "char <window> <code>").  "q" or Escape ends.
+// ("click <window> <x> <y>", "char <window> <code>"), and so are the sizes
+// of "Shapes" ("size shapes <w> <h> screen <w> <h>") and the program's
+// activation ("activateapp 1" or 0).  "q" or Escape ends.  Started while
+// another copy runs, it prints "previous instance" and ends.  "Shapes" is
+// shown with the start's show command ($KALMIC_SHOW).
 // --snapshot FILE.png writes the screen after the first idle and exits.
 #include <cstdio>
 #include <cstring>
@@ -102,6 +106,19 @@ LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if (wp >= 0x20) g_typed += char(wp);
         InvalidateRect(g_text, nullptr, TRUE);
         return 0;
+    case WM_SIZE:
+        if (h == g_shapes) {
+            printf("size shapes %d %d screen %d %d\n", LOWORD(DWORD(lp)), HIWORD(DWORD(lp)),
+                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+            fflush(stdout);
+        }
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (h == g_shapes) {
+            printf("activateapp %d\n", int(wp));
+            fflush(stdout);
+        }
+        return 0;
     case WM_CLOSE:
         printf("close %s\n", name_of(h));
         fflush(stdout);
@@ -115,30 +132,28 @@ LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     }
 }
 
-}  // namespace
+const char *g_snapshot = nullptr;
 
-int main(int argc, char **argv) {
-    const char *snapshot = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) snapshot = argv[++i];
-        else {
-            fprintf(stderr, "usage: platform-demo [--snapshot FILE.png]\n");
-            return 2;
-        }
+int16_t demo_main(HINSTANCE inst, HINSTANCE prev, LPSTR, int16_t show) {
+    if (prev) {
+        printf("previous instance\n");
+        return 0;
     }
-    host::start();
+    const char *snapshot = g_snapshot;
     WNDCLASS wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = proc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.hInstance = inst;
     wc.lpszClassName = "PlatformDemo";
     if (!RegisterClass(&wc)) return 1;
-    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
-    g_shapes = CreateWindow("PlatformDemo", "Shapes", style, 40, 40, 380, 260, 0, 0, 0, nullptr);
-    g_text = CreateWindow("PlatformDemo", "Text", style, 260, 200, 460, 240, 0, 0, 0, nullptr);
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    g_shapes = CreateWindow("PlatformDemo", "Shapes", style, 40, 40, 380, 260, 0, 0, inst, nullptr);
+    g_text = CreateWindow("PlatformDemo", "Text", style | WS_VISIBLE, 260, 200, 460, 240, 0, 0, inst, nullptr);
     if (!g_shapes || !g_text) return 1;
     host::set_main_window(g_shapes);
+    ShowWindow(g_shapes, show);
     if (snapshot) {
         host::pump_until_idle();
         if (!host::snapshot_png(snapshot)) {
@@ -152,5 +167,18 @@ int main(int argc, char **argv) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
-    return int(m.wParam);
+    return int16_t(m.wParam);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) g_snapshot = argv[++i];
+        else {
+            fprintf(stderr, "usage: platform-demo [--snapshot FILE.png]\n");
+            return 2;
+        }
+    }
+    return host::run_winmain(demo_main, 1, argv);
 }

@@ -1,6 +1,9 @@
 // The X11 backend: one X window shows the virtual screen, updated from the
 // dirty rectangle; mouse and keyboard become raw input for the message
-// queue; the close button asks the main window to close.
+// queue; the close button asks the main window to close.  The window may
+// be resized (the screen follows), its title is the main window's, the
+// display's focus activates and deactivates the program, and a window
+// destroyed by another client ends the program through WM_CLOSE.
 #include <poll.h>
 #include <sys/time.h>
 
@@ -85,11 +88,20 @@ unsigned cursor_glyph(uint16_t shape) {
     }
 }
 
+// Errors about a window that is gone (destroyed by another client while
+// drawing was on its way) are expected; nothing else is sent that could
+// fail, so no error ends the program.
+int x_error(Display *, XErrorEvent *e) {
+    dbg("X error %d (request %d)", int(e->error_code), int(e->request_code));
+    return 0;
+}
+
 class X11 : public BackendIf {
 public:
     bool open() {
         dpy_ = XOpenDisplay(nullptr);
         if (!dpy_) return false;
+        XSetErrorHandler(x_error);
         // the screen's pixels go to X as they are: 32-bit words of 0x00RRGGBB
         XVisualInfo want{};
         want.visualid = XVisualIDFromVisual(DefaultVisual(dpy_, DefaultScreen(dpy_)));
@@ -113,12 +125,16 @@ public:
         int scr = DefaultScreen(dpy_);
         win_ = XCreateSimpleWindow(dpy_, RootWindow(dpy_, scr), 0, 0, unsigned(s.w), unsigned(s.h), 0,
                                    BlackPixel(dpy_, scr), BlackPixel(dpy_, scr));
-        XStoreName(dpy_, win_, "Kalmic");
+        title_ = screen_title();
+        XStoreName(dpy_, win_, title_.c_str());
         XSizeHints hints{};
-        hints.flags = PMinSize | PMaxSize;
-        hints.min_width = hints.max_width = s.w;
-        hints.min_height = hints.max_height = s.h;
+        hints.flags = PMinSize;
+        hints.min_width = 200;
+        hints.min_height = 150;
         XSetWMNormalHints(dpy_, win_, &hints);
+        win_w_ = s.w;
+        win_h_ = s.h;
+        gone_ = false;
         XSelectInput(dpy_, win_,
                      ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                          PointerMotionMask | StructureNotifyMask | FocusChangeMask);
@@ -147,15 +163,46 @@ public:
         auto d = std::chrono::steady_clock::now() - start_;
         return DWORD(1000 + std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     }
+    void screen_changed() override {
+        if (img_) {
+            img_->data = nullptr;
+            XDestroyImage(img_);
+            img_ = nullptr;
+        }
+        if (!win_) return;
+        Surface &s = screen_surface();
+        int scr = DefaultScreen(dpy_);
+        img_ = XCreateImage(dpy_, DefaultVisual(dpy_, scr), unsigned(DefaultDepth(dpy_, scr)), ZPixmap, 0,
+                            reinterpret_cast<char *>(s.px), unsigned(s.w), unsigned(s.h), 32, s.w * 4);
+        if (s.w != win_w_ || s.h != win_h_) {
+            // the size came from the program: the window follows
+            XResizeWindow(dpy_, win_, unsigned(s.w), unsigned(s.h));
+            win_w_ = s.w;
+            win_h_ = s.h;
+        }
+    }
+    // The window, made when there is none; after another client destroyed
+    // it, made again only when the program still runs a second later.
+    bool ensure_window() {
+        if (win_) return true;
+        if (gone_ && now() - gone_at_ < 1000) return false;
+        create();
+        return true;
+    }
     void present() override {
-        if (!win_) create();
+        if (!ensure_window()) return;
+        std::string t = screen_title();
+        if (t != title_) {
+            title_ = t;
+            XStoreName(dpy_, win_, title_.c_str());
+        }
         R d = take_dirty();
         if (!d.empty() && img_)
             XPutImage(dpy_, win_, gc_, img_, d.l, d.t, d.l, d.t, unsigned(d.r - d.l), unsigned(d.b - d.t));
         XFlush(dpy_);
     }
     bool wait(int32_t timeout) override {
-        if (!win_) create();
+        ensure_window();
         if (!XPending(dpy_) && timeout != 0) {
             present();
             pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
@@ -175,7 +222,7 @@ public:
     bool clip_fetch(const std::string &t, std::string &out, int32_t ms) override { return sel_->fetch(t, out, ms); }
     void clip_exit() override { sel_->exit(); }
     void set_cursor(uint16_t shape) override {
-        if (!win_) create();
+        if (!ensure_window()) return;
         if (shape == cur_shape_) return;
         cur_shape_ = shape;
         ::Cursor c = XCreateFontCursor(dpy_, cursor_glyph(shape));
@@ -231,6 +278,36 @@ private:
             queue_input(in);
             break;
         }
+        case ConfigureNotify:
+            if (ev.xconfigure.window == win_ &&
+                (ev.xconfigure.width != win_w_ || ev.xconfigure.height != win_h_)) {
+                win_w_ = ev.xconfigure.width;
+                win_h_ = ev.xconfigure.height;
+                in.type = RawInput::resize;
+                in.x = int16_t(std::min(ev.xconfigure.width, 8192));
+                in.y = int16_t(std::min(ev.xconfigure.height, 8192));
+                queue_input(in);
+            }
+            break;
+        case DestroyNotify:
+            if (ev.xdestroywindow.window == win_) {
+                // another client destroyed the window: the program is asked to end
+                win_ = 0;
+                gone_ = true;
+                gone_at_ = now();
+                in.type = RawInput::close;
+                queue_input(in);
+            }
+            break;
+        case FocusIn:
+        case FocusOut:
+            // the program's own moves of the focus (pointer, grabs) are no change
+            if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior ||
+                ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
+                break;
+            in.type = ev.type == FocusIn ? RawInput::focus_in : RawInput::focus_out;
+            queue_input(in);
+            break;
         case ClientMessage:
             if (Atom(ev.xclient.data.l[0]) == wm_delete_) {
                 in.type = RawInput::close;
@@ -248,6 +325,10 @@ private:
     XImage *img_ = nullptr;
     Atom wm_delete_ = 0;
     uint16_t cur_shape_ = 0xFFFF;
+    int32_t win_w_ = 0, win_h_ = 0;   // the window's size as X last told it
+    bool gone_ = false;
+    DWORD gone_at_ = 0;
+    std::string title_;
     std::chrono::steady_clock::time_point start_;
     std::unique_ptr<X11Selection> sel_;
 };

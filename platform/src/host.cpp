@@ -38,6 +38,22 @@ R take_dirty() {
 }
 
 BackendIf *backend_if() { return g_backend.get(); }
+
+void resize_screen(int16_t w, int16_t h) {
+    if (!g_started) return;
+    w = std::clamp<int16_t>(w, 64, 8192);
+    h = std::clamp<int16_t>(h, 64, 8192);
+    if (w == g_screen.w && h == g_screen.h) return;
+    std::vector<uint32_t> px(size_t(w) * size_t(h), to_px(GetSysColor(COLOR_BACKGROUND)));
+    for (int32_t y = 0; y < std::min<int32_t>(h, g_screen.h); ++y)
+        std::copy_n(g_pixels.data() + size_t(y) * size_t(g_screen.w), std::min<int32_t>(w, g_screen.w),
+                    px.data() + size_t(y) * size_t(w));
+    g_pixels.swap(px);
+    g_screen = Surface{g_pixels.data(), w, h, true};
+    g_dirty = R{0, 0, w, h};
+    if (g_backend) g_backend->screen_changed();
+    wm_screen_resized();
+}
 DWORD now_ms() { return g_backend ? g_backend->now() : 0; }
 
 static void screen_size(int16_t &w, int16_t &h) {
@@ -215,6 +231,8 @@ void type_text(const std::string &text) {
     }
 }
 void request_close() { raw(RawInput::close, 0, 0); }
+void resize_screen(int16_t w, int16_t h) { raw(RawInput::resize, w, h); }
+void focus_display(bool in) { raw(in ? RawInput::focus_in : RawInput::focus_out, 0, 0); }
 
 int16_t screen_width() { ensure_started(); return int16_t(g_screen.w); }
 int16_t screen_height() { ensure_started(); return int16_t(g_screen.h); }

@@ -366,6 +366,8 @@ struct BackendIf {
     // waiting at most ms for its answer; false when none came.
     virtual bool clip_targets(std::vector<std::string> &, int32_t) { return false; }
     virtual bool clip_fetch(const std::string &, std::string &, int32_t) { return false; }
+    // The screen's pixels moved or changed size (resize_screen).
+    virtual void screen_changed() {}
 };
 BackendIf *backend_if();
 BackendIf *make_headless();
@@ -373,7 +375,9 @@ BackendIf *make_x11();   // null when the display cannot be opened
 
 // Raw input as the backends hand it over.
 struct RawInput {
-    enum Type : uint8_t { move, down, up, rdown, rup, key_down, key_up, close } type;
+    // resize: the screen's window got the size x by y; focus_in, focus_out:
+    // the program's window got or lost the keyboard focus of the display
+    enum Type : uint8_t { move, down, up, rdown, rup, key_down, key_up, close, resize, focus_in, focus_out } type;
     int16_t x = 0, y = 0;
     WPARAM vk = 0;
     BYTE scan = 0;
@@ -381,6 +385,13 @@ struct RawInput {
     bool repeat = false;
 };
 void queue_input(const RawInput &in);
+// Gives the screen a new size: the pixels that fit stay, the desktop and
+// every window are drawn again, maximized windows take the new size.
+void resize_screen(int16_t w, int16_t h);
+// The window manager's part of a new screen size (wnd_tree.cpp).
+void wm_screen_resized();
+// The text the screen's window shows as its title: the main window's.
+std::string screen_title();
 void set_key_char(BYTE scan, char ch);
 
 // ---- Counters and log ----

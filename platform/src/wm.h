@@ -77,6 +77,10 @@ struct WmState {
     host::BoxResponder box_responder;
     std::vector<host::BoxRecord> box_log;
     uint32_t geom_gen = 1;     // bumps when any window's visible region may change
+    // the display's keyboard focus went to another program: the window that
+    // was active and the focus it had, for when it comes back
+    bool app_inactive = false;
+    HWND saved_active = 0, saved_focus = 0;
 };
 extern WmState g_wm;
 

@@ -70,6 +70,45 @@ static void track_move(POINT pt) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The program's window got or lost the display's keyboard focus: its
+// active window is deactivated and remembered, and activated again (with
+// the focus it had) when the focus comes back.
+static void display_focus(bool in) {
+    if (!in) {
+        if (!g_wm.active || g_wm.app_inactive) return;
+        HWND act = g_wm.active, foc = g_wm.focus;
+        g_wm.app_inactive = true;
+        g_wm.saved_active = act;
+        g_wm.saved_focus = foc;
+        send(act, WM_NCACTIVATE, FALSE, 0);
+        send(act, WM_ACTIVATE, WA_INACTIVE, 0);
+        std::vector<HWND> tops = desktop()->children;
+        for (HWND t : tops) send(t, WM_ACTIVATEAPP, FALSE, 0);
+        g_wm.active = 0;
+        if (IsWindow(g_wm.focus)) {
+            HWND f = g_wm.focus;
+            g_wm.focus = 0;
+            send(f, WM_KILLFOCUS, 0, 0);
+        }
+        g_wm.focus = 0;
+        return;
+    }
+    if (!g_wm.app_inactive) return;
+    g_wm.app_inactive = false;
+    HWND act = g_wm.saved_active, foc = g_wm.saved_focus;
+    g_wm.saved_active = g_wm.saved_focus = 0;
+    std::vector<HWND> tops = desktop()->children;
+    for (HWND t : tops) send(t, WM_ACTIVATEAPP, TRUE, 0);
+    if (g_wm.active) return;   // activated meanwhile
+    Wnd *a = wnd(act);
+    if (!a || !shows(a) || (a->style & WS_DISABLED)) {
+        activate_next(0);
+        return;
+    }
+    SetActiveWindow(act);
+    if (IsWindow(foc) && contains(a, foc) && g_wm.active == act) SetFocus(foc);
+}
+
 // Turns one raw input into input messages (hit testing at retrieval, as
 // Windows does); returns false when there was none.
 static bool cook_one() {
@@ -81,8 +120,18 @@ static bool cook_one() {
     case RawInput::close:
         if (IsWindow(g_wm.main)) PostMessage(g_wm.main, WM_CLOSE, 0, 0);
         return true;
+    case RawInput::resize:
+        resize_screen(in.x, in.y);
+        return true;
+    case RawInput::focus_out:
+        display_focus(false);
+        return true;
+    case RawInput::focus_in:
+        display_focus(true);
+        return true;
     case RawInput::key_down:
     case RawInput::key_up: {
+        if (g_wm.app_inactive) display_focus(true);
         bool down = in.type == RawInput::key_down;
         BYTE vk = BYTE(in.vk);
         bool was = g_wm.keys[vk] & 0x80;
@@ -117,6 +166,7 @@ static bool cook_one() {
     // mouse
     g_wm.mouse = pt;
     bool button = in.type == RawInput::down || in.type == RawInput::rdown;
+    if (button && g_wm.app_inactive) display_focus(true);
     bool release = in.type == RawInput::up || in.type == RawInput::rup;
     if (in.type == RawInput::down) g_wm.keys[VK_LBUTTON] |= 0x80;
     if (in.type == RawInput::up) g_wm.keys[VK_LBUTTON] &= BYTE(~0x80);

@@ -157,6 +157,8 @@ void wm_shutdown() {
     g_wm.raw.clear();
     g_wm.timers.clear();
     g_wm.quit = false;
+    g_wm.app_inactive = false;
+    g_wm.saved_active = g_wm.saved_focus = 0;
     g_wm.caret = Caret{};
     g_wm.track = Tracking{};
     g_wm.log.clear();
@@ -165,6 +167,42 @@ void wm_shutdown() {
     g_wm.box_answers.clear();
     g_wm.box_responder = nullptr;
     g_wm.box_log.clear();
+}
+
+void wm_screen_resized() {
+    Wnd *d = desktop();
+    if (!d) return;
+    Surface &s = screen_surface();
+    d->rect = R{0, 0, s.w, s.h};
+    d->client = R{0, 0, s.w, s.h};
+    // everything is drawn again: the desktop and every window as if shown anew
+    d->last_vis = Rgn{};
+    std::vector<HWND> stack(d->children.begin(), d->children.end());
+    while (!stack.empty()) {
+        Wnd *w = wnd(stack.back());
+        stack.pop_back();
+        if (!w) continue;
+        w->last_vis = Rgn{};
+        w->last_frame = Rgn{};
+        w->last_ox = INT32_MIN;
+        for (HWND c : w->children) stack.push_back(c);
+    }
+    relayout();
+    // maximized windows fill the new screen
+    std::vector<HWND> tops = d->children;
+    for (HWND h : tops) {
+        Wnd *w = wnd(h);
+        if (!w || !w->zoomed || w->iconic) continue;
+        MINMAXINFO m = query_minmax(w);
+        if (!IsWindow(h)) continue;
+        SetWindowPos(h, 0, m.ptMaxPosition.x, m.ptMaxPosition.y, m.ptMaxSize.x, m.ptMaxSize.y,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+std::string screen_title() {
+    Wnd *w = wnd(g_wm.main);
+    return w && !w->title.empty() ? w->title : std::string("Kalmic");
 }
 
 MINMAXINFO minmax_defaults(Wnd *w) {

@@ -108,6 +108,14 @@ void key_press(WPARAM vk, char ch = 0);
 void type_text(const std::string &text);
 // Asks the main window to close, as the window manager's close button does.
 void request_close();
+// The screen's window takes a new size, as when the user resizes the X
+// window: SM_CXSCREEN and SM_CYSCREEN follow, everything is drawn again and
+// maximized windows get WM_SIZE (when the queue takes it).
+void resize_screen(int16_t width, int16_t height);
+// The program's window gets (true) or loses the display's keyboard focus:
+// its active window is activated or deactivated (WM_ACTIVATEAPP,
+// WM_NCACTIVATE, WM_ACTIVATE, the focus).
+void focus_display(bool in);
 
 // Dispatches every message that is waiting (posted, input, quit aside,
 // paints, due timers) until none is left.  A window whose WM_PAINT leaves
