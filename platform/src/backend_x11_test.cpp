@@ -2,6 +2,7 @@
 // sent with xdotool.  Each test starts its own Xvfb on a free display and
 // skips only when Xvfb (or xdotool) is not installed.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -11,9 +12,14 @@
 #include "platform_testing.h"
 #include "x11_testing.h"
 
-// Asks the X window named "Kalmic" to close as a window manager does
-// (x11_close.cpp: Xlib's names collide with the test framework's).
-bool send_delete_window(const std::string &display);
+// Asks the X window of that title to close as a window manager does
+// (backend_x11_test_close.cpp: Xlib's names collide with the test framework's).
+bool send_delete_window(const std::string &display, const std::string &title);
+bool x_window_titled(const std::string &display, const std::string &title);
+bool destroy_x_window(const std::string &display, const std::string &title);
+bool focus_x_window(const std::string &display, const std::string &title);
+bool grab_x_window(const std::string &display, const std::string &title, int *w, int *h,
+                   std::vector<uint32_t> *px);
 
 namespace {
 
@@ -46,7 +52,7 @@ TEST_F(X11, ClicksAndKeysFromXdotoolReachTheWindows) {
     pid_t demo = spawn({demo_}, log);
     ASSERT_NE(demo, 0);
     std::string out;
-    int found = kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Kalmic$' >/dev/null 2>&1");
+    int found = kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' >/dev/null 2>&1");
     ASSERT_EQ(found, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // (100,120) lies in the client of "Shapes" (client origin 44,63)
@@ -69,11 +75,127 @@ TEST_F(X11, ClosingTheXWindowSendsCloseToTheMainWindow) {
     std::string log = dir_ + "/events.txt";
     pid_t demo = spawn({demo_}, log);
     ASSERT_NE(demo, 0);
-    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Kalmic$' >/dev/null 2>&1"), 0);
-    EXPECT_TRUE(send_delete_window(display_));
+    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' >/dev/null 2>&1"), 0);
+    EXPECT_TRUE(send_delete_window(display_, "Shapes"));
     EXPECT_EQ(wait_for(demo, 10000), 0);
     std::string events = kalmic::testing::read_file(log);
     EXPECT_NE(events.find("close shapes"), std::string::npos) << events;   // the main window
+}
+
+// ---- The screen's window: its size, title, focus and end ----
+
+TEST_F(X11, ResizingTheXWindowResizesTheScreenAndLeavesNoBlackArea) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::string log = dir_ + "/events.txt";
+    setenv("KALMIC_SHOW", "maximized", 1);
+    pid_t demo = spawn({demo_}, log);
+    unsetenv("KALMIC_SHOW");
+    ASSERT_NE(demo, 0);
+    std::string id;
+    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' 2>/dev/null", &id), 0);
+    id = id.substr(0, id.find('\n'));
+    EXPECT_TRUE(x11_test::wait_for_line(log, "size shapes 1024 ", 5000)) << kalmic::testing::read_file(log);
+    EXPECT_EQ(kalmic::testing::run("xdotool windowsize " + id + " 1200 900"), 0);
+    // the maximized main window takes the new screen, and the program says so
+    EXPECT_TRUE(x11_test::wait_for_line(log, "size shapes 1200 ", 5000)) << kalmic::testing::read_file(log);
+    std::string events = kalmic::testing::read_file(log);
+    EXPECT_NE(events.find("screen 1200 900"), std::string::npos) << events;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(grab_x_window(display_, "Shapes", &w, &h, &px));
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 900);
+    // the part the screen gained shows the maximized window's white client
+    int black = 0, white = 0;
+    for (int y = 780; y < h; ++y)
+        for (int x = 1030; x < w; ++x) {
+            uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
+            black += p == 0;
+            white += p == 0xFFFFFF;
+        }
+    EXPECT_EQ(black, 0);
+    EXPECT_GT(white, 100 * 100);
+    // a second copy of the program sees the first and ends at once
+    std::string out2 = dir_ + "/second.txt";
+    pid_t second = spawn({demo_}, out2);
+    EXPECT_EQ(wait_for(second, 10000), 0);
+    EXPECT_EQ(kalmic::testing::read_file(out2), "previous instance\n");
+    EXPECT_TRUE(send_delete_window(display_, "Shapes"));
+    EXPECT_EQ(wait_for(demo, 10000), 0);
+}
+
+win::LRESULT closing_proc(win::HWND h, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+    if (m == win::WM_CLOSE) { win::PostQuitMessage(5); return 0; }
+    return win::DefWindowProc(h, m, wp, lp);
+}
+
+// Runs the message loop until WM_QUIT or ms; true at WM_QUIT.
+bool loop_until_quit(int ms, win::MSG *m) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        while (win::PeekMessage(m, 0, 0, 0, win::PM_REMOVE)) {
+            if (m->message == win::WM_QUIT) return true;
+            win::TranslateMessage(m);
+            win::DispatchMessage(m);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Runs the message loop until cond holds or ms passed.
+bool loop_until(int ms, const std::function<bool()> &cond) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    win::MSG m{};
+    while (std::chrono::steady_clock::now() < until) {
+        while (win::PeekMessage(&m, 0, 0, 0, win::PM_REMOVE)) {
+            win::TranslateMessage(&m);
+            win::DispatchMessage(&m);
+        }
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return cond();
+}
+
+TEST_F(X11, TheTitleFollowsTheMainWindowAndTheFocusActivatesTheProgram) {
+    using namespace win;
+    host::start();
+    ASSERT_EQ(host::backend(), host::Backend::x11);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = closing_proc;
+    wc.lpszClassName = "Main";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND h = CreateWindow("Main", "One", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, 0, 0, 0, nullptr);
+    ASSERT_NE(h, 0);
+    EXPECT_TRUE(loop_until(5000, [&] { return x_window_titled(display_, "One"); }));
+    SetWindowText(h, "Two - project.kmp");
+    EXPECT_TRUE(loop_until(5000, [&] { return x_window_titled(display_, "Two - project.kmp"); }));
+    // the focus goes to the program's window, then away, then back
+    host::log_messages(true);
+    ASSERT_TRUE(focus_x_window(display_, "Two - project.kmp"));
+    loop_until(300, [] { return false; });
+    EXPECT_EQ(GetActiveWindow(), h);
+    ASSERT_TRUE(focus_x_window(display_, ""));
+    EXPECT_TRUE(loop_until(5000, [] { return GetActiveWindow() == 0; }));
+    EXPECT_EQ(GetFocus(), 0);
+    bool deactivated = false, toldApp = false;
+    for (const host::LoggedMsg &lm : host::message_log()) {
+        if (lm.hwnd == h && lm.message == WM_ACTIVATE && lm.wParam == WA_INACTIVE) deactivated = true;
+        if (lm.hwnd == h && lm.message == WM_ACTIVATEAPP && lm.wParam == FALSE) toldApp = true;
+    }
+    EXPECT_TRUE(deactivated);
+    EXPECT_TRUE(toldApp);
+    ASSERT_TRUE(focus_x_window(display_, "Two - project.kmp"));
+    EXPECT_TRUE(loop_until(5000, [&] { return GetActiveWindow() == h; }));
+    EXPECT_EQ(GetFocus(), h);
+    // a window destroyed by another client ends the program through WM_CLOSE
+    ASSERT_TRUE(destroy_x_window(display_, "Two - project.kmp"));
+    MSG m{};
+    EXPECT_TRUE(loop_until_quit(10000, &m));
+    EXPECT_EQ(m.wParam, 5);
+    host::shutdown();
 }
 
 // ---- The built-in controls under X with xdotool (platform-ctl-probe) ----
@@ -124,7 +246,7 @@ protected:
         args.insert(args.begin(), probe_);
         pid_ = spawn(args, out_);
         ASSERT_NE(pid_, 0);
-        ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Kalmic$' >/dev/null 2>&1"), 0);
+        ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Probe$' >/dev/null 2>&1"), 0);
         bar_ = origin(wait_line(out_, "bar "));
         edit_ = origin(wait_line(out_, "edit "));
         ASSERT_GE(bar_.first, 0);
@@ -204,7 +326,7 @@ TEST_F(X11, EventsArriveWhileAWindowKeepsRefusingItsPaint) {
     MSG m{};
     PeekMessage(&m, 0, 0, 0, PM_NOREMOVE);   // the X window comes up
     bool sent = false;
-    for (int i = 0; i < 200 && !(sent = send_delete_window(display_)); ++i)
+    for (int i = 0; i < 200 && !(sent = send_delete_window(display_, "r")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(sent);
     InvalidateRect(h, nullptr, FALSE);

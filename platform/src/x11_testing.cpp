@@ -91,6 +91,9 @@ void XvfbTest::SetUp() {
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("KALMIC_HEADLESS");
     dir_ = ::testing::TempDir() + "plat_x11_" + std::to_string(getpid());
+    // the programs' instance locks are the test's own: copies started by
+    // other tests at the same time are no previous instance
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     mkdir(dir_.c_str(), 0755);
 }
 
