@@ -169,7 +169,36 @@ HANDLE render(Entry &e) {
     return now ? now->data : 0;
 }
 
+// The edit control's cut, copy and paste.
+bool edit_put(HWND owner, const std::string &text) {
+    if (text.size() + 1 > kTextMax || !OpenClipboard(owner)) return false;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(text.size() + 1));
+    bool ok = false;
+    if (void *p = GlobalLock(h)) {
+        memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(h);
+        EmptyClipboard();
+        ok = SetClipboardData(CF_TEXT, h) != 0;
+    }
+    if (!ok && h) GlobalFree(h);
+    CloseClipboard();
+    return ok;
+}
+
+bool edit_get(HWND owner, std::string &text) {
+    if (!OpenClipboard(owner)) return false;
+    HANDLE h = GetClipboardData(CF_TEXT);
+    const char *s = nullptr;
+    size_t n = 0;
+    bool ok = text_of(h, s, n);
+    if (ok) text.assign(s, n);
+    CloseClipboard();
+    return ok;
+}
+
 }  // namespace
+
+void clipboard_register() { set_clipboard_text(ClipboardText{edit_put, edit_get}); }
 
 std::vector<std::string> clipboard_targets() {
     std::vector<std::string> out;

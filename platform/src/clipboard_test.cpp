@@ -186,6 +186,41 @@ TEST_F(Clipboard, APromisedFormatIsRenderedByItsOwnerWhenAskedOrBeforeItGoes) {
     CloseClipboard();
 }
 
+TEST_F(Clipboard, TheEditControlCutsCopiesAndPastesThroughIt) {
+    HWND parent = make_window("p", 0, 0, 300, 100);
+    HWND edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 5, 5, 200, 20, parent, HMENU(3), 0,
+                             nullptr);
+    ASSERT_NE(edit, 0);
+    SetWindowText(edit, "Gr\xfc\xdf" "e Welt");
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 5));
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(GetClipboardOwner(), edit);
+    OpenClipboard(parent);
+    EXPECT_EQ(read_text(), "Gr\xfc\xdf" "e");
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, text_block("Hallo"));
+    CloseClipboard();
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 5));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    char buf[32];
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "Hallo Welt");
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(5, 10));
+    SendMessage(edit, WM_CUT, 0, 0);
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "Hallo");
+    OpenClipboard(parent);
+    EXPECT_EQ(read_text(), " Welt");
+    CloseClipboard();
+    // with the clipboard held open elsewhere a cut keeps the text
+    OpenClipboard(parent);
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 5));
+    SendMessage(edit, WM_CUT, 0, 0);
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "Hallo");
+    CloseClipboard();
+}
+
 TEST(Codepage, TextGoesBetween1252AndUtf8WithItsLineEnds) {
     using namespace win::detail;
     struct Case { std::string cp1252, utf8; };

@@ -288,7 +288,8 @@ bool get_text(HWND, std::string &t) {
 
 TEST_F(EditTest, CutCopyAndPasteGoThroughTheInstalledClipboard) {
     set("hello world", 0, 5);
-    SendMessage(edit, WM_CUT, 0, 0);   // no clipboard yet: the text stays
+    detail::set_clipboard_text(detail::ClipboardText{});
+    SendMessage(edit, WM_CUT, 0, 0);   // no clipboard: the text stays
     EXPECT_EQ(text(), "hello world");
     detail::set_clipboard_text(detail::ClipboardText{put_text, get_text});
     g_board_open = true;

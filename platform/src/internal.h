@@ -197,6 +197,7 @@ std::vector<std::string> clipboard_targets();
 bool clipboard_export(const std::string &target, std::string &bytes);
 void clipboard_lost();
 void clipboard_window_gone(HWND h);   // before a window is destroyed
+void clipboard_register();            // the edit control's cut, copy and paste
 void clipboard_shutdown();
 
 // ---- Drawing surfaces ----

@@ -138,6 +138,7 @@ void wm_init() {
     scrollbar_register();
     edit_register();
     msgbox_register();
+    clipboard_register();
     d->last_vis = Rgn{};
     relayout();
 }
