@@ -100,6 +100,24 @@ TEST_F(Select, TheRecordFollowsThePartsInFrontOfTheRememberedOne) {
     }
 }
 
+TEST_F(Select, AClassFoundDeeperIsSearchedEveryTime) {
+    // Outer's one part is a Holder, whose Widget is served: two levels.
+    Cls outer{0x2815, {0x2810}, "_N_Outer"};
+    Dat_hdl w1 = widget.make(), w2 = widget.make();
+    Dat_hdl o1 = outer.make({holder.make({plain.make(), w1})});
+    Dat_hdl o2 = outer.make({holder.make({plain.make(), w2})});
+    Dat_hdl o3 = outer.make({served.make()});  // now the first level serves
+    Dat_hdl o3_first = OBJ__PARTS(dat__tmp(o3))[0];
+    struct Step {
+        Dat_hdl obj, expect;
+    } steps[] = {{o1, w1}, {o1, w1}, {o2, w2}, {o3, o3_first}, {o1, w1}, {o3, o3_first}};
+    for (const Step &s : steps) {
+        Dat_hdl h = s.obj;
+        EXPECT_EQ(search(&h), 40);
+        EXPECT_EQ(h, s.expect);
+    }
+}
+
 TEST_F(Select, AStalePartIsReportedOnceAsWithoutTheRecord) {
     Dat_hdl w = widget.make(), p = plain.make();
     Dat_hdl a = holder.make({p, w});

@@ -126,31 +126,34 @@ Selection::Outcome Selection::search(Dat_hdl &obj, void *&record) const {
     record = dat__tmp(obj);
     if (!record) return Fail;
     // Remember the way: the object itself, or a part of the first level
-    // with the classes of the slots in front of it.
-    memo_ = Memo{};
-    void *fd = obj == first ? record : dat__peek(first);
-    if (!fd) return Go;
-    uint16_t tv = head(fd)->typeval;
+    // with the classes of the slots in front of it; a class found deeper
+    // is searched every time (and not looked at again here).
     if (obj == first) {
-        memo_.typeval = tv;
-        memo_.slot = -1;
+        memo_ = Memo{};
+        memo_.typeval = head(record)->typeval;
+        memo_.slot = kItself;
         return Go;
     }
+    void *fd = dat__peek(first);
+    if (!fd) return Go;
+    uint16_t tv = head(fd)->typeval;
+    if (memo_.typeval == tv && memo_.slot == kDeeper) return Go;
     const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(fd) + sizeof(Jux_objhead));
     Memo m;
+    m.typeval = tv;
+    m.slot = kDeeper;
     for (int i = 0; i < kBefore + 1 && parts[i] != JUX_PARTS_END; ++i) {
         if (parts[i] == obj) {
-            m.typeval = tv;
             m.slot = (int16_t)i;
             m.part_typeval = head(record)->typeval;
-            memo_ = m;
-            return Go;
+            break;
         }
         if (i == kBefore) break;
         void *pd = parts[i] ? dat__peek(parts[i]) : nullptr;
         if (parts[i] && !pd) break;
         m.before[i] = pd ? head(pd)->typeval : 0;
     }
+    memo_ = m;
     return Go;
 }
 

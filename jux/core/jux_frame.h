@@ -466,13 +466,15 @@ public:
         if (void *d = dat__peek(obj)) {
             const Jux_objhead *h = head(d);
             if (h->own == obj && h->typeval == memo_.typeval && memo_.typeval) {
-                if (memo_.slot < 0) {
+                if (memo_.slot == kItself) {
                     record = d;
                     return Go;
                 }
-                if (void *p = memo_part(d, obj)) {
-                    record = p;
-                    return Go;
+                if (memo_.slot >= 0) {
+                    if (void *p = memo_part(d, obj)) {
+                        record = p;
+                        return Go;
+                    }
                 }
             }
         }
@@ -482,9 +484,10 @@ public:
 
 private:
     static constexpr int kBefore = 4;  // slots in front of a remembered part
+    static constexpr int16_t kItself = -1, kDeeper = -2;
     struct Memo {
         uint16_t typeval = 0;  // the object's class, 0: nothing remembered
-        int16_t slot = -1;     // -1: the object itself; else the part slot
+        int16_t slot = kItself;  // kItself, kDeeper (searched every time) or the part slot
         uint16_t part_typeval = 0;
         uint16_t before[kBefore] = {};  // the classes of the slots in front (0: empty)
     };

@@ -140,9 +140,10 @@ static inline void *obj__ptr(Dat_hdl o, uint16_t typeval, const char *cls, const
 /* The last result of a generic operation's dispatch search: the
  * operation's class-list slots, the typeval of the object searched, the
  * module the search gave and where it found the class: the object itself
- * (slot -1) or the part in one slot of the first level, with the part's
+ * (slot -1), the part in one slot of the first level, with the part's
  * typeval and the typevals of the slots in front of it (0 for an empty
- * slot), none of which the operation supports.  The prologue's search is
+ * slot), none of which the operation supports, or deeper (slot -2: the
+ * search runs every time and is not looked at again).  The prologue's search is
  * the first of each call of the operation and always passes the
  * operation's own slots, which point at the translator's class lists, so
  * the same slots, typeval and parts give the same result again.  Only that
@@ -200,15 +201,15 @@ static inline void obj__memo_learn(Obj_selmemo *memo, int16_t *const *cl, const 
     const Dat_hdl *parts = OBJ__PARTS(hd);
     const Obj_header *ph;
     int i;
-    memo->cl = 0;
+    memo->cl = cl;
+    memo->typeval = hd->typeval;
+    memo->module = module;
+    memo->slot = -2;
     for (i = 0; i <= OBJ__MEMO_BEFORE && parts[i] != OBJ_HANDLES_END; i++) {
         ph = parts[i] ? (const Obj_header *)dat__peek(parts[i]) : 0;
         if (parts[i] && !ph)
             return;
         if (parts[i] == found) {
-            memo->cl = cl;
-            memo->typeval = hd->typeval;
-            memo->module = module;
             memo->slot = (int16_t)i;
             memo->parttype = ph->typeval;
             return;
@@ -236,8 +237,10 @@ static inline int16_t obj__select_fast(const char *name, Dat_hdl *obj, int16_t *
     if (OBJ__LIKELY(hd->own == h)) {
         uint16_t t = hd->typeval, m = (uint16_t)(t >> 8);
         if (memo && memo->cl == cl && memo->typeval == t) {
-            if (memo->slot < 0)
+            if (memo->slot == -1)
                 return memo->module;
+            if (memo->slot == -2)
+                return (obj__select)(name, obj, cl, mod);
             p = obj__memo_part(hd, memo);
             if (p) {
                 *obj = p;
