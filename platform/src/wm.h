@@ -81,6 +81,7 @@ struct WmState {
     // was active and the focus it had, for when it comes back
     bool app_inactive = false;
     HWND saved_active = 0, saved_focus = 0;
+    int16_t metric_override[SM_CMETRICS] = {};   // host::set_system_metric; 0 = the layer's own value
 };
 extern WmState g_wm;
 

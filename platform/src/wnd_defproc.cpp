@@ -254,6 +254,7 @@ void SetCursorPos(int16_t x, int16_t y) { g_wm.mouse = POINT{x, y}; }
 int16_t GetSystemMetrics(int16_t i) {
     ensure_started();
     Surface &s = screen_surface();
+    if (i >= 0 && i < SM_CMETRICS && g_wm.metric_override[i]) return g_wm.metric_override[i];
     switch (i) {
     case SM_CXSCREEN: case SM_CXFULLSCREEN: return int16_t(s.w);
     case SM_CYSCREEN: return int16_t(s.h);
@@ -292,6 +293,11 @@ void MessageBeep(UINT) {
 // ---------------------------------------------------------------- host side
 namespace win::host {
 using namespace win::detail;
+
+void set_system_metric(int16_t index, int16_t value) {
+    ensure_started();
+    if (index >= 0 && index < SM_CMETRICS) g_wm.metric_override[index] = value;
+}
 
 uint16_t cursor_shape() {
     Cursor *c = get<Cursor>(g_wm.cursor);

@@ -639,6 +639,18 @@ TEST_F(Wnd, SystemValuesOfTheOriginal) {
     EXPECT_EQ(host::counters().flashes, 1);
 }
 
+TEST_F(Wnd, AMetricOverrideStandsUntilShutdown) {
+    host::set_system_metric(SM_CXVSCROLL, 16);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+    EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL), 17);
+    host::set_system_metric(SM_CXVSCROLL, 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+    host::set_system_metric(SM_CXVSCROLL, 16);
+    host::shutdown();
+    host::start_headless(640, 480);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+}
+
 TEST_F(Wnd, CursorFollowsTheClassCursorAndSetCursorReturnsThePrevious) {
     make_window("c", 0, 0, 200, 200);
     host::pump_until_idle();

@@ -168,6 +168,7 @@ void wm_shutdown() {
     g_wm.box_answers.clear();
     g_wm.box_responder = nullptr;
     g_wm.box_log.clear();
+    for (int16_t &m : g_wm.metric_override) m = 0;
 }
 
 void wm_screen_resized() {

@@ -231,6 +231,10 @@ void clear_print_dialog_log();
 // The next n pages of the built-in printer cannot be allocated (StartPage
 // fails as out of memory, EndPage gives SP_OUTOFMEMORY).
 void printer_fail_next_pages(int32_t n);
+// ---- System metrics ----
+// Makes GetSystemMetrics(index) answer value (0 gives the layer's own value
+// back), as a display with other metrics would; shutdown() clears it.
+void set_system_metric(int16_t index, int16_t value);
 
 // ---- X11 ----
 // Handles the X events that are waiting and shows the dirty part of the
