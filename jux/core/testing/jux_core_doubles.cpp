@@ -2,27 +2,18 @@
 #include "jux_core_doubles.h"
 
 #include "jux_frame.h"
-#include "jux_operations.h"
+#include "jux_classes.h"
 #include "obj.h"
 
 #include <algorithm>
 #include <cstring>
 
 // -- the Window stand-in ----------------------------------------------
-struct WindowStub {
-    Jux_objhead hdr;
-    uint32_t end;
-    Dat_hdl fonts[6];
-};
-JUX_CLASS(WindowStub, JUX_TV_WINDOW, "Window");
+// The record of a Window (the window layer reads the fonts from it),
+// without its parts and its native window.
+using WindowStub = Jux_Window;
 
 namespace jux::testing {
-
-// The Window's fonts, as the Window class's layer adds them.
-static int16_t fonts_of(WindowStub *w, int16_t number, Dat_hdl *out) {
-    *out = number >= 1 && number <= 6 ? w->fonts[number - 1] : 0;
-    return 1;
-}
 
 Hooks &hooks() {
     static Hooks h;
@@ -74,9 +65,6 @@ void install_doubles() {
     brushes() = Brushes{};
     Jux_seams s = {error_box, question, create_brush, delete_object};
     jux_set_seams_(&s);
-    // Once per program, like a layer's init.
-    static bool fonts_added = jux::window_font.add<fonts_of>() != 0;
-    (void)fonts_added;
 }
 
 static int16_t free_window(void *data) { return jux::free_once(data), (int16_t)1; }

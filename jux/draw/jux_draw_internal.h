@@ -1,0 +1,35 @@
+// What the library's upper layers share about the drawing port.  Internal.
+#pragma once
+
+#include "jux_draw.h"
+#include "jux_frame.h"
+
+namespace jux {
+
+// The Application's record, null while there is none.
+inline Jux_Application *app() { return jux_application.data; }
+
+// The record of a Window handle: null after the handle check's report
+// (a null handle is reported too).
+Jux_Window *window_rec(Dat_hdl window, const char *caller);
+// The drawing port: the Application's current Window, null when there is
+// no Application or no current window.
+Jux_Window *port();
+// The record of a Color handle, null after the handle check's report.
+Jux_Color *colour_rec(Dat_hdl colour, const char *caller);
+
+// The print scale: the running job's factors truncated toward zero, 1
+// while no job runs.
+int16_t scale_x();
+int16_t scale_y();
+inline bool printing() { return app() && app()->print_job; }
+
+// The fill brush of a Color: its second brush when set, else its solid
+// brush (0 when it has neither).
+uint16_t fill_brush(const Jux_Color *c);
+
+// The port's pen, brush and font go back to the DC's stock objects and
+// the port's pen is deleted, so that the window's GDI objects can go.
+void release_port_objects(Jux_Window *w);
+
+}  // namespace jux

@@ -1,0 +1,283 @@
+// JuxUpdate: brings an object's appearance on the screen up to date, and
+// the window background painter.
+#include "jux_upper.h"
+
+#include "jux_event.h"
+#include "jux_props.h"
+
+#include "win/windows.h"
+
+#include <algorithm>
+
+using namespace jux;
+
+static int16_t draw_backgrnd(Jux_Window *w, Jux_bounds b) {
+    Dat_hdl saved = 0;
+    JuxGetFgColor(&saved);
+    JuxSetFgColor(w->background);
+    JuxPaintRect(&b);
+    if (saved) JuxSetFgColor(saved);
+    return 1;
+}
+extern "C" int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds) {
+    static const Operation<Jux_bounds> op("JuxDrawBackgrnd", {JUX_TYPED(JUX_TV_WINDOW, "Window", draw_backgrnd)});
+    return op(window, bounds);
+}
+
+// ---------------------------------------------------------------------
+// The class bodies.
+
+static int16_t update_window(Jux_Window *w) {
+    Dat_hdl me = self(w);
+    JUX_STEP("Window", JuxUpdate(w->menu_bar));
+    int16_t flag = 0;
+    JUX_STEP("Window", JuxBegOffscreen(me, &flag));
+    if (w->draw_background == 1) {
+        Jux_bounds b = {};
+        JUX_STEP("Window", JuxGetBounds(me, &b));
+        JUX_STEP("Window", JuxDrawBackgrnd(me, {0, (int16_t)(b.right - b.left), 0, (int16_t)(b.bottom - b.top)}));
+    }
+    Dat_hdl list = 0;
+    JUX_STEP("Window", JuxGetList(w->ctrl_group, &list));
+    JUX_STEP("Window", walk(list, "Window", [&](Dat_hdl e) {
+        Dat_hdl owner = 0;
+        if (!JuxGetOwner(e, &owner) || (owner == me && !JuxUpdate(e))) {
+            DBG_CALLERR("Window");
+            return Walk::Fail;
+        }
+        return Walk::Next;
+    }));
+    JUX_STEP("Window", JuxMsgUpdate_(me));
+    JUX_STEP("Window", JuxEndOffscreen(me));
+    JUX_STEP("Window", JuxValidWindow_(me));
+    return 1;
+}
+
+// The members of a group whose owner is a Window or a CtrlGroup (the
+// others are drawn by their owner), in list order, or by update priority
+// 0 to 10 when any member has another priority than 5.
+static int16_t update_members(Dat_hdl list) {
+    uint32_t n = 0, n5 = 0;
+    if (list) JUX_STEP("CtrlGroup", obj_objs_num_(list, &n));
+    JUX_STEP("CtrlGroup", walk(list, "CtrlGroup", [&](Dat_hdl m) {
+        int16_t p = 5;
+        if (!JuxGetUpdPriority(m, &p)) return Walk::Fail;
+        if (p == 5) ++n5;
+        return Walk::Next;
+    }));
+    auto pass = [&](bool all, int16_t prio) {
+        return walk(list, "CtrlGroup", [&](Dat_hdl m) {
+            if (!all) {
+                int16_t p = 5;
+                if (!JuxGetUpdPriority(m, &p)) return Walk::Fail;
+                if (p != prio) return Walk::Next;
+            }
+            Dat_hdl owner = 0;
+            if (!JuxGetOwner(m, &owner)) return Walk::Fail;
+            uint16_t oc = own_class(owner);
+            if ((oc == JUX_TV_WINDOW || oc == JUX_TV_CTRLGROUP) && !JuxUpdate(m)) return Walk::Fail;
+            return Walk::Next;
+        });
+    };
+    if (n == n5) {
+        JUX_STEP("CtrlGroup", pass(true, 0));
+        return 1;
+    }
+    for (int16_t p = 0; p <= 10; ++p) JUX_STEP("CtrlGroup", pass(false, p));
+    return 1;
+}
+
+static int16_t update_ctrlgroup(Jux_CtrlGroup *g) {
+    Jux_bounds r = {};
+    JUX_STEP("CtrlGroup", JuxGetBoundsUpdate(self(g), &r));
+    if (r.right < 0 || r.bottom < 0) return 1;
+    bool clip = g->clipping != 0;
+    if (clip) JUX_STEP("CtrlGroup", JuxBegClipRect_(r));
+    Dat_hdl list = 0;
+    int16_t ok = JuxGetList(self(g), &list) && update_members(list);
+    if (clip) JuxEndClipRect_();
+    if (!ok) {
+        DBG_CALLERR("CtrlGroup");
+        return 0;
+    }
+    return 1;
+}
+
+static int16_t update_nothing(Jux_objhead *) { return 1; }
+
+// ---------------------------------------------------------------------
+// The class switch.
+
+struct UpdateBody {
+    uint16_t typeval;
+    const char *name;
+    int16_t (*body)(Dat_hdl self, void *data);
+};
+
+static const UpdateBody kUpdateBodies[] = {
+    {JUX_TV_WINDOW, "Window", &Typed<update_window>::run},
+    {JUX_TV_WINDOWGROUP, "WindowGroup", &Typed<update_nothing>::run},
+    {JUX_TV_SCROLLGROUP, "ScrollGroup", nullptr},
+    {JUX_TV_MENUBAR, "MenuBar", nullptr},
+    {JUX_TV_CTRLGROUP, "CtrlGroup", &Typed<update_ctrlgroup>::run},
+    {JUX_TV_RECT, "Rect", nullptr},
+    {JUX_TV_CRECT, "CRect", nullptr},
+    {JUX_TV_LINE, "Line", nullptr},
+    {JUX_TV_CLINE, "CLine", nullptr},
+    {JUX_TV_HLINE, "HLine", nullptr},
+    {JUX_TV_VLINE, "VLine", nullptr},
+    {JUX_TV_BUTTON, "Button", nullptr},
+    {JUX_TV_PICTUREBUTTON, "PictureButton", nullptr},
+    {JUX_TV_CHECKBOX, "CheckBox", nullptr},
+    {JUX_TV_RADIOBUTTON, "RadioButton", nullptr},
+    {JUX_TV_PROGRESSBAR, "ProgressBar", nullptr},
+    {JUX_TV_LBOXOBJ, "LBoxObj", nullptr},
+    {JUX_TV_TEXTFIELD, "TextField", nullptr},
+    {JUX_TV_EDITFIELD, "EditField", nullptr},
+    {JUX_TV_SCROLLBAR, "ScrollBar", nullptr},
+    {JUX_TV_LISTBOX, "ListBox", nullptr},
+    {JUX_TV_LBOXTITLE, "LBoxTitle", nullptr},
+    {JUX_TV_POPLBOX, "PopLBox", nullptr},
+    {JUX_TV_SPINBUTTON, "SpinButton", nullptr},
+    {JUX_TV_NOTEBOOK, "NoteBook", nullptr},
+    {JUX_TV_BOOKPAGE, "BookPage", nullptr},
+    {JUX_TV_PICTURE, "Picture", nullptr},
+    {JUX_TV_USERCTRL, "UserCtrl", nullptr},
+};
+
+static int16_t update_support(Dat_hdl obj) {
+    void *data = dat__tmp(obj);
+    if (!data) {
+        DBG_CALLERR("JuxUpdateSupport");
+        return 0;
+    }
+    uint16_t tv = head(data)->typeval;
+    if (tv == JUX_NOCLASS) return 1;
+    for (const UpdateBody &b : kUpdateBodies) {
+        if (b.typeval != tv) continue;
+        void *rec = checked_ptr(obj, b.name, tv, __FILE_NAME__, (int16_t)__LINE__);
+        int16_t ok = rec && (b.body ? b.body(obj, rec) : body_not_here(rec));
+        if (ok && !jux_trace_("End of Class", obj)) {
+            DBG_CALLERR(b.name);
+            ok = 0;
+        }
+        if (!ok) {
+            DBG_CALLERR("JuxUpdateSupport");
+            return 0;
+        }
+        return 1;
+    }
+    DBG_SETERR("JuxUpdateSupport", "$class missed!");
+    return 0;
+}
+
+// The class body between the raised update nesting of the current window
+// and the clip rectangles of the enclosing groups; both are restored on
+// every path, also when the body fails.
+static int16_t run_body(Dat_hdl obj, Jux_Window *cur, int16_t clips) {
+    if (cur) ++cur->update_nesting;
+    int16_t ok = update_support(obj);
+    if (cur) --cur->update_nesting;
+    Jux_Application *a = app();
+    if (a->print_job) a->print_job->object = obj;
+    for (int16_t i = 0; i < clips; ++i) JuxEndClipRect_();
+    return ok;
+}
+
+// Steps 2 to 11 of JuxUpdate on the object or part the selection found.
+static int16_t update(Dat_hdl obj) {
+    const char *fn = "JuxUpdate";
+    Jux_Application *a = app();
+    if (!a || !a->update) return 1;
+    if (a->print_job) {
+        Jux_Window *pw = window_rec(a->print_job->window, fn);
+        if (!pw) {
+            DBG_CALLERR(fn);
+            return 0;
+        }
+        if (!pw->pos.printing) return 1;
+        a->print_job->object = obj;
+    }
+    Dat_hdl current = a->current_window;
+    uint16_t t = own_class(obj);
+    if (t == JUX_TV_WINDOWGROUP) {
+        Dat_hdl list = 0;
+        JUX_STEP(fn, JuxGetList(obj, &list));
+        JUX_STEP(fn, walk(list, fn, [](Dat_hdl w) { return JuxInvalidWindow_(w) ? Walk::Next : Walk::Fail; }));
+        return 1;
+    }
+    if (t == JUX_TV_SCROLLGROUP) JUX_STEP(fn, update_support(obj));  // not built: reported
+    int16_t visible = 0;
+    JUX_STEP(fn, JuxGetVisible(obj, &visible));
+    if (t == JUX_TV_MENUBAR || t == JUX_TV_LBOXOBJ) {
+        JUX_STEP(fn, update_support(obj));
+        return 1;
+    }
+    Dat_hdl window = 0;
+    JUX_STEP(fn, JuxGetWindow(obj, &window));
+    if (!visible) {
+        if (t == JUX_TV_CTRLGROUP) {
+            int16_t want = 0;
+            JUX_STEP(fn, JuxGetWantToBeVisible(obj, &want));
+            if (want == 1) JUX_STEP(fn, JuxSetVisible(obj, 1));
+        }
+        return 1;
+    }
+    if (!current || window != current) return 1;
+    Jux_Window *cur = window_rec(current, fn);
+    if (!cur) {
+        DBG_CALLERR(fn);
+        return 0;
+    }
+    int16_t clips = 0;
+    if (cur->update_nesting == 0) {
+        Dat_hdl g = 0;
+        JUX_STEP(fn, JuxGetCtrlGroup(obj, &g, 1));
+        auto *gr = g ? JUX_PTR(Jux_CtrlGroup, g, fn, JUX_TV_CTRLGROUP) : nullptr;
+        if (gr && gr->clipping) {
+            while (gr) {
+                if (gr->clipping && gr->parent_group) {
+                    Jux_bounds r = {};
+                    if (!JuxGetBoundsUpdate(self(gr), &r) || !JuxBegClipRect_(r)) {
+                        for (int16_t i = 0; i < clips; ++i) JuxEndClipRect_();
+                        DBG_CALLERR(fn);
+                        return 0;
+                    }
+                    ++clips;
+                }
+                gr = gr->parent_group ? JUX_PTR(Jux_CtrlGroup, gr->parent_group, fn, JUX_TV_CTRLGROUP) : nullptr;
+            }
+        }
+    }
+    JUX_STEP(fn, run_body(obj, cur, clips));
+    if (!a->print_active && (cur->update_nesting == 0 || t == JUX_TV_WINDOW)) {
+        auto *pm = cur->pixmap ? JUX_PTR(Jux_PixMap, cur->pixmap, fn, JUX_TV_PIXMAP) : nullptr;
+        if (pm) {
+            Jux_pixmap &rec = pm->pixmap;
+            if (t == JUX_TV_WINDOW || t == JUX_TV_POPLBOX) {
+                JUX_STEP(fn, jux_buffer_to_screen_(&rec, 0, (int16_t)(rec.width - 1), 0, (int16_t)(rec.height - 1), 0));
+            } else {
+                Jux_bounds r = {};
+                JUX_STEP(fn, JuxGetBoundsUpdate(obj, &r));
+                r.right = std::min<int16_t>(r.right, (int16_t)(rec.width - 1));
+                r.bottom = std::min<int16_t>(r.bottom, (int16_t)(rec.height - 1));
+                JUX_STEP(fn, jux_buffer_to_screen_(&rec, r.left, r.right, r.top, r.bottom, 1));
+            }
+        }
+    }
+    JUX_STEP(fn, JuxMsgUpdateCtrl_(obj));
+    return 1;
+}
+
+extern "C" int16_t JuxUpdate(Dat_hdl obj) {
+    static const SingleOperation<> op(
+        "JuxUpdate",
+        {JUX_TV_WINDOW,       JUX_TV_WINDOWGROUP, JUX_TV_SCROLLGROUP,  JUX_TV_MENUBAR,     JUX_TV_CTRLGROUP,
+         JUX_TV_RECT,         JUX_TV_CRECT,       JUX_TV_LINE,         JUX_TV_CLINE,       JUX_TV_HLINE,
+         JUX_TV_VLINE,        JUX_TV_BUTTON,      JUX_TV_PICTUREBUTTON, JUX_TV_CHECKBOX,   JUX_TV_RADIOBUTTON,
+         JUX_TV_PROGRESSBAR,  JUX_TV_LBOXOBJ,     JUX_TV_TEXTFIELD,    JUX_TV_EDITFIELD,   JUX_TV_SCROLLBAR,
+         JUX_TV_LISTBOX,      JUX_TV_LBOXTITLE,   JUX_TV_POPLBOX,      JUX_TV_SPINBUTTON,  JUX_TV_NOTEBOOK,
+         JUX_TV_BOOKPAGE,     JUX_TV_PICTURE,     JUX_TV_USERCTRL},
+        update);
+    return op(obj);
+}

@@ -1,0 +1,287 @@
+// The library's message operations: each does the library's part of an
+// event and then calls the application's hook of the same name.
+#include "jux_event_internal.h"
+
+#include "win/windows.h"
+
+#include <cstring>
+
+using namespace jux;
+
+// The tool-bar-hit flag: set while the mouse is over a control that the
+// tool-bar hook was told about.
+static int16_t g_toolbar_hit = 0;
+
+// The name of a control's symbol, "" when it has none.
+static int16_t symbol_text(Dat_hdl control, const char **out, const char *caller) {
+    *out = "";
+    Dat_hdl sym = 0;
+    JUX_STEP(caller, JuxGetSymbol(control, &sym));
+    if (!sym) return 1;
+    auto *s = JUX_PTR(Jux_Symbol, sym, caller, JUX_TV_SYMBOL);
+    if (!s) return 0;
+    void *p = nullptr;
+    JUX_STEP(caller, JuxGetPtr(s->name, &p));
+    if (p) *out = static_cast<const char *>(p);
+    return 1;
+}
+
+// A control partnered with a MenuItem stands for that menu command.
+static int16_t control_menu_partner(Dat_hdl item, int16_t *done) {
+    *done = 0;
+    if (own_class(item) != JUX_TV_MENUITEM) return 1;
+    Dat_hdl menu = 0, menu_owner = 0, bar_owner = 0;
+    JUX_STEP("Window", JuxGetOwner(item, &menu));
+    if (menu) {
+        JUX_STEP("Window", JuxGetOwner(menu, &menu_owner));
+        auto *m = JUX_PTR(Jux_Menu, menu, "Window", JUX_TV_MENU);
+        if (!m) return 0;
+        if (m->menu_bar) JUX_STEP("Window", JuxGetOwner(m->menu_bar, &bar_owner));
+    }
+    JUX_STEP("Window", JuxMsgMenu_(bar_owner, menu_owner, item));
+    *done = 1;
+    return 1;
+}
+
+static int16_t msg_control(Jux_Window *w, Dat_hdl control, const char *symbol, const char *event, int32_t v1,
+                           int32_t v2) {
+    if (!control) return 1;
+    if (!symbol) symbol = "";
+    if (!std::strcmp(symbol, "_lbox_hscroll_") || !std::strcmp(symbol, "_lbox_vscroll_")) {
+        Dat_hdl owner = 0;
+        JUX_STEP("Window", JuxGetOwner(control, &owner));
+        if (own_class(owner) != JUX_TV_LISTBOX) return 1;
+    }
+    Dat_hdl partner = 0;
+    void *cd = dat__tmp(control);
+    if (cd && part_slot(cd, JUX_TV_OWNER)) JUX_STEP("Window", JuxGetPartner(control, &partner));
+    if (partner) {
+        int16_t done = 0;
+        JUX_STEP("Window", control_menu_partner(partner, &done));
+        if (done) return 1;
+    }
+    if (!std::strcmp(symbol, ".pulldown_but") || !std::strcmp(symbol, ".popup_box")) {
+        auto *button = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
+        if (!button) return 0;
+        Dat_hdl box = 0;
+        JUX_STEP("Window", JuxGetOwner(button->popup, &box));
+        control = box;
+        JUX_STEP("Window", symbol_text(box, &symbol, "Window"));
+    }
+    JUX_STEP("Window", JuxMsgControl_(self(w), control, symbol, event, v1, v2));
+    return 1;
+}
+
+extern "C" int16_t JuxMsgControl(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event,
+                                 int32_t value1, int32_t value2) {
+    static const Operation<Dat_hdl, const char *, const char *, int32_t, int32_t> op("JuxMsgControl", {
+        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_control),
+    });
+    return op(window, control, symbol, event, value1, value2);
+}
+
+static int16_t msg_mouse(Jux_Window *w, Dat_hdl control, int32_t x, int32_t y) {
+    JUX_STEP("Window", JuxMsgMouse_(self(w), control, x, y));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouse(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
+    static const Operation<Dat_hdl, int32_t, int32_t> op("JuxMsgMouse", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mouse)});
+    return op(window, control, x, y);
+}
+
+static int16_t msg_mousemove(Jux_Window *w, Dat_hdl control, int32_t x, int32_t y) {
+    Dat_hdl me = self(w);
+    const char *symbol = "";
+    int16_t visible = 0, dimmed = 0;
+    if (control) {
+        JUX_STEP("Window", symbol_text(control, &symbol, "Window"));
+        JUX_STEP("Window", JuxGetVisible(control, &visible));
+        JUX_STEP("Window", JuxGetDimmed(control, &dimmed));
+    }
+    bool hit = control && visible && !dimmed && own_class(control) != JUX_TV_POPLBOX && std::strcmp(symbol, "_unused_");
+    if (hit) {
+        g_toolbar_hit = 1;
+        JUX_STEP("Window", JuxMsgToolBarHit_(me, control, x, y));
+    } else if (g_toolbar_hit) {
+        g_toolbar_hit = 0;
+        JUX_STEP("Window", JuxMsgToolBarHit_(me, 0, x, y));
+    }
+    JUX_STEP("Window", JuxMsgMouseMove_(me, control, x, y));
+    JUX_STEP("Window", JuxSetCursor(me, hit && own_class(control) == JUX_TV_TEXTFIELD ? "IBeam" : "Arrow"));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouseMove(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
+    static const Operation<Dat_hdl, int32_t, int32_t> op("JuxMsgMouseMove", {
+        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousemove),
+    });
+    return op(window, control, x, y);
+}
+
+static int16_t set_cursor(Jux_Window *, const char *name) {
+    if (!name) return 1;
+    win::LPCSTR id = nullptr;
+    if (!std::strcmp(name, "Arrow")) id = win::IDC_ARROW;
+    else if (!std::strcmp(name, "Wait")) id = win::IDC_WAIT;
+    else if (!std::strcmp(name, "IBeam")) id = win::IDC_IBEAM;
+    else if (!std::strcmp(name, "Cross")) id = win::IDC_CROSS;
+    else return 1;
+    uint16_t c = win::LoadCursor(0, id);
+    if (c != win::GetCursor()) win::SetCursor(c);
+    return 1;
+}
+extern "C" int16_t JuxSetCursor(Dat_hdl window, const char *name) {
+    static const Operation<const char *> op("JuxSetCursor", {JUX_TYPED(JUX_TV_WINDOW, "Window", set_cursor)});
+    return op(window, name);
+}
+
+extern "C" int16_t jux_msg_update_ctrlgroup_(Dat_hdl group) {
+    Dat_hdl list = 0;
+    JUX_STEP("jux_msg_update_ctrlgroup_", JuxGetList(group, &list));
+    return walk(list, "jux_msg_update_ctrlgroup_", [](Dat_hdl e) {
+        uint16_t c = own_class(e);
+        if (c == JUX_TV_CTRLGROUP && !jux_msg_update_ctrlgroup_(e)) return Walk::Fail;
+        if (c == JUX_TV_LISTBOX && !JuxRedrawTitle(e)) return Walk::Fail;
+        return Walk::Next;
+    });
+}
+
+static int16_t msg_update(Jux_Window *w) {
+    JUX_STEP("Window", jux_msg_update_ctrlgroup_(w->ctrl_group));
+    JUX_STEP("Window", JuxUpdate(self(w)));
+    return 1;
+}
+extern "C" int16_t JuxMsgUpdate(Dat_hdl window) {
+    static const Operation<> op("JuxMsgUpdate", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_update)});
+    return op(window);
+}
+
+static int16_t msg_activate(Jux_Window *w, int16_t active) {
+    JUX_STEP("Window", JuxMsgActivate_(self(w), active));
+    return 1;
+}
+extern "C" int16_t JuxMsgActivate(Dat_hdl window, int16_t active) {
+    static const Operation<int16_t> op("JuxMsgActivate", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_activate)});
+    return op(window, active);
+}
+
+// Resizing: the control group takes the window's client area; the
+// application lays the window out while updates reach only the PixMap,
+// then the whole window reaches the screen at once.
+static int16_t msg_resize(Jux_Window *w) {
+    Dat_hdl me = self(w);
+    Jux_bounds b = {};
+    JUX_STEP("Window", JuxGetBounds(me, &b));
+    b = {0, (int16_t)(b.right - b.left), 0, (int16_t)(b.bottom - b.top)};
+    JUX_STEP("Window", JuxSetBoundsNoUpd(w->ctrl_group, b));
+    Jux_bounds u = {0, (int16_t)(b.right + 10), 0, (int16_t)(b.bottom + 10)};
+    JUX_STEP("Window", JuxSetBoundsUpdate(w->ctrl_group, u));
+    JUX_STEP("Window", JuxDrawBackgrnd(me, u));
+    ++w->update_nesting;
+    int16_t ok = JuxMsgResize_(me, 1);
+    --w->update_nesting;
+    JUX_STEP("Window", ok);
+    JUX_STEP("Window", JuxUpdate(me));
+    JUX_STEP("Window", JuxMsgResize_(me, 0));
+    JUX_STEP("Window", JuxValidWindow_(me));
+    return 1;
+}
+extern "C" int16_t JuxMsgResize(Dat_hdl window) {
+    static const Operation<> op("JuxMsgResize", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_resize)});
+    return op(window);
+}
+
+static int16_t msg_dblclick(Jux_Window *w, Dat_hdl control, int32_t v1, int32_t v2) {
+    JUX_STEP("Window", JuxMsgDblClick_(self(w), control, v1, v2));
+    return 1;
+}
+extern "C" int16_t JuxMsgDblClick(Dat_hdl window, Dat_hdl control, int32_t value1, int32_t value2) {
+    static const Operation<Dat_hdl, int32_t, int32_t> op("JuxMsgDblClick", {
+        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_dblclick),
+    });
+    return op(window, control, value1, value2);
+}
+
+// A timer message: the library's own timers ("_" names) act only in the
+// current window; the others go to the application.
+static int16_t msg_timer(Jux_Window *w, int32_t id) {
+    Dat_hdl found = 0;
+    if (jux_root.data)
+        JUX_STEP("Window", walk(jux_root.data->timers, "Window", [&](Dat_hdl t) {
+            auto *r = JUX_PTR(Jux_Timer, t, "Window", JUX_TV_TIMER);
+            if (!r) return Walk::Fail;
+            if ((int32_t)r->id != id) return Walk::Next;
+            found = t;
+            return Walk::Stop;
+        }));
+    if (!found) return 1;
+    auto *t = JUX_PTR(Jux_Timer, found, "Window", JUX_TV_TIMER);
+    if (!t) return 0;
+    if (t->name[0] == '_') return 1;
+    JUX_STEP("Window", JuxMsgTimer_(self(w), found, t->name, id));
+    return 1;
+}
+extern "C" int16_t JuxMsgTimer(Dat_hdl window, int32_t id) {
+    static const Operation<int32_t> op("JuxMsgTimer", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_timer)});
+    return op(window, id);
+}
+
+// The library's own user controls (pop-up buttons 1 and 2, notebook tabs
+// 10) are drawn, changed and dragged by the control layer; the
+// application's go to its hooks.
+static bool library_user_control(const Jux_UserCtrl *u) {
+    return u->library_drawn && (u->user_value == 1 || u->user_value == 2 || u->user_value == 10);
+}
+static int16_t library_kind_not_built(const Jux_UserCtrl *u) {
+    dbg__long("kind", (int32_t)u->user_value);
+    DBG_SETERR("Window", "the library's user control of this kind is not built");
+    return 0;
+}
+
+static int16_t msg_draw(Jux_Window *w, Dat_hdl control, Jux_bounds b, int16_t state) {
+    if (own_class(control) != JUX_TV_USERCTRL) return 1;
+    auto *u = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
+    if (!u) return 0;
+    if (library_user_control(u)) return library_kind_not_built(u);
+    JUX_STEP("Window", JuxMsgDraw_(self(w), control, b, state));
+    JUX_STEP("Window", JuxValidWindow_(self(w)));
+    return 1;
+}
+extern "C" int16_t JuxMsgDraw(Dat_hdl window, Dat_hdl control, Jux_bounds bounds, int16_t user_state) {
+    static const Operation<Dat_hdl, Jux_bounds, int16_t> op("JuxMsgDraw", {
+        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_draw),
+    });
+    return op(window, control, bounds, user_state);
+}
+
+static int16_t msg_statechanged(Jux_Window *w, Dat_hdl control, int32_t kind, int16_t value, int16_t state) {
+    if (own_class(control) != JUX_TV_USERCTRL) return 1;
+    auto *u = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
+    if (!u) return 0;
+    if (library_user_control(u)) return library_kind_not_built(u);
+    if (Jux_Application *a = app(); a && a->open_popup) JUX_STEP("Window", JuxSetActive(a->open_popup, 0));
+    JUX_STEP("Window", JuxMsgStateChanged_(self(w), control, kind, value, state));
+    return 1;
+}
+extern "C" int16_t JuxMsgStateChanged(Dat_hdl window, Dat_hdl control, int32_t kind, int16_t value,
+                                      int16_t user_state) {
+    static const Operation<Dat_hdl, int32_t, int16_t, int16_t> op("JuxMsgStateChanged", {
+        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_statechanged),
+    });
+    return op(window, control, kind, value, user_state);
+}
+
+static int16_t msg_mousedrag(Jux_Window *w, Dat_hdl control, int16_t state, int16_t now, int16_t before, int16_t x,
+                             int16_t y, int16_t a, int16_t b) {
+    if (own_class(control) != JUX_TV_USERCTRL) return 1;
+    auto *u = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
+    if (!u) return 0;
+    if (library_user_control(u)) return library_kind_not_built(u);
+    JUX_STEP("Window", JuxMsgMouseDrag_(self(w), control, state, now, before, x, y, a, b));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouseDrag(Dat_hdl window, Dat_hdl control, int16_t user_state, int16_t hit_now,
+                                   int16_t hit_before, int16_t x, int16_t y, int16_t a, int16_t b) {
+    static const Operation<Dat_hdl, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t> op(
+        "JuxMsgMouseDrag", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousedrag)});
+    return op(window, control, user_state, hit_now, hit_before, x, y, a, b);
+}

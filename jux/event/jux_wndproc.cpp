@@ -1,0 +1,210 @@
+// WNDPROC, the window procedure of the library's window class, and its
+// message handlers.
+#include "jux_event_internal.h"
+
+#include "win/windows.h"
+
+using namespace jux;
+
+Jux_msgcopy jux_current_msg = {0, 0, 0};
+Jux_point jux_last_mouse = {-20000, -20000};
+Jux_mousemove jux_last_mousemove = {0, 0, 0, 0};
+
+// The paint record shared by every paint.
+static win::PAINTSTRUCT g_paint;
+
+#define H_STEP(name, expr) JUX_STEP(name, expr)
+
+static int16_t jux_on_create_(uint16_t hwnd) {
+    Dat_hdl w = window_of_hwnd(hwnd);
+    if (!w) return 1;
+    if (Jux_Window *r = window_rec(w, "jux_on_create_")) r->hwnd = hwnd;
+    H_STEP("jux_on_create_", jux_new_window_postinit_(w));
+    return 1;
+}
+
+static int16_t jux_on_destroy_(uint16_t) {
+    Jux_Application *a = app();
+    if (a && !a->no_quit) win::PostQuitMessage(0);
+    return 1;
+}
+
+static int16_t jux_on_move_(uint16_t hwnd) {
+    (void)window_of_hwnd(hwnd);
+    return 1;
+}
+
+// Moves the native edit windows of a group's edit fields, nested groups
+// included.
+static int16_t jux_on_size_ctrlgroup_(Dat_hdl group) {
+    Dat_hdl list = 0;
+    H_STEP("jux_on_size_ctrlgroup_", JuxGetList(group, &list));
+    return walk(list, "jux_on_size_ctrlgroup_", [](Dat_hdl e) {
+        uint16_t c = own_class(e);
+        if (c == JUX_TV_CTRLGROUP) return jux_on_size_ctrlgroup_(e) ? Walk::Next : Walk::Fail;
+        if (c == JUX_TV_EDITFIELD) {
+            auto *f = static_cast<Jux_EditField *>(dat__tmp(e));
+            Jux_bounds b = {};
+            if (!JuxGetBounds(e, &b)) return Walk::Fail;
+            win::MoveWindow(f->hwnd, (int16_t)(b.left + 1), (int16_t)(b.top + 1), (int16_t)(b.right - b.left - 2),
+                            (int16_t)(b.bottom - b.top - 2), win::TRUE);
+        }
+        return Walk::Next;
+    });
+}
+
+static int16_t jux_on_size_(uint16_t hwnd, uint16_t, int16_t width, int16_t height) {
+    const char *fn = "jux_on_size_";
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 1;
+    Jux_Window *w = window_rec(window, fn);
+    if (!w) return 0;
+    H_STEP(fn, jux_free_(w->pixmap));
+    w->pixmap = 0;
+    Dat_hdl pm = make_obj<Jux_PixMap>(fn, [&](Dat_hdl h) { return _N_PixMap(h, window, width, height); });
+    H_STEP(fn, pm);
+    w->pixmap = pm;
+    w->run.client_height = height;
+    H_STEP(fn, jux_on_size_ctrlgroup_(w->ctrl_group));
+    if (height > 30) {
+        H_STEP(fn, jux_redraw_systemctrls_(window));
+        H_STEP(fn, JuxMsgResize(window));
+    }
+    return 1;
+}
+
+static int16_t jux_on_activate_(uint16_t hwnd, uint16_t state) {
+    H_STEP("jux_on_activate_", jux_ev_activate_(hwnd, state ? 1 : 0));
+    return 1;
+}
+
+// Paints the window through JuxMsgUpdate into its PixMap and the screen.
+// After BeginPaint the paint is always ended and the port restored, also
+// when a step fails.
+static int16_t jux_on_paint_(uint16_t hwnd) {
+    const char *fn = "jux_on_paint_";
+    Jux_Application *a = app();
+    if (!a || a->open_popup) return 1;
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 1;
+    Dat_hdl app_h = jux_application.hdl;
+    uint16_t remembered = 0;
+    H_STEP(fn, JuxGetHwnd(app_h, &remembered));
+    H_STEP(fn, JuxSetHwnd(app_h, hwnd));
+    win::BeginPaint(hwnd, &g_paint);
+    int16_t ok = JuxMsgUpdate(window);
+    if (ok && a->open_popup) ok = JuxUpdate(a->open_popup);
+    win::EndPaint(hwnd, &g_paint);
+    if (ok) ok = JuxValidWindow_(window);
+    int16_t back = JuxSetHwnd(app_h, remembered);
+    if (!ok || !back) {
+        DBG_CALLERR(fn);
+        return 0;
+    }
+    return 1;
+}
+
+static int16_t jux_on_close_(uint16_t hwnd) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) {
+        JuxFileClose_();
+        return 1;
+    }
+    if (!JuxKillTimer(window, "_LBox")) DBG_CALLERR("unknown function");
+    int16_t is_main = 0;
+    if (!JuxGetIsMain(window, &is_main)) DBG_CALLERR("unknown function");
+    if (is_main) JuxFileQuit_();
+    else JuxFileClose_();
+    return 1;
+}
+
+static int16_t jux_on_setcursor_(uint16_t hwnd, int16_t hittest) {
+    if (hittest != win::HTCLIENT)
+        win::DefWindowProc(hwnd, jux_current_msg.message, jux_current_msg.wparam, jux_current_msg.lparam);
+    return 1;
+}
+
+static int16_t jux_on_getminmaxinfo_(uint16_t hwnd, win::MINMAXINFO *mm) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window || !mm) return 1;
+    Jux_Window *w = window_rec(window, "jux_on_getminmaxinfo_");
+    if (!w) return 0;
+    if (w->min_width) mm->ptMinTrackSize.x = w->min_width;
+    if (w->min_height) mm->ptMinTrackSize.y = w->min_height;
+    if (w->max_width) mm->ptMaxTrackSize.x = w->max_width;
+    if (w->max_height) mm->ptMaxTrackSize.y = w->max_height;
+    return 1;
+}
+
+static int16_t jux_on_timer_(uint16_t hwnd, uint16_t id) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 1;
+    H_STEP("jux_on_timer_", JuxMsgTimer(window, (int32_t)(int16_t)id));
+    H_STEP("jux_on_timer_", jux_execute_piped_op_(window));
+    return 1;
+}
+
+static void icon_paint(uint16_t hwnd) {
+    uint16_t icon = win::LoadIcon(app() ? app()->instance : jux_instance, win::MAKEINTRESOURCE(1));
+    uint16_t dc = win::BeginPaint(hwnd, &g_paint);
+    int16_t old = win::SetMapMode(dc, win::MM_TEXT);
+    win::DrawIcon(dc, 0, 0, icon);
+    win::SetMapMode(dc, old);
+    win::EndPaint(hwnd, &g_paint);
+}
+
+static Jux_Window *palette_window(uint16_t hwnd) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    return window ? window_rec(window, "WNDPROC") : nullptr;
+}
+
+extern "C" int32_t WNDPROC(uint16_t hwnd, uint16_t message, uint16_t wparam, int32_t lparam) {
+    if (jux_new_window) {
+        if (Jux_Window *w = window_rec(jux_new_window, "WNDPROC")) w->hwnd = hwnd;
+        jux_new_window = 0;
+    }
+    if (Jux_Application *a = app(); a && !a->current_window) {
+        if (!JuxSetHwnd(jux_application.hdl, hwnd)) {
+            DBG_CALLERR("unknown function");
+            return 0;
+        }
+    }
+    jux_current_msg = {message, wparam, lparam};
+    switch (message) {
+    case win::WM_CREATE: jux_on_create_(hwnd); return 0;
+    case win::WM_DESTROY: jux_on_destroy_(hwnd); return 0;
+    case win::WM_MOVE: jux_on_move_(hwnd); return 0;
+    case win::WM_SIZE: jux_on_size_(hwnd, wparam, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam)); return 0;
+    case win::WM_ACTIVATE: jux_on_activate_(hwnd, wparam); return 0;
+    case win::WM_PAINT: jux_on_paint_(hwnd); return 0;
+    case win::WM_CLOSE: jux_on_close_(hwnd); return 0;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_SETCURSOR: jux_on_setcursor_(hwnd, (int16_t)win::LOWORD((uint32_t)lparam)); return 0;
+    case win::WM_GETMINMAXINFO: jux_on_getminmaxinfo_(hwnd, win::LParamTo<win::MINMAXINFO>(lparam)); return 0;
+    case win::WM_ICONERASEBKGND: icon_paint(hwnd); return 0;
+    case win::WM_WINDOWPOSCHANGING:
+        if (Jux_Application *a = app(); a && a->open_popup) JuxSetActive(a->open_popup, 0);
+        return 0;
+    case win::WM_TIMER: jux_on_timer_(hwnd, wparam); return 0;
+    case win::WM_QUERYNEWPALETTE: {
+        Jux_Window *w = palette_window(hwnd);
+        if (w && w->style.palette_selected) {
+            jux_realize_palette_(self(w));
+            return 1;
+        }
+        return 0;
+    }
+    case win::WM_PALETTECHANGED: {
+        if (wparam == hwnd) return 0;
+        Jux_Window *w = palette_window(hwnd);
+        if (w && w->style.palette_selected) {
+            jux_realize_palette_(self(w));
+            win::UpdateColors(w->own_dc);
+            win::InvalidateRect(hwnd, nullptr, win::TRUE);
+            win::UpdateWindow(hwnd);
+        }
+        return 0;
+    }
+    default: return win::DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}

@@ -1,0 +1,115 @@
+/* jux_draw: the drawing layer of the library.
+ *
+ * All drawing goes to one drawing port, the Application's current Window:
+ * its current Color with the pen and text colour made from it, the pen
+ * width, the pen position, the selected Font, the dimmed-drawing flag, the
+ * palette it selected and its copy of the clip state.  While the Window
+ * has an off-screen PixMap, drawing goes there and JuxUpdate copies the
+ * finished area to the screen.  Device contexts, bitmaps, pens and
+ * palettes are 16-bit handles of the Windows layer. */
+#ifndef JUX_DRAW_H
+#define JUX_DRAW_H
+
+#include "jux_records.h"
+
+#include <stdint.h>
+
+KALM_BEGIN_DECLS
+
+/* ---------------------------------------------------------------------
+ * The drawing port: colour and pen (no failure result; without a current
+ * window they do nothing). */
+void JuxSetFgColor(Dat_hdl colour);
+void JuxSetFgBlack(void);
+void JuxSetFgWhite(void);
+void JuxSetFgGray(void);
+void JuxSetFgLGray(void);
+void JuxSetFgDGray(void);
+void JuxSetFgVDGray(void);
+void JuxGetFgColor(Dat_hdl *out);
+void JuxGetFgColorVal(Jux_colorval *out);
+void JuxSetPenWidth(int16_t width);
+void JuxGetPenWidth(int16_t *out);
+void jux_set_dimmed_drawing_(int16_t flag);
+void jux_get_dimmed_drawing_(int16_t *out);
+
+/* Fonts: while a print job runs the application's JuxScalePrinterFont_
+ * selects instead. */
+void JuxSelectFont(Dat_hdl font);
+void JuxGetSelectedFont(Dat_hdl *out);
+
+/* Palettes of a Window (1, or 0 on failure). */
+int16_t JuxGetPalette_(Dat_hdl window, uint16_t *out);
+int16_t JuxSetPalette_(Dat_hdl colour, uint16_t palette, uint16_t *old);
+int16_t JuxSelectPalette_(Dat_hdl window, uint16_t palette, int16_t realize, uint16_t *previous);
+int16_t jux_realize_palette_(Dat_hdl window);
+int16_t JuxDeletePalette_(Dat_hdl window, uint16_t palette);
+
+/* The black-and-white scheme: white into the gray and light-gray slots,
+ * black into the dark ones; nothing in colour mode. */
+int16_t jux_copy_color_scheme_(void);
+
+/* The device context to draw into: kind 2 the window's own DC; else the
+ * printer DC while the window prints, the PixMap's DC while it has one
+ * and no print job is active, else the own DC (kind 0) or 0 (kind 1).
+ * jux_get_main_dc_ is the same for the port. */
+uint16_t jux_get_window_dc_(Dat_hdl window, int16_t kind);
+uint16_t jux_get_main_dc_(int16_t kind);
+
+/* ---------------------------------------------------------------------
+ * Primitives (inclusive bounds; scaled while a print job runs). */
+void JuxPaintRect(const Jux_bounds *r);
+
+/* ---------------------------------------------------------------------
+ * Clipping and validation. */
+int16_t JuxRectInRect_(const Jux_bounds *a, const Jux_bounds *b);
+int16_t JuxBegClipRect_(Jux_bounds r);
+int16_t JuxEndClipRect_(void);
+int16_t JuxValidRect_(Jux_bounds r);
+int16_t JuxInvalidRect_(Jux_bounds r);
+int16_t JuxValidWindow_(Dat_hdl window);
+int16_t JuxInvalidWindow_(Dat_hdl window);
+
+/* ---------------------------------------------------------------------
+ * Pixmap records and screen copies (1, or 0 on failure). */
+int16_t jux_new_pixmap_(Jux_pixmap *rec, Dat_hdl window, int16_t width, int16_t height);
+int16_t jux_free_pixmap_(Jux_pixmap *rec);
+int16_t jux_screen_to_buffer_(Jux_pixmap *rec, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                              int16_t keep_place);
+int16_t jux_buffer_to_screen_(Jux_pixmap *rec, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                              int16_t keep_place);
+int16_t jux_buffer_to_buffer_(Jux_pixmap *src, Jux_pixmap *dst, int16_t left, int16_t right, int16_t top,
+                              int16_t bottom, int16_t x, int16_t y);
+
+/* ---------------------------------------------------------------------
+ * The PixMap and Screen classes, the picture store, the off-screen
+ * bracket and flags. */
+Dat_hdl _N_PixMap(Dat_hdl hdl, Dat_hdl window, int16_t width, int16_t height);
+int16_t _F_PixMap(void *data);
+int16_t _C_PixMap(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_Screen(Dat_hdl hdl);
+int16_t _F_Screen(void *data);
+int16_t _C_Screen(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t JuxFindPict(Dat_hdl pixmap, uint16_t id, int16_t *index, int16_t *found);
+int16_t JuxCopyFromScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                          int16_t *found);
+int16_t JuxCopyToScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                        int16_t *found);
+int16_t JuxBegOffscreen(Dat_hdl window, int16_t *flag);
+int16_t JuxBegOffscreenRect(Dat_hdl window, Jux_bounds rect, int16_t *flag);
+int16_t JuxEndOffscreen(Dat_hdl window);
+int16_t JuxSetWantOffscreen(Dat_hdl obj, int16_t flag);
+int16_t JuxSetLoadOffscreen(Dat_hdl obj, int16_t flag);
+int16_t JuxGetWantOffscreen(Dat_hdl obj, int16_t *flag);
+int16_t JuxGetLoadOffscreen(Dat_hdl obj, int16_t *flag);
+int16_t jux_redraw_systemctrls_(Dat_hdl window);
+
+/* ---------------------------------------------------------------------
+ * Painting: the window background, and JuxUpdate, which brings an
+ * object's appearance on the screen up to date. */
+int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds);
+int16_t JuxUpdate(Dat_hdl obj);
+
+KALM_END_DECLS
+
+#endif
