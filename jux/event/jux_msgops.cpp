@@ -47,14 +47,15 @@ static int16_t msg_control(Jux_Window *w, Dat_hdl control, const char *symbol, c
                            int32_t v2) {
     if (!control) return 1;
     if (!symbol) symbol = "";
+    void *cd = dat__tmp(control);
+    bool has_owner = cd && part_slot(cd, JUX_TV_OWNER);
     if (!std::strcmp(symbol, "_lbox_hscroll_") || !std::strcmp(symbol, "_lbox_vscroll_")) {
         Dat_hdl owner = 0;
-        JUX_STEP("Window", JuxGetOwner(control, &owner));
+        if (has_owner) JUX_STEP("Window", JuxGetOwner(control, &owner));
         if (own_class(owner) != JUX_TV_LISTBOX) return 1;
     }
     Dat_hdl partner = 0;
-    void *cd = dat__tmp(control);
-    if (cd && part_slot(cd, JUX_TV_OWNER)) JUX_STEP("Window", JuxGetPartner(control, &partner));
+    if (has_owner) JUX_STEP("Window", JuxGetPartner(control, &partner));
     if (partner) {
         int16_t done = 0;
         JUX_STEP("Window", control_menu_partner(partner, &done));
