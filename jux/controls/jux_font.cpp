@@ -171,7 +171,20 @@ static int16_t toolbarlst_of(Jux_Window *w, Dat_hdl *out) {
     *out = w->toolbar_list;
     return 1;
 }
+namespace jux::op {
+SingleOperation<Dat_hdl *> JuxGetToolBarLst("JuxGetToolBarLst", {JUX_TV_WINDOW}, JUX_SINGLE(toolbarlst_of));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetToolBarLst(Dat_hdl window, Dat_hdl *out) {
-    static const SingleOperation<Dat_hdl *> op("JuxGetToolBarLst", {JUX_TV_WINDOW}, JUX_SINGLE(toolbarlst_of));
+    auto &op = jux::op::JuxGetToolBarLst;
     return op(window, out);
 }
+
+namespace jux {
+
+std::span<const ClassInfo> controls_classes() {
+    static constexpr ClassInfo kClasses[] = {class_info<Jux_Font>, class_info<Jux_ToolBarLst>};
+    return kClasses;
+}
+
+}  // namespace jux

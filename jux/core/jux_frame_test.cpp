@@ -4,6 +4,7 @@
 // the call sites in reports, the parts of a class freed and cloned in one
 // call.
 #include "jux_ops_testing.h"
+#include "jux_records.h"
 
 #include "obj.h"
 
@@ -269,7 +270,7 @@ TEST_F(FrameTest, ClassSizesComeFromTheClassTables) {
     struct Case { uint16_t tv; uint16_t size; } cases[] = {
         {JUX_TV_JUX, sizeof(Jux_Root)}, {JUX_TV_STR980, sizeof(jux::FixedStr<980>)},
         {JUX_TV_STDTRASH, sizeof(Jux_TrashHolder)}, {JUX_TV_OPERATION, sizeof(Jux_Operation)},
-        {JUX_TV_CLONEATTROBJ, jux_cloneattrobj_size_(1)}, {JUX_TV_WINDOW, 0}, {0x2899, 0},
+        {JUX_TV_CLONEATTROBJ, jux_cloneattrobj_size_(1)}, {JUX_TV_WINDOW, sizeof(Jux_Window)}, {0x2899, 0},
     };
     for (const Case &c : cases) EXPECT_EQ(jux_class_size_(c.tv), c.size) << std::hex << c.tv;
     EXPECT_EQ(jux::class_name(JUX_TV_FASTTRASH), "FastTrash");

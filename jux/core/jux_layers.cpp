@@ -29,10 +29,22 @@ std::span<const ClassInfo> core_classes() {
     return kClasses;
 }
 
+// The upper layers' init functions and class tables (each in its layer).
+void draw_init();
+std::span<const ClassInfo> draw_classes();
+void event_init();
+std::span<const ClassInfo> event_classes();
+std::span<const ClassInfo> props_classes();
+std::span<const ClassInfo> controls_classes();
+
 std::span<const Layer> library_layers() {
     static constexpr Layer kLayers[] = {
         // The core's bodies stand in its operations' definitions.
         {"core", nullptr, core_classes},
+        {"draw", draw_init, draw_classes},
+        {"event", event_init, event_classes},
+        {"props", nullptr, props_classes},
+        {"controls", nullptr, controls_classes},
     };
     return kLayers;
 }

@@ -407,15 +407,12 @@ TEST_F(StrOpsTest, SetSizeOfAText) {
     EXPECT_EQ(tv_of(part_of(t)), JUX_TV_STR64);
 }
 
-TEST_F(StrOpsTest, GeometryOfAWindowIsRefusedUntilTheWindowLayerAddsIt) {
-    static const Dat_hdl fonts[6] = {};
-    Dat_hdl w = make_window(fonts);
+// The geometry operations serve windows and pixmaps (the window layer's
+// tests show them); a string is refused, a null handle does nothing.
+TEST_F(StrOpsTest, GeometryOfAStringIsRefused) {
     int32_t x = 5, y = 6;
-    EXPECT_EQ(JuxGetSizeXY(w, &x, &y), 0);
-    EXPECT_TRUE(logged("JuxGetSizeXYSupport", "the class 'Window' (0x2804) has no body in this program (its layer is "
-                                              "not built or not started)"));
-    EXPECT_EQ(x, 5);
     EXPECT_EQ(JuxGetSizeXY(make_str(""), &x, &y), 0);
+    EXPECT_EQ(x, 5);
     EXPECT_EQ(JuxGetSizeXY(0, &x, &y), 1);
 }
 

@@ -73,10 +73,14 @@ static int16_t find_pict(Jux_PixMap *p, uint16_t id, int16_t *index, int16_t *fo
         }
     return 1;
 }
-extern "C" int16_t JuxFindPict(Dat_hdl pixmap, uint16_t id, int16_t *index, int16_t *found) {
-    static const Operation<uint16_t, int16_t *, int16_t *> op("JuxFindPict", {
+namespace jux::op {
+Operation<uint16_t, int16_t *, int16_t *> JuxFindPict("JuxFindPict", {
         JUX_TYPED(JUX_TV_PIXMAP, "PixMap", find_pict),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxFindPict(Dat_hdl pixmap, uint16_t id, int16_t *index, int16_t *found) {
+    auto &op = jux::op::JuxFindPict;
     return op(pixmap, id, index, found);
 }
 
@@ -112,12 +116,16 @@ static int16_t from_screen_window(Jux_Window *w, uint16_t id, int16_t l, int16_t
     return 1;
 }
 
-extern "C" int16_t JuxCopyFromScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top,
-                                     int16_t bottom, int16_t *found) {
-    static const Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> op("JuxCopyFromScreen", {
+namespace jux::op {
+Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> JuxCopyFromScreen("JuxCopyFromScreen", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", from_screen_window),
         JUX_TYPED(JUX_TV_PIXMAP, "PixMap", from_screen_pixmap),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxCopyFromScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top,
+                                     int16_t bottom, int16_t *found) {
+    auto &op = jux::op::JuxCopyFromScreen;
     return op(obj, id, left, right, top, bottom, found);
 }
 
@@ -144,12 +152,16 @@ static int16_t to_screen_window(Jux_Window *w, uint16_t id, int16_t l, int16_t r
     return 1;
 }
 
-extern "C" int16_t JuxCopyToScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top,
-                                   int16_t bottom, int16_t *found) {
-    static const Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> op("JuxCopyToScreen", {
+namespace jux::op {
+Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> JuxCopyToScreen("JuxCopyToScreen", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", to_screen_window),
         JUX_TYPED(JUX_TV_PIXMAP, "PixMap", to_screen_pixmap),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxCopyToScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top,
+                                   int16_t bottom, int16_t *found) {
+    auto &op = jux::op::JuxCopyToScreen;
     return op(obj, id, left, right, top, bottom, found);
 }
 
@@ -161,23 +173,35 @@ static int16_t beg_offscreen(Jux_Window *, int16_t *flag) {
     *flag = 0;
     return 1;
 }
+namespace jux::op {
+Operation<int16_t *> JuxBegOffscreen("JuxBegOffscreen", {JUX_TYPED(JUX_TV_WINDOW, "Window", beg_offscreen)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxBegOffscreen(Dat_hdl window, int16_t *flag) {
-    static const Operation<int16_t *> op("JuxBegOffscreen", {JUX_TYPED(JUX_TV_WINDOW, "Window", beg_offscreen)});
+    auto &op = jux::op::JuxBegOffscreen;
     return op(window, flag);
 }
 static int16_t beg_offscreen_rect(Jux_Window *, Jux_bounds, int16_t *flag) {
     *flag = 0;
     return 1;
 }
-extern "C" int16_t JuxBegOffscreenRect(Dat_hdl window, Jux_bounds rect, int16_t *flag) {
-    static const Operation<Jux_bounds, int16_t *> op("JuxBegOffscreenRect", {
+namespace jux::op {
+Operation<Jux_bounds, int16_t *> JuxBegOffscreenRect("JuxBegOffscreenRect", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", beg_offscreen_rect),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxBegOffscreenRect(Dat_hdl window, Jux_bounds rect, int16_t *flag) {
+    auto &op = jux::op::JuxBegOffscreenRect;
     return op(window, rect, flag);
 }
 static int16_t end_offscreen(Jux_Window *) { return 1; }
+namespace jux::op {
+Operation<> JuxEndOffscreen("JuxEndOffscreen", {JUX_TYPED(JUX_TV_WINDOW, "Window", end_offscreen)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxEndOffscreen(Dat_hdl window) {
-    static const Operation<> op("JuxEndOffscreen", {JUX_TYPED(JUX_TV_WINDOW, "Window", end_offscreen)});
+    auto &op = jux::op::JuxEndOffscreen;
     return op(window);
 }
 
@@ -185,16 +209,24 @@ static int16_t set_want(Jux_Widget *g, int16_t flag) {
     g->want_offscreen = flag;
     return 1;
 }
+namespace jux::op {
+Operation<int16_t> JuxSetWantOffscreen("JuxSetWantOffscreen", {JUX_TYPED(JUX_TV_WIDGET, "Widget", set_want)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetWantOffscreen(Dat_hdl obj, int16_t flag) {
-    static const Operation<int16_t> op("JuxSetWantOffscreen", {JUX_TYPED(JUX_TV_WIDGET, "Widget", set_want)});
+    auto &op = jux::op::JuxSetWantOffscreen;
     return op(obj, flag);
 }
 static int16_t set_load(Jux_Widget *g, int16_t flag) {
     g->load_offscreen = flag;
     return 1;
 }
+namespace jux::op {
+Operation<int16_t> JuxSetLoadOffscreen("JuxSetLoadOffscreen", {JUX_TYPED(JUX_TV_WIDGET, "Widget", set_load)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetLoadOffscreen(Dat_hdl obj, int16_t flag) {
-    static const Operation<int16_t> op("JuxSetLoadOffscreen", {JUX_TYPED(JUX_TV_WIDGET, "Widget", set_load)});
+    auto &op = jux::op::JuxSetLoadOffscreen;
     return op(obj, flag);
 }
 static int16_t get_want(Jux_Widget *g, int16_t *flag) {
@@ -206,18 +238,26 @@ static int16_t get_load(Jux_Widget *g, int16_t *flag) {
     return 1;
 }
 static int16_t window_keeps(Jux_Window *, int16_t *) { return 1; }
-extern "C" int16_t JuxGetWantOffscreen(Dat_hdl obj, int16_t *flag) {
-    static const Operation<int16_t *> op("JuxGetWantOffscreen", {
+namespace jux::op {
+Operation<int16_t *> JuxGetWantOffscreen("JuxGetWantOffscreen", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", get_want),
         JUX_TYPED(JUX_TV_WINDOW, "Window", window_keeps),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetWantOffscreen(Dat_hdl obj, int16_t *flag) {
+    auto &op = jux::op::JuxGetWantOffscreen;
     return op(obj, flag);
 }
-extern "C" int16_t JuxGetLoadOffscreen(Dat_hdl obj, int16_t *flag) {
-    static const Operation<int16_t *> op("JuxGetLoadOffscreen", {
+namespace jux::op {
+Operation<int16_t *> JuxGetLoadOffscreen("JuxGetLoadOffscreen", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", get_load),
         JUX_TYPED(JUX_TV_WINDOW, "Window", window_keeps),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetLoadOffscreen(Dat_hdl obj, int16_t *flag) {
+    auto &op = jux::op::JuxGetLoadOffscreen;
     return op(obj, flag);
 }
 

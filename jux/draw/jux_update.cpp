@@ -19,8 +19,12 @@ static int16_t draw_backgrnd(Jux_Window *w, Jux_bounds b) {
     if (saved) JuxSetFgColor(saved);
     return 1;
 }
+namespace jux::op {
+Operation<Jux_bounds> JuxDrawBackgrnd("JuxDrawBackgrnd", {JUX_TYPED(JUX_TV_WINDOW, "Window", draw_backgrnd)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds) {
-    static const Operation<Jux_bounds> op("JuxDrawBackgrnd", {JUX_TYPED(JUX_TV_WINDOW, "Window", draw_backgrnd)});
+    auto &op = jux::op::JuxDrawBackgrnd;
     return op(window, bounds);
 }
 
@@ -108,67 +112,59 @@ static int16_t update_nothing(Jux_objhead *) { return 1; }
 // ---------------------------------------------------------------------
 // The class switch.
 
-struct UpdateBody {
-    uint16_t typeval;
-    const char *name;
-    int16_t (*body)(Dat_hdl self, void *data);
-};
+namespace jux::op {
+// The class switch of JuxUpdate, with the bodies of the classes built so
+// far; the layers of the others add theirs.
+ClassFunction<> JuxUpdateSupport("JuxUpdateSupport", {
+    JUX_TYPED(JUX_TV_WINDOW, "Window", update_window),
+    JUX_TYPED(JUX_TV_WINDOWGROUP, "WindowGroup", update_nothing),
+    JUX_NOT_BUILT(JUX_TV_SCROLLGROUP, "ScrollGroup"),
+    JUX_NOT_BUILT(JUX_TV_MENUBAR, "MenuBar"),
+    JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", update_ctrlgroup),
+    JUX_NOT_BUILT(JUX_TV_RECT, "Rect"),
+    JUX_NOT_BUILT(JUX_TV_CRECT, "CRect"),
+    JUX_NOT_BUILT(JUX_TV_LINE, "Line"),
+    JUX_NOT_BUILT(JUX_TV_CLINE, "CLine"),
+    JUX_NOT_BUILT(JUX_TV_HLINE, "HLine"),
+    JUX_NOT_BUILT(JUX_TV_VLINE, "VLine"),
+    JUX_NOT_BUILT(JUX_TV_BUTTON, "Button"),
+    JUX_NOT_BUILT(JUX_TV_PICTUREBUTTON, "PictureButton"),
+    JUX_NOT_BUILT(JUX_TV_CHECKBOX, "CheckBox"),
+    JUX_NOT_BUILT(JUX_TV_RADIOBUTTON, "RadioButton"),
+    JUX_NOT_BUILT(JUX_TV_PROGRESSBAR, "ProgressBar"),
+    JUX_NOT_BUILT(JUX_TV_LBOXOBJ, "LBoxObj"),
+    JUX_NOT_BUILT(JUX_TV_TEXTFIELD, "TextField"),
+    JUX_NOT_BUILT(JUX_TV_EDITFIELD, "EditField"),
+    JUX_NOT_BUILT(JUX_TV_SCROLLBAR, "ScrollBar"),
+    JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox"),
+    JUX_NOT_BUILT(JUX_TV_LBOXTITLE, "LBoxTitle"),
+    JUX_NOT_BUILT(JUX_TV_POPLBOX, "PopLBox"),
+    JUX_NOT_BUILT(JUX_TV_SPINBUTTON, "SpinButton"),
+    JUX_NOT_BUILT(JUX_TV_NOTEBOOK, "NoteBook"),
+    JUX_NOT_BUILT(JUX_TV_BOOKPAGE, "BookPage"),
+    JUX_NOT_BUILT(JUX_TV_PICTURE, "Picture"),
+    JUX_NOT_BUILT(JUX_TV_USERCTRL, "UserCtrl"),
+});
+}  // namespace jux::op
 
-static const UpdateBody kUpdateBodies[] = {
-    {JUX_TV_WINDOW, "Window", &Typed<update_window>::run},
-    {JUX_TV_WINDOWGROUP, "WindowGroup", &Typed<update_nothing>::run},
-    {JUX_TV_SCROLLGROUP, "ScrollGroup", nullptr},
-    {JUX_TV_MENUBAR, "MenuBar", nullptr},
-    {JUX_TV_CTRLGROUP, "CtrlGroup", &Typed<update_ctrlgroup>::run},
-    {JUX_TV_RECT, "Rect", nullptr},
-    {JUX_TV_CRECT, "CRect", nullptr},
-    {JUX_TV_LINE, "Line", nullptr},
-    {JUX_TV_CLINE, "CLine", nullptr},
-    {JUX_TV_HLINE, "HLine", nullptr},
-    {JUX_TV_VLINE, "VLine", nullptr},
-    {JUX_TV_BUTTON, "Button", nullptr},
-    {JUX_TV_PICTUREBUTTON, "PictureButton", nullptr},
-    {JUX_TV_CHECKBOX, "CheckBox", nullptr},
-    {JUX_TV_RADIOBUTTON, "RadioButton", nullptr},
-    {JUX_TV_PROGRESSBAR, "ProgressBar", nullptr},
-    {JUX_TV_LBOXOBJ, "LBoxObj", nullptr},
-    {JUX_TV_TEXTFIELD, "TextField", nullptr},
-    {JUX_TV_EDITFIELD, "EditField", nullptr},
-    {JUX_TV_SCROLLBAR, "ScrollBar", nullptr},
-    {JUX_TV_LISTBOX, "ListBox", nullptr},
-    {JUX_TV_LBOXTITLE, "LBoxTitle", nullptr},
-    {JUX_TV_POPLBOX, "PopLBox", nullptr},
-    {JUX_TV_SPINBUTTON, "SpinButton", nullptr},
-    {JUX_TV_NOTEBOOK, "NoteBook", nullptr},
-    {JUX_TV_BOOKPAGE, "BookPage", nullptr},
-    {JUX_TV_PICTURE, "Picture", nullptr},
-    {JUX_TV_USERCTRL, "UserCtrl", nullptr},
-};
-
+// The switch: a listed class runs its body (ptr statement, body, "End of
+// Class" trace); 0xFFFF does nothing; any other class is reported.
 static int16_t update_support(Dat_hdl obj) {
+    JUX_NAMED("JuxUpdateSupport");
     void *data = dat__tmp(obj);
-    if (!data) {
-        DBG_CALLERR("JuxUpdateSupport");
-        return 0;
-    }
+    if (!data) JUX_FAIL("bad object");
     uint16_t tv = head(data)->typeval;
     if (tv == JUX_NOCLASS) return 1;
-    for (const UpdateBody &b : kUpdateBodies) {
-        if (b.typeval != tv) continue;
-        void *rec = checked_ptr(obj, b.name, tv, __FILE_NAME__, (int16_t)__LINE__);
-        int16_t ok = rec && (b.body ? b.body(obj, rec) : body_not_here(rec));
-        if (ok && !jux_trace_("End of Class", obj)) {
-            DBG_CALLERR(b.name);
-            ok = 0;
-        }
-        if (!ok) {
-            DBG_CALLERR("JuxUpdateSupport");
-            return 0;
-        }
-        return 1;
+    const auto *e = jux::op::JuxUpdateSupport.find(tv);
+    if (!e) JUX_FAIL("$class missed!");
+    void *rec = checked_ptr(obj, e->classname, tv, __FILE_NAME__, (int16_t)__LINE__);
+    int16_t ok = rec && jux::op::JuxUpdateSupport(rec);
+    if (ok && (jux_trace_on | jux_trace_hook_on) && !jux_trace_("End of Class", obj)) {
+        DBG_CALLERR(e->classname);
+        ok = 0;
     }
-    DBG_SETERR("JuxUpdateSupport", "$class missed!");
-    return 0;
+    if (!ok) DBG_CALLERR("JuxUpdateSupport");
+    return ok;
 }
 
 // The class body between the raised update nesting of the current window
@@ -269,8 +265,8 @@ static int16_t update(Dat_hdl obj) {
     return 1;
 }
 
-extern "C" int16_t JuxUpdate(Dat_hdl obj) {
-    static const SingleOperation<> op(
+namespace jux::op {
+SingleOperation<> JuxUpdate(
         "JuxUpdate",
         {JUX_TV_WINDOW,       JUX_TV_WINDOWGROUP, JUX_TV_SCROLLGROUP,  JUX_TV_MENUBAR,     JUX_TV_CTRLGROUP,
          JUX_TV_RECT,         JUX_TV_CRECT,       JUX_TV_LINE,         JUX_TV_CLINE,       JUX_TV_HLINE,
@@ -278,6 +274,10 @@ extern "C" int16_t JuxUpdate(Dat_hdl obj) {
          JUX_TV_PROGRESSBAR,  JUX_TV_LBOXOBJ,     JUX_TV_TEXTFIELD,    JUX_TV_EDITFIELD,   JUX_TV_SCROLLBAR,
          JUX_TV_LISTBOX,      JUX_TV_LBOXTITLE,   JUX_TV_POPLBOX,      JUX_TV_SPINBUTTON,  JUX_TV_NOTEBOOK,
          JUX_TV_BOOKPAGE,     JUX_TV_PICTURE,     JUX_TV_USERCTRL},
-        update);
+        common<update>());
+}  // namespace jux::op
+
+extern "C" int16_t JuxUpdate(Dat_hdl obj) {
+    auto &op = jux::op::JuxUpdate;
     return op(obj);
 }

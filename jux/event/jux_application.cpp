@@ -107,8 +107,8 @@ extern "C" Dat_hdl _N_Application(Dat_hdl hdl, Dat_hdl owner, uint8_t look, cons
     Dat_hdl doc = a->document, fs = a->file_spec;
     APP_STEP(a->window_group = make_obj<Jux_WindowGroup>(
                  "_N_Application", [&](Dat_hdl h) { return _N_WindowGroup(h, doc, fs, "", 0, 0); }));
-    APP_STEP(a->name = make_string(100, name ? name : "", hdl, "_N_Application"));
-    APP_STEP(a->version = make_string(32, version ? version : "", hdl, "_N_Application"));
+    APP_STEP(a->name = make_string(100, name ? name : "", hdl));
+    APP_STEP(a->version = make_string(32, version ? version : "", hdl));
     a->screen_buffer.window = 0;
     APP_STEP(a->trash = make_obj<Jux_Trash>("_N_Application", [](Dat_hdl h) { return _N_Trash(h, 0, 0); }));
     APP_STEP(a->pipe = make_obj<Jux_Pipe>("_N_Application", [](Dat_hdl h) { return _N_Pipe(h, 1); }));

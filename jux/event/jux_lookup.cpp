@@ -11,10 +11,14 @@ static int16_t hit_widget(Jux_Widget *g, int16_t x, int16_t y, int16_t *hit) {
            y <= g->bounds.bottom;
     return 1;
 }
-extern "C" int16_t JuxHit(Dat_hdl obj, int16_t x, int16_t y, int16_t *hit) {
-    static const Operation<int16_t, int16_t, int16_t *> op("JuxHit", {
+namespace jux::op {
+Operation<int16_t, int16_t, int16_t *> JuxHit("JuxHit", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", hit_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxHit(Dat_hdl obj, int16_t x, int16_t y, int16_t *hit) {
+    auto &op = jux::op::JuxHit;
     return op.run(obj, [&] { *hit = 0; }, x, y, hit);
 }
 
@@ -56,8 +60,12 @@ static int16_t activate(Jux_Window *w) {
     JUX_STEP("JuxActivate", JuxMsgUpdate(self(w)));
     return 1;
 }
+namespace jux::op {
+Operation<> JuxActivate("JuxActivate", {JUX_TYPED(JUX_TV_WINDOW, "Window", activate)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxActivate(Dat_hdl window) {
-    static const Operation<> op("JuxActivate", {JUX_TYPED(JUX_TV_WINDOW, "Window", activate)});
+    auto &op = jux::op::JuxActivate;
     return op(window);
 }
 
@@ -103,12 +111,16 @@ static int16_t win_application(Jux_Application *a, Jux_winrun **out) {
     *out = &g_blank_run;
     return 1;
 }
-extern "C" int16_t JuxWin(Dat_hdl obj, Jux_winrun **out) {
-    static const Operation<Jux_winrun **> op("JuxWin", {
+namespace jux::op {
+Operation<Jux_winrun **> JuxWin("JuxWin", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", win_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", win_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", win_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxWin(Dat_hdl obj, Jux_winrun **out) {
+    auto &op = jux::op::JuxWin;
     return op(obj, out);
 }
 

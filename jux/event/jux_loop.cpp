@@ -91,12 +91,11 @@ static int16_t start_application(Jux_Application *) {
     return 1;
 }
 
-extern "C" int16_t JuxStart(Dat_hdl application) {
-    static const jux::Operation<> op("JuxStart", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", start_application),
-    });
-    return op(application);
-}
+namespace jux::op {
+Operation<> JuxStart("JuxStart", {JUX_TYPED(JUX_TV_APPLICATION, "Application", start_application)});
+}  // namespace jux::op
+
+extern "C" int16_t JuxStart(Dat_hdl application) { return jux::op::JuxStart(application); }
 
 // Empties the window's Pipe part, oldest record first.  A record whose
 // operation fails or is unknown ends the run; the records behind it stay

@@ -73,11 +73,15 @@ static int16_t msg_control(Jux_Window *w, Dat_hdl control, const char *symbol, c
     return 1;
 }
 
-extern "C" int16_t JuxMsgControl(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event,
-                                 int32_t value1, int32_t value2) {
-    static const Operation<Dat_hdl, const char *, const char *, int32_t, int32_t> op("JuxMsgControl", {
+namespace jux::op {
+Operation<Dat_hdl, const char *, const char *, int32_t, int32_t> JuxMsgControl("JuxMsgControl", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_control),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxMsgControl(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event,
+                                 int32_t value1, int32_t value2) {
+    auto &op = jux::op::JuxMsgControl;
     return op(window, control, symbol, event, value1, value2);
 }
 
@@ -85,8 +89,12 @@ static int16_t msg_mouse(Jux_Window *w, Dat_hdl control, int32_t x, int32_t y) {
     JUX_STEP("Window", JuxMsgMouse_(self(w), control, x, y));
     return 1;
 }
+namespace jux::op {
+Operation<Dat_hdl, int32_t, int32_t> JuxMsgMouse("JuxMsgMouse", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mouse)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxMsgMouse(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
-    static const Operation<Dat_hdl, int32_t, int32_t> op("JuxMsgMouse", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mouse)});
+    auto &op = jux::op::JuxMsgMouse;
     return op(window, control, x, y);
 }
 
@@ -111,10 +119,14 @@ static int16_t msg_mousemove(Jux_Window *w, Dat_hdl control, int32_t x, int32_t 
     JUX_STEP("Window", JuxSetCursor(me, hit && own_class(control) == JUX_TV_TEXTFIELD ? "IBeam" : "Arrow"));
     return 1;
 }
-extern "C" int16_t JuxMsgMouseMove(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
-    static const Operation<Dat_hdl, int32_t, int32_t> op("JuxMsgMouseMove", {
+namespace jux::op {
+Operation<Dat_hdl, int32_t, int32_t> JuxMsgMouseMove("JuxMsgMouseMove", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousemove),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxMsgMouseMove(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
+    auto &op = jux::op::JuxMsgMouseMove;
     return op(window, control, x, y);
 }
 
@@ -130,8 +142,12 @@ static int16_t set_cursor(Jux_Window *, const char *name) {
     if (c != win::GetCursor()) win::SetCursor(c);
     return 1;
 }
+namespace jux::op {
+Operation<const char *> JuxSetCursor("JuxSetCursor", {JUX_TYPED(JUX_TV_WINDOW, "Window", set_cursor)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetCursor(Dat_hdl window, const char *name) {
-    static const Operation<const char *> op("JuxSetCursor", {JUX_TYPED(JUX_TV_WINDOW, "Window", set_cursor)});
+    auto &op = jux::op::JuxSetCursor;
     return op(window, name);
 }
 
@@ -151,8 +167,12 @@ static int16_t msg_update(Jux_Window *w) {
     JUX_STEP("Window", JuxUpdate(self(w)));
     return 1;
 }
+namespace jux::op {
+Operation<> JuxMsgUpdate("JuxMsgUpdate", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_update)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxMsgUpdate(Dat_hdl window) {
-    static const Operation<> op("JuxMsgUpdate", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_update)});
+    auto &op = jux::op::JuxMsgUpdate;
     return op(window);
 }
 
@@ -160,8 +180,12 @@ static int16_t msg_activate(Jux_Window *w, int16_t active) {
     JUX_STEP("Window", JuxMsgActivate_(self(w), active));
     return 1;
 }
+namespace jux::op {
+Operation<int16_t> JuxMsgActivate("JuxMsgActivate", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_activate)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxMsgActivate(Dat_hdl window, int16_t active) {
-    static const Operation<int16_t> op("JuxMsgActivate", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_activate)});
+    auto &op = jux::op::JuxMsgActivate;
     return op(window, active);
 }
 
@@ -186,8 +210,12 @@ static int16_t msg_resize(Jux_Window *w) {
     JUX_STEP("Window", JuxValidWindow_(me));
     return 1;
 }
+namespace jux::op {
+Operation<> JuxMsgResize("JuxMsgResize", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_resize)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxMsgResize(Dat_hdl window) {
-    static const Operation<> op("JuxMsgResize", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_resize)});
+    auto &op = jux::op::JuxMsgResize;
     return op(window);
 }
 
@@ -195,10 +223,14 @@ static int16_t msg_dblclick(Jux_Window *w, Dat_hdl control, int32_t v1, int32_t 
     JUX_STEP("Window", JuxMsgDblClick_(self(w), control, v1, v2));
     return 1;
 }
-extern "C" int16_t JuxMsgDblClick(Dat_hdl window, Dat_hdl control, int32_t value1, int32_t value2) {
-    static const Operation<Dat_hdl, int32_t, int32_t> op("JuxMsgDblClick", {
+namespace jux::op {
+Operation<Dat_hdl, int32_t, int32_t> JuxMsgDblClick("JuxMsgDblClick", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_dblclick),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxMsgDblClick(Dat_hdl window, Dat_hdl control, int32_t value1, int32_t value2) {
+    auto &op = jux::op::JuxMsgDblClick;
     return op(window, control, value1, value2);
 }
 
@@ -221,8 +253,12 @@ static int16_t msg_timer(Jux_Window *w, int32_t id) {
     JUX_STEP("Window", JuxMsgTimer_(self(w), found, t->name, id));
     return 1;
 }
+namespace jux::op {
+Operation<int32_t> JuxMsgTimer("JuxMsgTimer", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_timer)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxMsgTimer(Dat_hdl window, int32_t id) {
-    static const Operation<int32_t> op("JuxMsgTimer", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_timer)});
+    auto &op = jux::op::JuxMsgTimer;
     return op(window, id);
 }
 
@@ -247,10 +283,14 @@ static int16_t msg_draw(Jux_Window *w, Dat_hdl control, Jux_bounds b, int16_t st
     JUX_STEP("Window", JuxValidWindow_(self(w)));
     return 1;
 }
-extern "C" int16_t JuxMsgDraw(Dat_hdl window, Dat_hdl control, Jux_bounds bounds, int16_t user_state) {
-    static const Operation<Dat_hdl, Jux_bounds, int16_t> op("JuxMsgDraw", {
+namespace jux::op {
+Operation<Dat_hdl, Jux_bounds, int16_t> JuxMsgDraw("JuxMsgDraw", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_draw),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxMsgDraw(Dat_hdl window, Dat_hdl control, Jux_bounds bounds, int16_t user_state) {
+    auto &op = jux::op::JuxMsgDraw;
     return op(window, control, bounds, user_state);
 }
 
@@ -263,11 +303,15 @@ static int16_t msg_statechanged(Jux_Window *w, Dat_hdl control, int32_t kind, in
     JUX_STEP("Window", JuxMsgStateChanged_(self(w), control, kind, value, state));
     return 1;
 }
-extern "C" int16_t JuxMsgStateChanged(Dat_hdl window, Dat_hdl control, int32_t kind, int16_t value,
-                                      int16_t user_state) {
-    static const Operation<Dat_hdl, int32_t, int16_t, int16_t> op("JuxMsgStateChanged", {
+namespace jux::op {
+Operation<Dat_hdl, int32_t, int16_t, int16_t> JuxMsgStateChanged("JuxMsgStateChanged", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_statechanged),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxMsgStateChanged(Dat_hdl window, Dat_hdl control, int32_t kind, int16_t value,
+                                      int16_t user_state) {
+    auto &op = jux::op::JuxMsgStateChanged;
     return op(window, control, kind, value, user_state);
 }
 
@@ -280,9 +324,13 @@ static int16_t msg_mousedrag(Jux_Window *w, Dat_hdl control, int16_t state, int1
     JUX_STEP("Window", JuxMsgMouseDrag_(self(w), control, state, now, before, x, y, a, b));
     return 1;
 }
+namespace jux::op {
+Operation<Dat_hdl, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t> JuxMsgMouseDrag(
+        "JuxMsgMouseDrag", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousedrag)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxMsgMouseDrag(Dat_hdl window, Dat_hdl control, int16_t user_state, int16_t hit_now,
                                    int16_t hit_before, int16_t x, int16_t y, int16_t a, int16_t b) {
-    static const Operation<Dat_hdl, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t> op(
-        "JuxMsgMouseDrag", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousedrag)});
+    auto &op = jux::op::JuxMsgMouseDrag;
     return op(window, control, user_state, hit_now, hit_before, x, y, a, b);
 }

@@ -23,11 +23,15 @@ static int16_t create_symbol(Jux_Application *, const char *name, const char *in
     return 1;
 }
 
-extern "C" int16_t JuxCreateSymbol(Dat_hdl application, const char *name, const char *info, Dat_hdl named,
-                                   Dat_hdl *out) {
-    static const Operation<const char *, const char *, Dat_hdl, Dat_hdl *> op("JuxCreateSymbol", {
+namespace jux::op {
+Operation<const char *, const char *, Dat_hdl, Dat_hdl *> JuxCreateSymbol("JuxCreateSymbol", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", create_symbol),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxCreateSymbol(Dat_hdl application, const char *name, const char *info, Dat_hdl named,
+                                   Dat_hdl *out) {
+    auto &op = jux::op::JuxCreateSymbol;
     return op(application, name, info, named, out);
 }
 
@@ -80,11 +84,15 @@ static int16_t find_symbol_window(Jux_Window *w, const char *name, Dat_hdl *out)
     });
 }
 
-extern "C" int16_t JuxFindSymbol(Dat_hdl obj, const char *name, Dat_hdl *out) {
-    static const Operation<const char *, Dat_hdl *> op("JuxFindSymbol", {
+namespace jux::op {
+Operation<const char *, Dat_hdl *> JuxFindSymbol("JuxFindSymbol", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", find_symbol_app),
         JUX_TYPED(JUX_TV_WINDOW, "Window", find_symbol_window),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxFindSymbol(Dat_hdl obj, const char *name, Dat_hdl *out) {
+    auto &op = jux::op::JuxFindSymbol;
     return op.run(obj, [&] { *out = 0; }, name ? name : "", out);
 }
 
@@ -96,11 +104,15 @@ static int16_t symbol_widget(Jux_Widget *g, Dat_hdl *out) {
     *out = g->symbol;
     return 1;
 }
-extern "C" int16_t JuxGetSymbol(Dat_hdl obj, Dat_hdl *out) {
-    static const Operation<Dat_hdl *> op("JuxGetSymbol", {
+namespace jux::op {
+Operation<Dat_hdl *> JuxGetSymbol("JuxGetSymbol", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", symbol_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", symbol_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetSymbol(Dat_hdl obj, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetSymbol;
     return op(obj, out);
 }
 
@@ -113,11 +125,15 @@ static int16_t ident_widget(Jux_Widget *g, char *out) {
     JUX_STEP("Widget", JuxGetIdent(g->symbol, out));
     return 1;
 }
-extern "C" int16_t JuxGetIdent(Dat_hdl obj, char *out) {
-    static const Operation<char *> op("JuxGetIdent", {
+namespace jux::op {
+Operation<char *> JuxGetIdent("JuxGetIdent", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", ident_widget),
         JUX_TYPED(JUX_TV_SYMBOL, "Symbol", ident_symbol),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetIdent(Dat_hdl obj, char *out) {
+    auto &op = jux::op::JuxGetIdent;
     return op(obj, out);
 }
 
@@ -125,16 +141,24 @@ static int16_t get_info(Jux_Symbol *s, char *out) {
     copy_text(out, s->info_text, 32);
     return 1;
 }
+namespace jux::op {
+Operation<char *> JuxGetInfoText("JuxGetInfoText", {JUX_TYPED(JUX_TV_SYMBOL, "Symbol", get_info)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetInfoText(Dat_hdl symbol, char *out) {
-    static const Operation<char *> op("JuxGetInfoText", {JUX_TYPED(JUX_TV_SYMBOL, "Symbol", get_info)});
+    auto &op = jux::op::JuxGetInfoText;
     return op(symbol, out);
 }
 static int16_t set_info(Jux_Symbol *s, const char *text) {
     copy_text(s->info_text, text, 32);
     return 1;
 }
+namespace jux::op {
+Operation<const char *> JuxSetInfoText("JuxSetInfoText", {JUX_TYPED(JUX_TV_SYMBOL, "Symbol", set_info)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetInfoText(Dat_hdl symbol, const char *text) {
-    static const Operation<const char *> op("JuxSetInfoText", {JUX_TYPED(JUX_TV_SYMBOL, "Symbol", set_info)});
+    auto &op = jux::op::JuxSetInfoText;
     return op(symbol, text);
 }
 
@@ -229,11 +253,15 @@ static int16_t focus_application(Jux_Application *a, Dat_hdl control) {
     return 1;
 }
 
-extern "C" int16_t JuxSetFocus(Dat_hdl obj, Dat_hdl control) {
-    static const Operation<Dat_hdl> op("JuxSetFocus", {
+namespace jux::op {
+Operation<Dat_hdl> JuxSetFocus("JuxSetFocus", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", focus_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", focus_window),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetFocus(Dat_hdl obj, Dat_hdl control) {
+    auto &op = jux::op::JuxSetFocus;
     // A control that never takes the focus from a click (a no-focus
     // control) leaves everything as it is.
     if (control) {
@@ -256,10 +284,14 @@ static int16_t get_focus_window(Jux_Window *w, Dat_hdl *out) {
     *out = w->focused;
     return 1;
 }
-extern "C" int16_t JuxGetFocus(Dat_hdl obj, Dat_hdl *out) {
-    static const Operation<Dat_hdl *> op("JuxGetFocus", {
+namespace jux::op {
+Operation<Dat_hdl *> JuxGetFocus("JuxGetFocus", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", get_focus_app),
         JUX_TYPED(JUX_TV_WINDOW, "Window", get_focus_window),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetFocus(Dat_hdl obj, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetFocus;
     return op(obj, out);
 }

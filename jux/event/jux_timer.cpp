@@ -94,8 +94,12 @@ static int16_t kill_timer(Dat_hdl window, const char *name) {
     if (t) JUX_STEP("JuxKillTimer", jux_free_(t));
     return 1;
 }
+namespace jux::op {
+SingleOperation<const char *> JuxKillTimer("JuxKillTimer", {JUX_TV_WINDOW}, common<kill_timer>());
+}  // namespace jux::op
+
 extern "C" int16_t JuxKillTimer(Dat_hdl window, const char *name) {
-    static const SingleOperation<const char *> op("JuxKillTimer", {JUX_TV_WINDOW}, kill_timer);
+    auto &op = jux::op::JuxKillTimer;
     return op(window, name);
 }
 
@@ -103,8 +107,12 @@ static int16_t get_timer(Dat_hdl window, const char *name, Dat_hdl *out) {
     JUX_STEP("JuxGetTimer", first_timer(window, name ? name : "", out, "JuxGetTimer"));
     return 1;
 }
+namespace jux::op {
+SingleOperation<const char *, Dat_hdl *> JuxGetTimer("JuxGetTimer", {JUX_TV_WINDOW}, common<get_timer>());
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetTimer(Dat_hdl window, const char *name, Dat_hdl *out) {
-    static const SingleOperation<const char *, Dat_hdl *> op("JuxGetTimer", {JUX_TV_WINDOW}, get_timer);
+    auto &op = jux::op::JuxGetTimer;
     return op(window, name, out);
 }
 

@@ -252,12 +252,20 @@ static int16_t refresh(Jux_CtrlGroup *g, int16_t restrict_tabs) {
 static int16_t refresh_plain(Jux_CtrlGroup *g) { return refresh(g, 0); }
 static int16_t refresh_tabs(Jux_CtrlGroup *g) { return refresh(g, 1); }
 
+namespace jux::op {
+Operation<> JuxRefresh("JuxRefresh", {JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", refresh_plain)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxRefresh(Dat_hdl group) {
-    static const Operation<> op("JuxRefresh", {JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", refresh_plain)});
+    auto &op = jux::op::JuxRefresh;
     return op(group);
 }
+namespace jux::op {
+Operation<> JuxRefreshMacBookP("JuxRefreshMacBookP", {JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", refresh_tabs)});
+}  // namespace jux::op
+
 extern "C" int16_t JuxRefreshMacBookP(Dat_hdl group) {
-    static const Operation<> op("JuxRefreshMacBookP", {JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", refresh_tabs)});
+    auto &op = jux::op::JuxRefreshMacBookP;
     return op(group);
 }
 
@@ -265,16 +273,24 @@ static int16_t set_mode(Jux_Widget *g, int16_t mode) {
     g->mode = mode;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetMode("JuxSetMode", {JUX_TV_WIDGET}, JUX_SINGLE(set_mode));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetMode(Dat_hdl obj, int16_t mode) {
-    static const SingleOperation<int16_t> op("JuxSetMode", {JUX_TV_WIDGET}, JUX_SINGLE(set_mode));
+    auto &op = jux::op::JuxSetMode;
     return op(obj, mode);
 }
 static int16_t get_mode(Jux_Widget *g, int16_t *out) {
     *out = g->mode;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetMode("JuxGetMode", {JUX_TV_WIDGET}, JUX_SINGLE(get_mode));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetMode(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetMode", {JUX_TV_WIDGET}, JUX_SINGLE(get_mode));
+    auto &op = jux::op::JuxGetMode;
     return op(obj, out);
 }
 

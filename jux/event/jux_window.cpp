@@ -219,12 +219,6 @@ extern "C" int16_t jux_new_window_postinit_(Dat_hdl window) {
     return 1;
 }
 
-// Font 1 to 6 of a Window's record.
-extern "C" Dat_hdl jux_window_font_(void *window_data, int16_t number) {
-    if (!window_data || number < 1 || number > 6) return 0;
-    return static_cast<Jux_Window *>(window_data)->fonts[number - 1];
-}
-
 #define FREEW_STEP(expr) JUX_STEP("_F_Window", expr)
 
 extern "C" int16_t _F_Window(void *data) {

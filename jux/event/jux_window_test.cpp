@@ -236,3 +236,33 @@ TEST_F(Window, ANewWindowShowsItsBackground) {
     EXPECT_EQ(screen_at(w, 10, 10), 0xFFFFC4u);
     EXPECT_EQ(pixmap_at(w, 10, 10), 0xFFFFC4u);
 }
+
+// A Window's sizes: its client size, its client rectangle, and a move to
+// a rectangle that tells the application to lay the window out.
+TEST_F(Window, SizesOfAWindowAndTheScreen) {
+    Dat_hdl w = make_window("ID-Main", 8, 40, 440, 40, 340);
+    pump();
+    win::RECT cr;
+    win::GetClientRect(rec(w)->hwnd, &cr);
+    int32_t x = 0, y = 0;
+    ASSERT_EQ(JuxGetSizeXY(w, &x, &y), 1);
+    EXPECT_EQ(x, cr.right + 1);
+    EXPECT_EQ(y, cr.bottom + 1);
+    Jux_bounds b = {};
+    ASSERT_EQ(JuxGetSizeEff(w, &b), 1);
+    EXPECT_EQ(b.right, cr.right);
+    ASSERT_EQ(JuxGetSizeEff(jux_application.data->screen, &b), 1);
+    EXPECT_EQ(b.right, 640);
+    EXPECT_EQ(b.bottom, 480);
+    g_hooks.clear();
+    ASSERT_EQ(JuxSetSizeRect(w, {20, 320, 30, 230}), 1);
+    win::RECT wr;
+    win::GetWindowRect(rec(w)->hwnd, &wr);
+    EXPECT_EQ(wr.left, 20);
+    EXPECT_EQ(wr.right - wr.left, 300);
+    EXPECT_EQ(wr.bottom - wr.top, 200);
+    EXPECT_THAT(g_hooks, ::testing::Contains("resize 1"));
+    auto *pm = static_cast<Jux_PixMap *>(dat__tmp(rec(w)->pixmap));
+    ASSERT_EQ(JuxGetSizeXY(rec(w)->pixmap, &x, &y), 1);
+    EXPECT_EQ(x, pm->pixmap.width);
+}

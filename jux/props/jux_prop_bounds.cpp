@@ -47,8 +47,8 @@ static int16_t bounds_text(Jux_Text *t, Jux_bounds *out) {
     return 1;
 }
 
-extern "C" int16_t JuxGetBounds(Dat_hdl obj, Jux_bounds *out) {
-    static const Operation<Jux_bounds *> op("JuxGetBounds", {
+namespace jux::op {
+Operation<Jux_bounds *> JuxGetBounds("JuxGetBounds", {
         JUX_TYPED(JUX_TV_PIXMAP, "PixMap", bounds_pixmap),
         JUX_TYPED(JUX_TV_WINDOW, "Window", bounds_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", bounds_widget),
@@ -56,6 +56,10 @@ extern "C" int16_t JuxGetBounds(Dat_hdl obj, Jux_bounds *out) {
         JUX_NOT_BUILT(JUX_TV_POPLBOX, "PopLBox"),
         JUX_NOT_BUILT(JUX_TV_LBOXOBJ, "LBoxObj"),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetBounds(Dat_hdl obj, Jux_bounds *out) {
+    auto &op = jux::op::JuxGetBounds;
     return op(obj, out);
 }
 
@@ -66,9 +70,13 @@ static int16_t set_update_bounds(Jux_Widget *g, Jux_bounds b) {
     return 1;
 }
 
-extern "C" int16_t JuxSetBoundsUpdate(Dat_hdl obj, Jux_bounds b) {
-    static const SingleOperation<Jux_bounds> op("JuxSetBoundsUpdate", {JUX_TV_WIDGET},
+namespace jux::op {
+SingleOperation<Jux_bounds> JuxSetBoundsUpdate("JuxSetBoundsUpdate", {JUX_TV_WIDGET},
                                                 JUX_SINGLE(set_update_bounds));
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetBoundsUpdate(Dat_hdl obj, Jux_bounds b) {
+    auto &op = jux::op::JuxSetBoundsUpdate;
     return op(obj, b);
 }
 
@@ -76,9 +84,13 @@ static int16_t get_update_bounds(Jux_Widget *g, Jux_bounds *out) {
     *out = g->update_bounds;
     return 1;
 }
-extern "C" int16_t JuxGetBoundsUpdate(Dat_hdl obj, Jux_bounds *out) {
-    static const SingleOperation<Jux_bounds *> op("JuxGetBoundsUpdate", {JUX_TV_WIDGET},
+namespace jux::op {
+SingleOperation<Jux_bounds *> JuxGetBoundsUpdate("JuxGetBoundsUpdate", {JUX_TV_WIDGET},
                                                   JUX_SINGLE(get_update_bounds));
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetBoundsUpdate(Dat_hdl obj, Jux_bounds *out) {
+    auto &op = jux::op::JuxGetBoundsUpdate;
     return op(obj, out);
 }
 
@@ -91,13 +103,17 @@ static int16_t set_bounds_widget(Jux_Widget *g, Jux_bounds b) {
 // JuxSetBounds: after the selection the update bounds keep their margins
 // around the new bounds, then the class body moves the object.  Negative
 // left and top become 0 for both.
-extern "C" int16_t JuxSetBounds(Dat_hdl obj, Jux_bounds b) {
-    static const Operation<Jux_bounds> op("JuxSetBounds", {
+namespace jux::op {
+Operation<Jux_bounds> JuxSetBounds("JuxSetBounds", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", set_bounds_widget),
         JUX_NOT_BUILT(JUX_TV_SCROLLBAR, "ScrollBar"),
         JUX_NOT_BUILT(JUX_TV_EDITFIELD, "EditField"),
         JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox"),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetBounds(Dat_hdl obj, Jux_bounds b) {
+    auto &op = jux::op::JuxSetBounds;
     Jux_bounds nb = b;
     if (nb.left < 0) nb.left = 0;
     if (nb.top < 0) nb.top = 0;
@@ -126,11 +142,15 @@ static int16_t noupd_listbox(Jux_ListBox *, Jux_bounds) {
     return 0;
 }
 
-extern "C" int16_t JuxSetBoundsNoUpd(Dat_hdl obj, Jux_bounds b) {
-    static const Operation<Jux_bounds> op("JuxSetBoundsNoUpd", {
+namespace jux::op {
+Operation<Jux_bounds> JuxSetBoundsNoUpd("JuxSetBoundsNoUpd", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", noupd_widget),
         JUX_TYPED(JUX_TV_LISTBOX, "ListBox", noupd_listbox),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetBoundsNoUpd(Dat_hdl obj, Jux_bounds b) {
+    auto &op = jux::op::JuxSetBoundsNoUpd;
     return op(obj, b);
 }
 
@@ -139,8 +159,12 @@ static int16_t min_size(Jux_Window *w, int32_t width, int32_t height) {
     w->min_height = (int16_t)height;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int32_t, int32_t> JuxSetMinSize("JuxSetMinSize", {JUX_TV_WINDOW}, JUX_SINGLE(min_size));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetMinSize(Dat_hdl window, int32_t width, int32_t height) {
-    static const SingleOperation<int32_t, int32_t> op("JuxSetMinSize", {JUX_TV_WINDOW}, JUX_SINGLE(min_size));
+    auto &op = jux::op::JuxSetMinSize;
     return op(window, width, height);
 }
 
@@ -149,11 +173,15 @@ static int16_t max_size_window(Jux_Window *w, int32_t a, int32_t b) {
     w->max_height = (int16_t)b;
     return 1;
 }
-extern "C" int16_t JuxSetMaxSize(Dat_hdl obj, int32_t a, int32_t b) {
-    static const Operation<int32_t, int32_t> op("JuxSetMaxSize", {
+namespace jux::op {
+Operation<int32_t, int32_t> JuxSetMaxSize("JuxSetMaxSize", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", max_size_window),
         JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox"),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetMaxSize(Dat_hdl obj, int32_t a, int32_t b) {
+    auto &op = jux::op::JuxSetMaxSize;
     return op(obj, a, b);
 }
 
@@ -162,11 +190,15 @@ static int16_t get_max_size_window(Jux_Window *w, int32_t *a, int32_t *b) {
     *b = w->max_height;
     return 1;
 }
-extern "C" int16_t JuxGetMaxSize(Dat_hdl obj, int32_t *a, int32_t *b) {
-    static const Operation<int32_t *, int32_t *> op("JuxGetMaxSize", {
+namespace jux::op {
+Operation<int32_t *, int32_t *> JuxGetMaxSize("JuxGetMaxSize", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", get_max_size_window),
         JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox"),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetMaxSize(Dat_hdl obj, int32_t *a, int32_t *b) {
+    auto &op = jux::op::JuxGetMaxSize;
     return op.run(obj, [&] { *a = *b = 0; }, a, b);
 }
 
@@ -174,15 +206,23 @@ static int16_t get_priority(Jux_Widget *g, int16_t *out) {
     *out = g->upd_priority;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetUpdPriority("JuxGetUpdPriority", {JUX_TV_WIDGET}, JUX_SINGLE(get_priority));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetUpdPriority(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetUpdPriority", {JUX_TV_WIDGET}, JUX_SINGLE(get_priority));
+    auto &op = jux::op::JuxGetUpdPriority;
     return op(obj, out);
 }
 static int16_t set_priority(Jux_Widget *g, int16_t p) {
     g->upd_priority = p;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetUpdPriority("JuxSetUpdPriority", {JUX_TV_WIDGET}, JUX_SINGLE(set_priority));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetUpdPriority(Dat_hdl obj, int16_t p) {
-    static const SingleOperation<int16_t> op("JuxSetUpdPriority", {JUX_TV_WIDGET}, JUX_SINGLE(set_priority));
+    auto &op = jux::op::JuxSetUpdPriority;
     return op(obj, p);
 }

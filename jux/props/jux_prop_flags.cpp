@@ -31,8 +31,8 @@ static int16_t dimmed_item(Jux_MenuItem *m, int16_t *out) {
     return 1;
 }
 
-extern "C" int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out) {
-    static const Operation<int16_t *> op("JuxGetDimmed", {
+namespace jux::op {
+Operation<int16_t *> JuxGetDimmed("JuxGetDimmed", {
         JUX_TYPED(JUX_TV_WIDGET, "Widget", dimmed_widget),
         JUX_TYPED(JUX_TV_TEXT, "Text", dimmed_text),
         JUX_TYPED(JUX_TV_LBOXOBJ, "LBoxObj", dimmed_cell),
@@ -40,6 +40,10 @@ extern "C" int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out) {
         JUX_TYPED(JUX_TV_MENU, "Menu", dimmed_menu),
         JUX_TYPED(JUX_TV_MENUITEM, "MenuItem", dimmed_item),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out) {
+    auto &op = jux::op::JuxGetDimmed;
     return op.run(obj, [&] { *out = 0; }, out);
 }
 
@@ -59,12 +63,16 @@ static int16_t set_look_widget(Jux_Widget *g, uint8_t look) {
     return 1;
 }
 
-extern "C" int16_t JuxSetLook(Dat_hdl obj, uint8_t look) {
-    static const Operation<uint8_t> op("JuxSetLook", {
+namespace jux::op {
+Operation<uint8_t> JuxSetLook("JuxSetLook", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", set_look_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", set_look_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", set_look_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetLook(Dat_hdl obj, uint8_t look) {
+    auto &op = jux::op::JuxSetLook;
     return op(obj, look);
 }
 
@@ -98,14 +106,18 @@ static int16_t look_cell(Jux_LBoxObj *, uint8_t *out) {
     return 1;
 }
 
-extern "C" int16_t JuxGetLook(Dat_hdl obj, uint8_t *out) {
-    static const Operation<uint8_t *> op("JuxGetLook", {
+namespace jux::op {
+Operation<uint8_t *> JuxGetLook("JuxGetLook", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", look_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", look_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", look_widget),
         JUX_TYPED(JUX_TV_TEXT, "Text", look_text),
         JUX_TYPED(JUX_TV_LBOXOBJ, "LBoxObj", look_cell),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetLook(Dat_hdl obj, uint8_t *out) {
+    auto &op = jux::op::JuxGetLook;
     return op(obj, out);
 }
 
@@ -116,16 +128,24 @@ static int16_t get_getfocus(Jux_Widget *g, int16_t *out) {
     *out = g->get_focus;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetGetFocus("JuxGetGetFocus", {JUX_TV_WIDGET}, JUX_SINGLE(get_getfocus));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetGetFocus(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetGetFocus", {JUX_TV_WIDGET}, JUX_SINGLE(get_getfocus));
+    auto &op = jux::op::JuxGetGetFocus;
     return op(obj, out);
 }
 static int16_t get_setfocus(Jux_Widget *g, int16_t *out) {
     *out = g->set_focus;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetSetFocus("JuxGetSetFocus", {JUX_TV_WIDGET}, JUX_SINGLE(get_setfocus));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetSetFocus(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetSetFocus", {JUX_TV_WIDGET}, JUX_SINGLE(get_setfocus));
+    auto &op = jux::op::JuxGetSetFocus;
     return op(obj, out);
 }
 // The window's no-focus list holds the Widget parts of the controls whose
@@ -144,8 +164,12 @@ static int16_t set_setfocus(Jux_Widget *g, int16_t flag) {
     if (!flag && !in) JUX_STEP("JuxSetSetFocus", obj_objsapp_(w->nofocus, self(g)));
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetSetFocus("JuxSetSetFocus", {JUX_TV_WIDGET}, JUX_SINGLE(set_setfocus));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetSetFocus(Dat_hdl obj, int16_t flag) {
-    static const SingleOperation<int16_t> op("JuxSetSetFocus", {JUX_TV_WIDGET}, JUX_SINGLE(set_setfocus));
+    auto &op = jux::op::JuxSetSetFocus;
     return op(obj, flag);
 }
 
@@ -153,16 +177,24 @@ static int16_t get_state(Jux_Widget *g, uint8_t *out) {
     *out = g->state;
     return 1;
 }
+namespace jux::op {
+SingleOperation<uint8_t *> JuxGetState("JuxGetState", {JUX_TV_WIDGET}, JUX_SINGLE(get_state));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetState(Dat_hdl obj, uint8_t *out) {
-    static const SingleOperation<uint8_t *> op("JuxGetState", {JUX_TV_WIDGET}, JUX_SINGLE(get_state));
+    auto &op = jux::op::JuxGetState;
     return op(obj, out);
 }
 
 // The user states of a UserCtrl.
-extern "C" int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous) {
-    static const Operation<int16_t *, int16_t *> op("JuxGetUState", {
+namespace jux::op {
+Operation<int16_t *, int16_t *> JuxGetUState("JuxGetUState", {
         JUX_NOT_BUILT(JUX_TV_USERCTRL, "UserCtrl"),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous) {
+    auto &op = jux::op::JuxGetUState;
     return op(obj, current, previous);
 }
 
@@ -182,12 +214,16 @@ static int16_t iscolor_widget(Jux_Widget *g, int16_t *out) {
     JUX_STEP("Widget", JuxIsColor(g->window, out));
     return 1;
 }
-extern "C" int16_t JuxIsColor(Dat_hdl obj, int16_t *out) {
-    static const Operation<int16_t *> op("JuxIsColor", {
+namespace jux::op {
+Operation<int16_t *> JuxIsColor("JuxIsColor", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", iscolor_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", iscolor_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", iscolor_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxIsColor(Dat_hdl obj, int16_t *out) {
+    auto &op = jux::op::JuxIsColor;
     return op(obj, out);
 }
 
@@ -196,8 +232,12 @@ static int16_t set_bw(Jux_Application *a, int16_t bw) {
     JUX_STEP("JuxSetBW", jux_copy_color_scheme_());
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetBW("JuxSetBW", {JUX_TV_APPLICATION}, JUX_SINGLE(set_bw));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetBW(Dat_hdl obj, int16_t bw) {
-    static const SingleOperation<int16_t> op("JuxSetBW", {JUX_TV_APPLICATION}, JUX_SINGLE(set_bw));
+    auto &op = jux::op::JuxSetBW;
     return op(obj, bw);
 }
 
@@ -205,24 +245,33 @@ static int16_t get_bkgrnd(Jux_Window *w, int16_t *out) {
     *out = w->draw_background;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetDrawBkGrnd("JuxGetDrawBkGrnd", {JUX_TV_WINDOW}, JUX_SINGLE(get_bkgrnd));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetDrawBkGrnd(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetDrawBkGrnd", {JUX_TV_WINDOW}, JUX_SINGLE(get_bkgrnd));
+    auto &op = jux::op::JuxGetDrawBkGrnd;
     return op(obj, out);
 }
 static int16_t set_bkgrnd(Jux_Window *w, int16_t flag) {
     w->draw_background = flag;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetDrawBkGrnd("JuxSetDrawBkGrnd", {JUX_TV_WINDOW}, JUX_SINGLE(set_bkgrnd));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetDrawBkGrnd(Dat_hdl obj, int16_t flag) {
-    static const SingleOperation<int16_t> op("JuxSetDrawBkGrnd", {JUX_TV_WINDOW}, JUX_SINGLE(set_bkgrnd));
+    auto &op = jux::op::JuxSetDrawBkGrnd;
     return op(obj, flag);
 }
 
 // The open pop-up list box: opened and closed only here.
+namespace jux::op {
+SingleOperation<int16_t> JuxSetActive("JuxSetActive", {listed(JUX_TV_POPLBOX, "PopLBox")});
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetActive(Dat_hdl obj, int16_t open) {
-    static const SingleOperation<int16_t> op("JuxSetActive", {JUX_TV_POPLBOX},
-                                             +[](Dat_hdl self_, int16_t) -> int16_t {
-                                                 return body_not_here(dat__tmp(self_));
-                                             });
+    auto &op = jux::op::JuxSetActive;
     return op(obj, open);
 }

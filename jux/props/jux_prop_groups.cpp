@@ -4,47 +4,41 @@
 
 using namespace jux;
 
-static int16_t get_owner(Jux_Owner *o, Dat_hdl *out) {
-    *out = o->owner;
-    return 1;
-}
-extern "C" int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *out) {
-    static const SingleOperation<Dat_hdl *> op("JuxGetOwner", {JUX_TV_OWNER}, JUX_SINGLE(get_owner));
-    return op(obj, out);
-}
 static int16_t set_owner(Jux_Owner *o, Dat_hdl owner) {
     o->owner = owner;
     return 1;
 }
+namespace jux::op {
+SingleOperation<Dat_hdl> JuxSetOwner("JuxSetOwner", {JUX_TV_OWNER}, JUX_SINGLE(set_owner));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetOwner(Dat_hdl obj, Dat_hdl owner) {
-    static const SingleOperation<Dat_hdl> op("JuxSetOwner", {JUX_TV_OWNER}, JUX_SINGLE(set_owner));
+    auto &op = jux::op::JuxSetOwner;
     return op(obj, owner);
 }
 static int16_t get_partner(Jux_Owner *o, Dat_hdl *out) {
     *out = o->partner;
     return 1;
 }
+namespace jux::op {
+SingleOperation<Dat_hdl *> JuxGetPartner("JuxGetPartner", {JUX_TV_OWNER}, JUX_SINGLE(get_partner));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetPartner(Dat_hdl obj, Dat_hdl *out) {
-    static const SingleOperation<Dat_hdl *> op("JuxGetPartner", {JUX_TV_OWNER}, JUX_SINGLE(get_partner));
+    auto &op = jux::op::JuxGetPartner;
     return op(obj, out);
 }
-static int16_t set_partner(Jux_Owner *o, Dat_hdl partner, int16_t kind) {
-    o->partner = partner;
-    o->partner_kind = kind;
+// The handle of the Widget object or part that the selection found.
+static int16_t widget_of(Dat_hdl selected, Dat_hdl *o) {
+    *o = selected;
     return 1;
 }
-extern "C" int16_t JuxSetPartner(Dat_hdl obj, Dat_hdl partner, int16_t kind) {
-    static const SingleOperation<Dat_hdl, int16_t> op("JuxSetPartner", {JUX_TV_OWNER}, JUX_SINGLE(set_partner));
-    return op(obj, partner, kind);
-}
+namespace jux::op {
+SingleOperation<Dat_hdl *> JuxGetWidget("JuxGetWidget", {JUX_TV_WIDGET}, common<widget_of>());
+}  // namespace jux::op
 
-// The handle of the Widget object or part that the selection found.
 extern "C" int16_t JuxGetWidget(Dat_hdl obj, Dat_hdl *out) {
-    static const SingleOperation<Dat_hdl *> op("JuxGetWidget", {JUX_TV_WIDGET},
-                                               +[](Dat_hdl selected, Dat_hdl *o) -> int16_t {
-                                                   *o = selected;
-                                                   return 1;
-                                               });
+    auto &op = jux::op::JuxGetWidget;
     return op(obj, out);
 }
 
@@ -90,13 +84,17 @@ static int16_t ctrlgroup_widget(Jux_Widget *g, Dat_hdl *out, int16_t direct) {
     return 1;
 }
 
-extern "C" int16_t JuxGetCtrlGroup(Dat_hdl obj, Dat_hdl *out, int16_t direct) {
-    static const Operation<Dat_hdl *, int16_t> op("JuxGetCtrlGroup", {
+namespace jux::op {
+Operation<Dat_hdl *, int16_t> JuxGetCtrlGroup("JuxGetCtrlGroup", {
         JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", ctrlgroup_group),
         JUX_TYPED(JUX_TV_WINDOW, "Window", ctrlgroup_window),
         JUX_NOT_BUILT(JUX_TV_NOTEBOOK, "NoteBook"),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", ctrlgroup_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetCtrlGroup(Dat_hdl obj, Dat_hdl *out, int16_t direct) {
+    auto &op = jux::op::JuxGetCtrlGroup;
     return op.run(obj, [&] { *out = 0; }, out, direct);
 }
 
@@ -104,8 +102,12 @@ static int16_t parent_group(Jux_CtrlGroup *g, Dat_hdl *out) {
     *out = g->parent_group;
     return 1;
 }
+namespace jux::op {
+SingleOperation<Dat_hdl *> JuxGetParentCtrlGroup("JuxGetParentCtrlGroup", {JUX_TV_CTRLGROUP}, JUX_SINGLE(parent_group));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetParentCtrlGroup(Dat_hdl group, Dat_hdl *out) {
-    static const SingleOperation<Dat_hdl *> op("JuxGetParentCtrlGroup", {JUX_TV_CTRLGROUP}, JUX_SINGLE(parent_group));
+    auto &op = jux::op::JuxGetParentCtrlGroup;
     return op(group, out);
 }
 
@@ -113,8 +115,12 @@ static int16_t set_clipping(Jux_CtrlGroup *g, int16_t flag) {
     g->clipping = flag;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetClipping("JuxSetClipping", {JUX_TV_CTRLGROUP}, JUX_SINGLE(set_clipping));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetClipping(Dat_hdl group, int16_t flag) {
-    static const SingleOperation<int16_t> op("JuxSetClipping", {JUX_TV_CTRLGROUP}, JUX_SINGLE(set_clipping));
+    auto &op = jux::op::JuxSetClipping;
     return op(group, flag);
 }
 
@@ -145,13 +151,17 @@ static int16_t find_hdl(Jux_CtrlGroup *g, uint32_t h, int16_t recursive, Dat_hdl
         return Walk::Next;
     });
 }
-extern "C" int16_t JuxFindHdl(Dat_hdl group, uint32_t native, int16_t recursive, Dat_hdl *out) {
-    static const SingleOperation<uint32_t, int16_t, Dat_hdl *> op("JuxFindHdl", {JUX_TV_CTRLGROUP},
+namespace jux::op {
+SingleOperation<uint32_t, int16_t, Dat_hdl *> JuxFindHdl("JuxFindHdl", {JUX_TV_CTRLGROUP},
                                                                    JUX_SINGLE(find_hdl));
+}  // namespace jux::op
+
+extern "C" int16_t JuxFindHdl(Dat_hdl group, uint32_t native, int16_t recursive, Dat_hdl *out) {
+    auto &op = jux::op::JuxFindHdl;
     return op(group, native, recursive, out);
 }
 
-static int16_t find_class(Jux_CtrlGroup *g, uint16_t tv, Dat_hdl result) {
+static int16_t find_class_body(Jux_CtrlGroup *g, uint16_t tv, Dat_hdl result) {
     auto *l = JUX_PTR(Jux_Lst, g->lst, "JuxFindClass", JUX_TV_LST);
     if (!l) return 0;
     return walk(l->list, "JuxFindClass", [&](Dat_hdl m) {
@@ -167,8 +177,12 @@ static int16_t find_class(Jux_CtrlGroup *g, uint16_t tv, Dat_hdl result) {
         return Walk::Next;
     });
 }
+namespace jux::op {
+SingleOperation<uint16_t, Dat_hdl> JuxFindClass("JuxFindClass", {JUX_TV_CTRLGROUP}, JUX_SINGLE(find_class_body));
+}  // namespace jux::op
+
 extern "C" int16_t JuxFindClass(Dat_hdl group, uint16_t typeval, Dat_hdl result) {
-    static const SingleOperation<uint16_t, Dat_hdl> op("JuxFindClass", {JUX_TV_CTRLGROUP}, JUX_SINGLE(find_class));
+    auto &op = jux::op::JuxFindClass;
     return op(group, typeval, result);
 }
 
@@ -180,11 +194,15 @@ static int16_t document_group(Jux_WindowGroup *g, Dat_hdl *out) {
     *out = g->document;
     return 1;
 }
-extern "C" int16_t JuxGetDocument(Dat_hdl obj, Dat_hdl *out) {
-    static const Operation<Dat_hdl *> op("JuxGetDocument", {
+namespace jux::op {
+Operation<Dat_hdl *> JuxGetDocument("JuxGetDocument", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", document_window),
         JUX_TYPED(JUX_TV_WINDOWGROUP, "WindowGroup", document_group),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetDocument(Dat_hdl obj, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetDocument;
     return op(obj, out);
 }
 
@@ -203,12 +221,16 @@ static int16_t list_pipe(Jux_Pipe *p, Dat_hdl *out) {
     *out = p->list;
     return 1;
 }
-extern "C" int16_t JuxGetList(Dat_hdl obj, Dat_hdl *out) {
-    static const Operation<Dat_hdl *> op("JuxGetList", {
+namespace jux::op {
+Operation<Dat_hdl *> JuxGetList("JuxGetList", {
         JUX_TYPED(JUX_TV_LBOXCOL, "LBoxCol", list_column),
         JUX_TYPED(JUX_TV_LST, "Lst", list_lst),
         JUX_TYPED(JUX_TV_PIPE, "Pipe", list_pipe),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetList(Dat_hdl obj, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetList;
     return op(obj, out);
 }
 
@@ -216,8 +238,12 @@ static int16_t clr_lst(Jux_Lst *l) {
     if (l->list) JUX_STEP("JuxClrLst", obj_objsclr_(l->list));
     return 1;
 }
+namespace jux::op {
+SingleOperation<> JuxClrLst("JuxClrLst", {JUX_TV_LST}, JUX_SINGLE(clr_lst));
+}  // namespace jux::op
+
 extern "C" int16_t JuxClrLst(Dat_hdl lst) {
-    static const SingleOperation<> op("JuxClrLst", {JUX_TV_LST}, JUX_SINGLE(clr_lst));
+    auto &op = jux::op::JuxClrLst;
     return op(lst);
 }
 
@@ -225,16 +251,24 @@ static int16_t get_enr(Jux_Lst *l, int32_t *out) {
     *out = l->enr;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int32_t *> JuxGetEnr("JuxGetEnr", {JUX_TV_LST}, JUX_SINGLE(get_enr));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetEnr(Dat_hdl lst, int32_t *out) {
-    static const SingleOperation<int32_t *> op("JuxGetEnr", {JUX_TV_LST}, JUX_SINGLE(get_enr));
+    auto &op = jux::op::JuxGetEnr;
     return op(lst, out);
 }
 static int16_t set_enr(Jux_Lst *l, int32_t v) {
     l->enr = v;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int32_t> JuxSetEnr("JuxSetEnr", {JUX_TV_LST}, JUX_SINGLE(set_enr));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetEnr(Dat_hdl lst, int32_t value) {
-    static const SingleOperation<int32_t> op("JuxSetEnr", {JUX_TV_LST}, JUX_SINGLE(set_enr));
+    auto &op = jux::op::JuxSetEnr;
     return op(lst, value);
 }
 
@@ -253,13 +287,21 @@ static int16_t find_obj(Jux_Lst *l, Dat_hdl obj, int32_t *pos) {
     *pos = found ? n : -1;
     return 1;
 }
+namespace jux::op {
+SingleOperation<Dat_hdl, int32_t *> JuxFindObj("JuxFindObj", {JUX_TV_LST}, JUX_SINGLE(find_obj));
+}  // namespace jux::op
+
 extern "C" int16_t JuxFindObj(Dat_hdl lst, Dat_hdl obj, int32_t *position) {
-    static const SingleOperation<Dat_hdl, int32_t *> op("JuxFindObj", {JUX_TV_LST}, JUX_SINGLE(find_obj));
+    auto &op = jux::op::JuxFindObj;
     return op(lst, obj, position);
 }
 
 // The column-title line of a list box is drawn by its next paint.
+namespace jux::op {
+Operation<> JuxRedrawTitle("JuxRedrawTitle", {JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox")});
+}  // namespace jux::op
+
 extern "C" int16_t JuxRedrawTitle(Dat_hdl lbox) {
-    static const Operation<> op("JuxRedrawTitle", {JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox")});
+    auto &op = jux::op::JuxRedrawTitle;
     return op(lbox);
 }

@@ -124,8 +124,8 @@ struct UnlessExcluded<Fn> {
 };
 #define JUX_VISIBLE_BODY(tv, name, fn) JUX_TYPED(tv, name, UnlessExcluded<fn>::body)
 
-extern "C" int16_t JuxSetVisible(Dat_hdl obj, int16_t value) {
-    static const Operation<int16_t> op("JuxSetVisible", {
+namespace jux::op {
+Operation<int16_t> JuxSetVisible("JuxSetVisible", {
         JUX_VISIBLE_BODY(JUX_TV_LST, "Lst", visible_lst),
         JUX_VISIBLE_BODY(JUX_TV_WINDOW, "Window", visible_window),
         JUX_VISIBLE_BODY(JUX_TV_WIDGET, "Widget", visible_widget),
@@ -138,6 +138,10 @@ extern "C" int16_t JuxSetVisible(Dat_hdl obj, int16_t value) {
         JUX_NOT_BUILT(JUX_TV_BOOKPAGE, "BookPage"),
         JUX_NOT_BUILT(JUX_TV_TEXTFIELD, "TextField"),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetVisible(Dat_hdl obj, int16_t value) {
+    auto &op = jux::op::JuxSetVisible;
     return op(obj, value);
 }
 
@@ -162,8 +166,8 @@ static int16_t get_visible_windowgroup(Jux_WindowGroup *g, int16_t *out) {
     });
 }
 
-extern "C" int16_t JuxGetVisible(Dat_hdl obj, int16_t *out) {
-    static const Operation<int16_t *> op("JuxGetVisible", {
+namespace jux::op {
+Operation<int16_t *> JuxGetVisible("JuxGetVisible", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", get_visible_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", get_visible_widget),
         JUX_TYPED(JUX_TV_TEXT, "Text", get_visible_always),
@@ -171,6 +175,10 @@ extern "C" int16_t JuxGetVisible(Dat_hdl obj, int16_t *out) {
         JUX_TYPED(JUX_TV_MENUBAR, "MenuBar", get_visible_always),
         JUX_TYPED(JUX_TV_WINDOWGROUP, "WindowGroup", get_visible_windowgroup),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetVisible(Dat_hdl obj, int16_t *out) {
+    auto &op = jux::op::JuxGetVisible;
     return op.run(obj, [&] { *out = 1; }, out);
 }
 
@@ -178,15 +186,23 @@ static int16_t set_want(Jux_CtrlGroup *g, int16_t v) {
     g->want_visible = v;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t> JuxSetWantToBeVisible("JuxSetWantToBeVisible", {JUX_TV_CTRLGROUP}, JUX_SINGLE(set_want));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetWantToBeVisible(Dat_hdl group, int16_t v) {
-    static const SingleOperation<int16_t> op("JuxSetWantToBeVisible", {JUX_TV_CTRLGROUP}, JUX_SINGLE(set_want));
+    auto &op = jux::op::JuxSetWantToBeVisible;
     return op(group, v);
 }
 static int16_t get_want(Jux_CtrlGroup *g, int16_t *out) {
     *out = g->want_visible;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetWantToBeVisible("JuxGetWantToBeVisible", {JUX_TV_CTRLGROUP}, JUX_SINGLE(get_want));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetWantToBeVisible(Dat_hdl group, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetWantToBeVisible", {JUX_TV_CTRLGROUP}, JUX_SINGLE(get_want));
+    auto &op = jux::op::JuxGetWantToBeVisible;
     return op(group, out);
 }

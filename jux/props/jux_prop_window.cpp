@@ -15,8 +15,12 @@ static int16_t get_enabled(Jux_Widget *w, int16_t *o) {
     *o = w->enabled;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetEnabled("JuxGetEnabled", {JUX_TV_WIDGET}, JUX_SINGLE(get_enabled));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetEnabled(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetEnabled", {JUX_TV_WIDGET}, JUX_SINGLE(get_enabled));
+    auto &op = jux::op::JuxGetEnabled;
     return op(obj, out);
 }
 
@@ -24,8 +28,12 @@ static int16_t get_is_main(Jux_Window *w, int16_t *o) {
     *o = w->is_main;
     return 1;
 }
+namespace jux::op {
+SingleOperation<int16_t *> JuxGetIsMain("JuxGetIsMain", {JUX_TV_WINDOW}, JUX_SINGLE(get_is_main));
+}  // namespace jux::op
+
 extern "C" int16_t JuxGetIsMain(Dat_hdl obj, int16_t *out) {
-    static const SingleOperation<int16_t *> op("JuxGetIsMain", {JUX_TV_WINDOW}, JUX_SINGLE(get_is_main));
+    auto &op = jux::op::JuxGetIsMain;
     return op(obj, out);
 }
 
@@ -48,23 +56,31 @@ static int16_t hwnd_widget(Jux_Widget *g, uint16_t *out) {
     return 1;
 }
 
-extern "C" int16_t JuxGetHwnd(Dat_hdl obj, uint16_t *out) {
-    static const Operation<uint16_t *> op("JuxGetHwnd", {
+namespace jux::op {
+Operation<uint16_t *> JuxGetHwnd("JuxGetHwnd", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", hwnd_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", hwnd_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", hwnd_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetHwnd(Dat_hdl obj, uint16_t *out) {
+    auto &op = jux::op::JuxGetHwnd;
     return op(obj, out);
 }
 
 // A window has no frame window of its own: the frame handle is the
 // window's handle.
-extern "C" int16_t JuxGetHwndFrame(Dat_hdl obj, uint16_t *out) {
-    static const Operation<uint16_t *> op("JuxGetHwndFrame", {
+namespace jux::op {
+Operation<uint16_t *> JuxGetHwndFrame("JuxGetHwndFrame", {
         JUX_TYPED(JUX_TV_APPLICATION, "Application", hwnd_application),
         JUX_TYPED(JUX_TV_WINDOW, "Window", hwnd_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", hwnd_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetHwndFrame(Dat_hdl obj, uint16_t *out) {
+    auto &op = jux::op::JuxGetHwndFrame;
     return op(obj, out);
 }
 
@@ -89,8 +105,12 @@ static int16_t set_hwnd_body(Jux_Application *a, uint16_t h) {
     DBG_CALLERR("JuxSetHwnd");
     return 0;
 }
+namespace jux::op {
+SingleOperation<uint16_t> JuxSetHwnd("JuxSetHwnd", {JUX_TV_APPLICATION}, JUX_SINGLE(set_hwnd_body));
+}  // namespace jux::op
+
 extern "C" int16_t JuxSetHwnd(Dat_hdl obj, uint16_t hwnd) {
-    static const SingleOperation<uint16_t> op("JuxSetHwnd", {JUX_TV_APPLICATION}, JUX_SINGLE(set_hwnd_body));
+    auto &op = jux::op::JuxSetHwnd;
     return op(obj, hwnd);
 }
 
@@ -103,9 +123,13 @@ static int16_t window_obj(Jux_Application *, uint16_t h, Dat_hdl *o) {
     *o = found;
     return 1;
 }
-extern "C" int16_t JuxGetWindowObj(Dat_hdl obj, uint16_t hwnd, Dat_hdl *out) {
-    static const SingleOperation<uint16_t, Dat_hdl *> op("JuxGetWindowObj", {JUX_TV_APPLICATION},
+namespace jux::op {
+SingleOperation<uint16_t, Dat_hdl *> JuxGetWindowObj("JuxGetWindowObj", {JUX_TV_APPLICATION},
                                                          JUX_SINGLE(window_obj));
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetWindowObj(Dat_hdl obj, uint16_t hwnd, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetWindowObj;
     return op(obj, hwnd, out);
 }
 
@@ -118,11 +142,15 @@ static int16_t hdl_widget(Jux_Widget *g, uint32_t *out) {
     return 1;
 }
 
-extern "C" int16_t JuxGetHdl(Dat_hdl obj, uint32_t *out) {
-    static const Operation<uint32_t *> op("JuxGetHdl", {
+namespace jux::op {
+Operation<uint32_t *> JuxGetHdl("JuxGetHdl", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", hdl_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", hdl_widget),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetHdl(Dat_hdl obj, uint32_t *out) {
+    auto &op = jux::op::JuxGetHdl;
     return op.run(obj, [&] { *out = 0; }, out);
 }
 
@@ -146,13 +174,17 @@ static int16_t window_lboxcol(Jux_LBoxCol *c, Dat_hdl *out) {
     return 1;
 }
 
-extern "C" int16_t JuxGetWindow(Dat_hdl obj, Dat_hdl *out) {
-    static const Operation<Dat_hdl *> op("JuxGetWindow", {
+namespace jux::op {
+Operation<Dat_hdl *> JuxGetWindow("JuxGetWindow", {
         JUX_TYPED(JUX_TV_MENUBAR, "MenuBar", window_menubar),
         JUX_TYPED(JUX_TV_WINDOW, "Window", window_window),
         JUX_TYPED(JUX_TV_WIDGET, "Widget", window_widget),
         JUX_TYPED(JUX_TV_LBOXCOL, "LBoxCol", window_lboxcol),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetWindow(Dat_hdl obj, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetWindow;
     return op(obj, out);
 }
 
@@ -160,9 +192,13 @@ static int16_t window_group(Jux_Window *w, Dat_hdl *o) {
     *o = w->window_group;
     return 1;
 }
-extern "C" int16_t JuxGetWindowGroup(Dat_hdl obj, Dat_hdl *out) {
-    static const Operation<Dat_hdl *> op("JuxGetWindowGroup", {
+namespace jux::op {
+Operation<Dat_hdl *> JuxGetWindowGroup("JuxGetWindowGroup", {
         JUX_TYPED(JUX_TV_WINDOW, "Window", window_group),
     });
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetWindowGroup(Dat_hdl obj, Dat_hdl *out) {
+    auto &op = jux::op::JuxGetWindowGroup;
     return op(obj, out);
 }
