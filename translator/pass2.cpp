@@ -35,15 +35,15 @@ void obj_p2_error_(int16_t code, int32_t line, const char *excerpt)
     if (!msg || obj_error_text_(code) || !obj_file.report || !obj_file.reportsize)
         return;
     // The report reads "  Line n: Error <code> '...'": put the message in.
-    std::string r = obj_file.report;
+    std::string report = obj_file.report;
     std::string generic = "Error " + std::to_string(code);
-    size_t at = r.find(generic);
+    size_t at = report.find(generic);
     if (at == std::string::npos)
         return;
-    r.replace(at, generic.size(), msg);
-    if (r.size() >= obj_file.reportsize)
-        r.resize(obj_file.reportsize - 1);
-    memcpy(obj_file.report, r.c_str(), r.size() + 1);
+    report.replace(at, generic.size(), msg);
+    if (report.size() >= obj_file.reportsize)
+        report.resize(obj_file.reportsize - 1);
+    memcpy(obj_file.report, report.c_str(), report.size() + 1);
 }
 
 // ------------------------------------------------------- class table
@@ -86,18 +86,18 @@ namespace {
 int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whole, Obj_text *out,
                    int16_t *ok)
 {
-    const std::string m = std::to_string(obj_file.module);
-    std::string t = "typedef enum {\n";
+    const std::string module = std::to_string(obj_file.module);
+    std::string list = "typedef enum {\n";
     std::vector<std::string> names;
     for (const Def_entry *en : tree.children(tree.child(decl, R_Enums), R_Enum)) {
         const Def_entry *sym = tree.child(en, R_Sym);
-        std::string n = text(sym, 100);
-        if (n.size() > OBJ_CLASSNAMELEN) {
-            obj_p2_error_(OBJ_ERR_CLASSNAME, obj_line_of_(whole, sym->text), n.c_str());
+        std::string name = text(sym, 100);
+        if (name.size() > OBJ_CLASSNAMELEN) {
+            obj_p2_error_(OBJ_ERR_CLASSNAME, obj_line_of_(whole, sym->text), name.c_str());
             *ok = 0;
             return 1;
         }
-        names.push_back(n);
+        names.push_back(name);
     }
     Tab_enr have = 0;
     if (obj_file.classes && !tab_elems_(obj_file.classes, &have)) {
@@ -105,65 +105,65 @@ int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whol
         return 0;
     }
     if (have + (Tab_enr)names.size() > OBJ_MAXCLASSES) {
-        const std::string &n = names[(size_t)(OBJ_MAXCLASSES - have < 0 ? 0 : OBJ_MAXCLASSES - have)];
-        obj_p2_error_(OBJ_ERR_CLASSES, obj_line_of_(whole, decl->text), n.c_str());
+        const std::string &over = names[(size_t)(OBJ_MAXCLASSES - have < 0 ? 0 : OBJ_MAXCLASSES - have)];
+        obj_p2_error_(OBJ_ERR_CLASSES, obj_line_of_(whole, decl->text), over.c_str());
         *ok = 0;
         return 1;
     }
     bool first = true;
-    for (const std::string &n : names) {
-        t += "OB_" + n;
+    for (const std::string &name : names) {
+        list += "OB_" + name;
         if (first)
-            t += " = " + std::to_string(obj_file.module * 256 + 1) + "  /* Module " + m + " */";
+            list += " = " + std::to_string(obj_file.module * 256 + 1) + "  /* Module " + module + " */";
         first = false;
-        t += ",\n";
+        list += ",\n";
         if (obj_file.classes) {
             char rec[OBJ_CLASSNAMELEN + 1];
             memset(rec, 0, sizeof rec);
-            memcpy(rec, n.data(), n.size());
+            memcpy(rec, name.data(), name.size());
             if (!tab_app_(obj_file.classes, rec)) {
                 DBG_CALLERR("obj_sess_pass2_");
                 return 0;
             }
         }
     }
-    t += "OBJ_TYPES_" + m + "\n}Classes" + m + ";\n\n";
-    put(out, t);
+    list += "OBJ_TYPES_" + module + "\n}Classes" + module + ";\n\n";
+    put(out, list);
     return 1;
 }
 
 // N' of the macro arguments: with -g2 "_O_" + N unless N begins with
 // "_OX_", blanks and control characters removed.
-std::string type_name(const std::string &n)
+std::string type_name(const std::string &name)
 {
     if (!obj_file.gen.g2)
-        return n;
-    std::string s = p2::squeeze(n);
-    return s.compare(0, 4, "_OX_") == 0 ? s : "_O_" + s;
+        return name;
+    std::string squeezed = p2::squeeze(name);
+    return squeezed.compare(0, 4, "_OX_") == 0 ? squeezed : "_O_" + squeezed;
 }
 
 // Class data: the data block, its parent list and its description.
 int16_t class_data(const p2::Tree &tree, const Def_entry *dat, Obj_text *out)
 {
-    std::string n = text(tree.child(dat, R_Sym), 100);
+    std::string cls = text(tree.child(dat, R_Sym), 100);
     std::vector<std::string> parents;
     for (const Def_entry *en : tree.children(tree.child(dat, R_DatParents, R_Enums), R_Enum))
         parents.push_back(text(tree.child(en, R_Sym), 100));
     const Def_entry *body = tree.child(dat, R_Stuff);
-    std::string b = text(body);
+    std::string fields = text(body);
 
-    std::string t = "OBJ_BEGDAT\nOBJ_DATPARENTS(" + std::to_string(parents.size()) + ")\n";
+    std::string block = "OBJ_BEGDAT\nOBJ_DATPARENTS(" + std::to_string(parents.size()) + ")\n";
     obj_text_at_(out, dat->text);
-    put(out, t);
-    put(out, b);
-    t = "OBJ_ENDDAT(" + type_name(n) + ")\n#define _OP_" + n + "\t{";
-    for (const std::string &p : parents)
-        t += "OB_" + p + ", ";
-    t += "OBJ_NOCLASS}";
-    put(out, t);
+    put(out, block);
+    put(out, fields);
+    block = "OBJ_ENDDAT(" + type_name(cls) + ")\n#define _OP_" + cls + "\t{";
+    for (const std::string &parent : parents)
+        block += "OB_" + parent + ", ";
+    block += "OBJ_NOCLASS}";
+    put(out, block);
     if (obj_file.gen.g3 || out->full)
         return 1;
-    if (!obj_app_zebinfo(n.c_str(), b.c_str(), out, (uint32_t)b.size())) {
+    if (!obj_app_zebinfo(cls.c_str(), fields.c_str(), out, (uint32_t)fields.size())) {
         DBG_CALLERR("obj_sess_pass2_");
         return 0;
     }
@@ -192,15 +192,15 @@ int16_t obj_split_field_(const std::string &decl, std::string *type, std::string
         b++;
     if (b == decl.size())
         return 0;
-    std::string d = decl.substr(b);
-    const bool embedded = d.compare(0, 7, "OBJ_DAT") == 0;
+    std::string rest = decl.substr(b);
+    const bool embedded = rest.compare(0, 7, "OBJ_DAT") == 0;
     // A function pointer or a function: no field the description can name.
-    if (!embedded && d.find('(') != std::string::npos)
+    if (!embedded && rest.find('(') != std::string::npos)
         return 0;
     // The name ends before a ":" (bit field, left out) or the end.
     bool bitfield = false;
-    size_t end = d.size();
-    size_t colon = d.find(':');
+    size_t end = rest.size();
+    size_t colon = rest.find(':');
     if (colon != std::string::npos) {
         end = colon;
         bitfield = true;
@@ -208,13 +208,13 @@ int16_t obj_split_field_(const std::string &decl, std::string *type, std::string
     // Back over blanks and any [...] dimensions.
     size_t e = end;
     for (;;) {
-        while (e > 0 && !obj_is_identchar_((unsigned char)d[e - 1]) && d[e - 1] != ']' &&
-               !(embedded && d[e - 1] == ')'))
+        while (e > 0 && !obj_is_identchar_((unsigned char)rest[e - 1]) && rest[e - 1] != ']' &&
+               !(embedded && rest[e - 1] == ')'))
             e--;
-        if (e > 0 && d[e - 1] == ']') {
+        if (e > 0 && rest[e - 1] == ']') {
             int depth = 0;
             while (e > 0) {
-                char c = d[--e];
+                char c = rest[--e];
                 if (c == ']')
                     depth++;
                 else if (c == '[' && --depth == 0)
@@ -222,36 +222,36 @@ int16_t obj_split_field_(const std::string &decl, std::string *type, std::string
             }
             continue;
         }
-        if (embedded && e > 0 && d[e - 1] == ')')
+        if (embedded && e > 0 && rest[e - 1] == ')')
             e--;
         break;
     }
     size_t s = e;
-    while (s > 0 && obj_is_identchar_((unsigned char)d[s - 1]))
+    while (s > 0 && obj_is_identchar_((unsigned char)rest[s - 1]))
         s--;
     if (s == e)
         return 0;
-    *field = d.substr(s, e - s);
+    *field = rest.substr(s, e - s);
     if (embedded) {
         *type = "Obj";
     } else {
-        std::string t = d.substr(0, s);
+        std::string typetext = rest.substr(0, s);
         // Line breaks and line markers cannot stand in a string literal.
-        std::string u;
-        for (char c : t) {
+        std::string clean;
+        for (char c : typetext) {
             if ((unsigned char)c >= 128)
                 continue;
-            u += (c == '\n' || c == '\r') ? ' ' : c;
+            clean += (c == '\n' || c == '\r') ? ' ' : c;
         }
         static const char *const FROM[] = {"\t\t", "\t ", "\t", "  "};
         for (const char *f : FROM) {
             size_t at;
-            while ((at = u.find(f)) != std::string::npos)
-                u.replace(at, strlen(f), " ");
+            while ((at = clean.find(f)) != std::string::npos)
+                clean.replace(at, strlen(f), " ");
         }
-        if (!u.empty() && (u.back() == ' ' || u.back() == '\t'))
-            u.pop_back();
-        *type = u;
+        if (!clean.empty() && (clean.back() == ' ' || clean.back() == '\t'))
+            clean.pop_back();
+        *type = clean;
     }
     if (bitfield)
         return 0;
@@ -265,16 +265,16 @@ int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint3
         dbg__text("Body:", body);
         return 0;
     }
-    const std::string n = name;
-    std::string l = "\n#define _ZEBl_" + n + " {";
-    std::string o, z = "#define _ZEBs_" + n + " {";
-    int32_t i = 0;
+    const std::string cls = name;
+    std::string labels = "\n#define _ZEBl_" + cls + " {";
+    std::string offsets, sizes = "#define _ZEBs_" + cls + " {";
+    int32_t named = 0;
     int depth = 0;  // inside a nested struct or union
     size_t start = 0;
-    const std::string b(body, bodylen);
+    const std::string bodytext(body, bodylen);
     std::vector<std::string> fields;
-    for (size_t semi; (semi = b.find(';', start)) != std::string::npos; start = semi + 1) {
-        std::string piece = b.substr(start, semi - start);
+    for (size_t semi; (semi = bodytext.find(';', start)) != std::string::npos; start = semi + 1) {
+        std::string piece = bodytext.substr(start, semi - start);
         int opens = 0, closes = 0;
         for (char c : piece) {
             opens += c == '{';
@@ -287,40 +287,40 @@ int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint3
         std::string type, field;
         if (nested || !obj_split_field_(piece, &type, &field))
             continue;
-        l += "\"" + type + " " + field + "\", ";
-        if ((i + 1) % 8 == 0)
-            l += "\\\n";
+        labels += "\"" + type + " " + field + "\", ";
+        if ((named + 1) % 8 == 0)
+            labels += "\\\n";
         fields.push_back(field);
-        i++;
+        named++;
     }
-    l += "\"\"}\n";
-    const int32_t count = i;
-    std::string c = "#define _ZEBn_" + n + " " + std::to_string(count) + "\n";
+    labels += "\"\"}\n";
+    const int32_t count = named;
+    std::string count_def = "#define _ZEBn_" + cls + " " + std::to_string(count) + "\n";
     if (!obj_file.gen.g1) {
-        o = "#define _ZEBo_" + n + " {";
+        offsets = "#define _ZEBo_" + cls + " {";
         for (int32_t k = 0; k < count; k++) {
-            o += "STRUCTOFFS((_O_" + n + " STAR)0, " + fields[(size_t)k] + "), ";
+            offsets += "STRUCTOFFS((_O_" + cls + " STAR)0, " + fields[(size_t)k] + "), ";
             if ((k + 1) % 4 == 0)
-                o += "\\\n";
+                offsets += "\\\n";
         }
-        o += " 0}\n";
+        offsets += " 0}\n";
     } else {
-        o = "#define _OBJi_" + n + " { static char _ini_ = (char)0; if (!_ini_) { _ini_ = (char)1; \\\n";
+        offsets = "#define _OBJi_" + cls + " { static char _ini_ = (char)0; if (!_ini_) { _ini_ = (char)1; \\\n";
         for (int32_t k = 0; k < count; k++)
-            o += "\t_O_o" + n + "[" + std::to_string(k) + "] = STRUCTOFFS((_O_" + n + " STAR)0, " +
+            offsets += "\t_O_o" + cls + "[" + std::to_string(k) + "] = STRUCTOFFS((_O_" + cls + " STAR)0, " +
                  fields[(size_t)k] + ");\\\n";
-        o += "\t_O_o" + n + "[" + std::to_string(count) + "] = 0; }}\n";
+        offsets += "\t_O_o" + cls + "[" + std::to_string(count) + "] = 0; }}\n";
     }
     for (int32_t k = 0; k < count; k++) {
-        z += "(short)sizeof(((_O_" + n + " STAR)0)->" + fields[(size_t)k] + "), ";
+        sizes += "(short)sizeof(((_O_" + cls + " STAR)0)->" + fields[(size_t)k] + "), ";
         if ((k + 1) % 6 == 0)
-            z += "\\\n";
+            sizes += "\\\n";
     }
-    z += " 0}\n";
-    put(out, l);
-    put(out, c);
-    put(out, o);
-    put(out, z);
+    sizes += " 0}\n";
+    put(out, labels);
+    put(out, count_def);
+    put(out, offsets);
+    put(out, sizes);
     return 1;
 }
 
@@ -332,66 +332,66 @@ int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text 
     (void)ok;
     p2::Tree tree(s);
     const Def_entry *node = s->cur->cursor;
-    const std::string n = text(tree.child(node, R_Sym), 100);
-    const std::string t = type_name(n);
+    const std::string cls = text(tree.child(node, R_Sym), 100);
+    const std::string type = type_name(cls);
     const bool g2 = obj_file.gen.g2, g3 = obj_file.gen.g3, g1 = obj_file.gen.g1;
     obj_text_at_(out, node->text);
     obj_text_at_(decl, node->text);
 
-    std::string o = "OBJ_BEGCLONE(" + t + ", _C_" + n + ", \"_C_" + n + "\")\n";
-    o += text(tree.child(node, R_Stuff2));
-    o += "OBJ_ENDCLONE(" + n + ")\n\n\n";
-    std::string d = "OBJ_DECLCLONE(" + std::string(g2 ? "_C_" : "") + n + ")\n";
-    o += "OBJ_BEGFREE(" + t + ", _F_" + n + ", \"_F_" + n + "\")\n";
-    o += text(tree.child(node, R_Stuff3));
-    o += "OBJ_ENDFREE(" + n + ")\n\n\n";
-    d += "OBJ_DECLFREE(" + std::string(g2 ? "_F_" : "") + n + ")\n";
+    std::string code = "OBJ_BEGCLONE(" + type + ", _C_" + cls + ", \"_C_" + cls + "\")\n";
+    code += text(tree.child(node, R_Stuff2));
+    code += "OBJ_ENDCLONE(" + cls + ")\n\n\n";
+    std::string decls = "OBJ_DECLCLONE(" + std::string(g2 ? "_C_" : "") + cls + ")\n";
+    code += "OBJ_BEGFREE(" + type + ", _F_" + cls + ", \"_F_" + cls + "\")\n";
+    code += text(tree.child(node, R_Stuff3));
+    code += "OBJ_ENDFREE(" + cls + ")\n\n\n";
+    decls += "OBJ_DECLFREE(" + std::string(g2 ? "_F_" : "") + cls + ")\n";
     if (!g3) {
-        o += "VAR_APPL short _O_n" + n + " = _ZEBn_" + n + ";\n";
-        o += "VAR_APPL long _O_o" + n + (g1 ? "[_ZEBn_" + n + " + 1];\n" : "[] = _ZEBo_" + n + ";\n");
-        o += "VAR_APPL Char_ptr OBJ_FAR _O_l" + n + "[] = _ZEBl_" + n + ";\n";
-        o += "VAR_APPL short OBJ_FAR _O_s" + n + "[] = _ZEBs_" + n + ";\n";
+        code += "VAR_APPL short _O_n" + cls + " = _ZEBn_" + cls + ";\n";
+        code += "VAR_APPL long _O_o" + cls + (g1 ? "[_ZEBn_" + cls + " + 1];\n" : "[] = _ZEBo_" + cls + ";\n");
+        code += "VAR_APPL Char_ptr OBJ_FAR _O_l" + cls + "[] = _ZEBl_" + cls + ";\n";
+        code += "VAR_APPL short OBJ_FAR _O_s" + cls + "[] = _ZEBs_" + cls + ";\n";
     }
-    d += "OBJ_DECLNEW(";
-    o += "OBJ_BEGNEW(";
+    decls += "OBJ_DECLNEW(";
+    code += "OBJ_BEGNEW(";
     if (g2) {
-        d += "_N_" + n + ", ";
-        o += t + ", OB_" + n + ", _OP_" + n + ", _N_" + n + ", _C_" + n + ", _F_" + n + ", \"_N_" + n +
+        decls += "_N_" + cls + ", ";
+        code += type + ", OB_" + cls + ", _OP_" + cls + ", _N_" + cls + ", _C_" + cls + ", _F_" + cls + ", \"_N_" + cls +
              "\", ";
         if (!g3)
-            o += "_O_n" + n + ", _O_o" + n + ", _O_l" + n + ", _O_s" + n + ", \n";
+            code += "_O_n" + cls + ", _O_o" + cls + ", _O_l" + cls + ", _O_s" + cls + ", \n";
     } else {
-        d += n + ", ";
-        o += n + ", ";
+        decls += cls + ", ";
+        code += cls + ", ";
     }
     if (obj_file.gen.z1) {
-        obj_methlist_add_("C:", n.c_str(), (uint32_t)n.size());
-        obj_methlist_add_("U:", n.c_str(), (uint32_t)n.size());
+        obj_methlist_add_("C:", cls.c_str(), (uint32_t)cls.size());
+        obj_methlist_add_("U:", cls.c_str(), (uint32_t)cls.size());
     }
-    std::string a = "(Obj obj";
+    std::string params = "(Obj obj";
     const Def_entry *args = tree.child(node, R_NewArgs, R_Args);
     if (args) {
-        std::string at = text(args);
-        p2::replace_all(&at, '\n', ' ');
-        p2::replace_all(&at, ')', ' ');
-        a += ", " + at + ")";
+        std::string argtext = text(args);
+        p2::replace_all(&argtext, '\n', ' ');
+        p2::replace_all(&argtext, ')', ' ');
+        params += ", " + argtext + ")";
     }
-    a += ")\n";
+    params += ")\n";
     if (!args)
-        a += ")\n";
-    o += a;
-    d += a;
+        params += ")\n";
+    code += params;
+    decls += params;
     if (g1 && !g3)
-        o += " _OBJi_" + n + "\n{\n";
+        code += " _OBJi_" + cls + "\n{\n";
     std::string body = text(tree.child(node, R_Stuff));
     if (!body.empty() && body[0] == ')')
         body.erase(0, 1);
-    o += body;
+    code += body;
     if (g1 && !g3)
-        o += "\n}\n";
-    o += "OBJ_ENDNEW(" + n + ")\n";
-    put(out, o);
-    put(decl, d);
+        code += "\n}\n";
+    code += "OBJ_ENDNEW(" + cls + ")\n";
+    put(out, code);
+    put(decl, decls);
     return 1;
 }
 

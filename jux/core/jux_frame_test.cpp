@@ -241,8 +241,8 @@ TEST_F(FrameTest, ALayerAddsItsBodyOnceAndTheCheckNamesWhatIsMissing) {
 }
 
 TEST_F(FrameTest, TheRootsStartUpNamesEveryClassWithoutABody) {
-    // The core alone: the start-up has named the classes of the layers
-    // still to come, once each, and the root stands.  (The operations are
+    // The core alone: the start-up has named every class that has no body
+    // in this program, once each, and the root stands.  (The operations are
     // named here, so that this program links them.)
     EXPECT_NE(jux_root.hdl, 0u);
     Jux_pos pos{};

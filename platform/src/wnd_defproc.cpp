@@ -145,7 +145,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         int16_t hit = int16_t(wp);
         POINT pt{int16_t(LOWORD(DWORD(lp))), int16_t(HIWORD(DWORD(lp)))};
         if (hit == HTSYSMENU) {
-            // The system menu's Close (the menu itself arrives with menus).
+            // A click on the system-menu box closes the window; no menu opens.
             send(h, WM_SYSCOMMAND, SC_CLOSE, lp);
         } else if (hit == HTMINBUTTON) {
             send(h, WM_SYSCOMMAND, SC_MINIMIZE, lp);
