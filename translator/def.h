@@ -20,28 +20,28 @@ KALM_BEGIN_DECLS
 
 /* Kinds of rules. */
 enum {
-    DEF_CHAR = 0,      /* any character */
-    DEF_EQUCHAR = 1,   /* one given character */
-    DEF_RANGE = 2,     /* character range (unsigned) */
-    DEF_NOT = 3,       /* rule A where rule B does not match */
-    DEF_SEQ = 4,       /* sequence with optional elements and commit position */
-    DEF_OR = 5,        /* ordered alternatives */
-    DEF_SWITCH = 6,    /* runs the selected rule */
-    DEF_TOKEN = 7,     /* range of string-table words */
-    DEF_STR = 8,       /* fixed string held by the caller */
-    DEF_ORCHAR = 9,    /* one of several characters */
-    DEF_NOTSTR = 10,   /* one character where a string does not begin */
-    DEF_REP = 11,      /* repetition */
-    DEF_TOKENS = 12,   /* token list (compiled as DEF_TOKEN) */
-    DEF_REC = 13,      /* reference, stops left recursion */
-    DEF_NOTCHARS = 14  /* run of characters up to a given one */
+    DEF_CHAR = 0,     /* any character */
+    DEF_EQUCHAR = 1,  /* one given character */
+    DEF_RANGE = 2,    /* character range (unsigned) */
+    DEF_NOT = 3,      /* rule A where rule B does not match */
+    DEF_SEQ = 4,      /* sequence with optional elements and commit position */
+    DEF_OR = 5,       /* ordered alternatives */
+    DEF_SWITCH = 6,   /* runs the selected rule */
+    DEF_TOKEN = 7,    /* range of string-table words */
+    DEF_STR = 8,      /* fixed string held by the caller */
+    DEF_ORCHAR = 9,   /* one of several characters */
+    DEF_NOTSTR = 10,  /* one character where a string does not begin */
+    DEF_REP = 11,     /* repetition */
+    DEF_TOKENS = 12,  /* token list (compiled as DEF_TOKEN) */
+    DEF_REC = 13,     /* reference, stops left recursion */
+    DEF_NOTCHARS = 14 /* run of characters up to a given one */
 };
 
-#define DEF_NAMELEN 20       /* characters of a rule name */
-#define DEF_MAXNAMES 32      /* names of one sequence, alternative or switch */
-#define DEF_MAXCHARS 32      /* characters of kinds 9 and 10 */
-#define DEF_ANY (-5)         /* rule code: any child */
-#define DEF_SELF (-6)        /* rule code: the node itself (level 1, def_first_) */
+#define DEF_NAMELEN 20  /* characters of a rule name */
+#define DEF_MAXNAMES 32 /* names of one sequence, alternative or switch */
+#define DEF_MAXCHARS 32 /* characters of kinds 9 and 10 */
+#define DEF_ANY (-5)    /* rule code: any child */
+#define DEF_SELF (-6)   /* rule code: the node itself (level 1, def_first_) */
 
 /* A definition set under construction: the definitions table ("de0") and
  * the string table of token words ("des"). */
@@ -56,20 +56,34 @@ typedef struct Def_rec {
     uint8_t kind;
     char name[DEF_NAMELEN + 1];
     union {
-        unsigned char ch;                                   /* 1, 14 */
-        struct { unsigned char lo, hi; } range;             /* 2 */
-        struct { char match[DEF_NAMELEN + 1], mustnot[DEF_NAMELEN + 1]; } nt; /* 3 */
-        struct {                                            /* 4, 5, 6 */
-            int16_t sel;    /* commit position (4) or selected index (6) */
+        unsigned char ch; /* 1, 14 */
+        struct {
+            unsigned char lo, hi;
+        } range; /* 2 */
+        struct {
+            char match[DEF_NAMELEN + 1], mustnot[DEF_NAMELEN + 1];
+        } nt;            /* 3 */
+        struct {         /* 4, 5, 6 */
+            int16_t sel; /* commit position (4) or selected index (6) */
             int16_t count;
             char names[DEF_MAXNAMES][DEF_NAMELEN + 1];
         } list;
-        struct { int16_t w0, w1; Tab_hdl tab; Tab_enr first, last; } token; /* 7 */
-        const char *str;                                    /* 8 */
-        char chars[DEF_MAXCHARS + 1];                       /* 9, 10 */
-        struct { char name[DEF_NAMELEN + 1]; int16_t min, max; } rep; /* 11 */
-        struct { int16_t count; Tab_enr first; } tokens;    /* 12 */
-        char target[DEF_NAMELEN + 1];                       /* 13 */
+        struct {
+            int16_t w0, w1;
+            Tab_hdl tab;
+            Tab_enr first, last;
+        } token;                      /* 7 */
+        const char *str;              /* 8 */
+        char chars[DEF_MAXCHARS + 1]; /* 9, 10 */
+        struct {
+            char name[DEF_NAMELEN + 1];
+            int16_t min, max;
+        } rep; /* 11 */
+        struct {
+            int16_t count;
+            Tab_enr first;
+        } tokens;                     /* 12 */
+        char target[DEF_NAMELEN + 1]; /* 13 */
     } v;
     int16_t hide;
 } Def_rec;
@@ -80,19 +94,33 @@ typedef struct Def_rule {
     uint8_t kind;
     char name[DEF_NAMELEN + 1];
     union {
-        unsigned char ch;                                   /* 1, 14 */
-        struct { unsigned char lo, hi; } range;             /* 2 */
-        struct { Tab_enr match, mustnot; } nt;              /* 3 */
-        struct {                                            /* 4, 5, 6 */
-            int16_t sel;    /* commit position (4) or selected index (6) */
+        unsigned char ch; /* 1, 14 */
+        struct {
+            unsigned char lo, hi;
+        } range; /* 2 */
+        struct {
+            Tab_enr match, mustnot;
+        } nt;            /* 3 */
+        struct {         /* 4, 5, 6 */
+            int16_t sel; /* commit position (4) or selected index (6) */
             int16_t count;
             Tab_enr idx[DEF_MAXNAMES]; /* sequence: optional element negated */
         } list;
-        struct { void **slot; Tab_hdl tab; Tab_enr first, last; } token; /* 7 */
-        const char *str;                                    /* 8 */
-        char chars[DEF_MAXCHARS + 1];                       /* 9, 10 */
-        struct { Tab_enr idx; int16_t min, max; } rep;      /* 11 */
-        struct { Tab_enr idx; const char *active; } rec;    /* 13 */
+        struct {
+            void **slot;
+            Tab_hdl tab;
+            Tab_enr first, last;
+        } token;                      /* 7 */
+        const char *str;              /* 8 */
+        char chars[DEF_MAXCHARS + 1]; /* 9, 10 */
+        struct {
+            Tab_enr idx;
+            int16_t min, max;
+        } rep; /* 11 */
+        struct {
+            Tab_enr idx;
+            const char *active;
+        } rec; /* 13 */
     } v;
     int16_t hide;
     /* Set by the compiler for a rule that always matches exactly one
@@ -103,12 +131,12 @@ typedef struct Def_rule {
 
 /* A compiled set, kept by the caller. */
 typedef struct Def_set {
-    Tab_hdl rules;        /* compiled rules, group "def" */
-    Tab_hdl strs;         /* token words */
-    Tab_spool strspool;   /* direct-access array of the words (may be absent) */
-    Tab_spool rulespool;  /* direct-access array of the rules */
-    int16_t initsize;     /* result stack: initial entries */
-    int16_t growth;       /* result stack: entries added when full */
+    Tab_hdl rules;       /* compiled rules, group "def" */
+    Tab_hdl strs;        /* token words */
+    Tab_spool strspool;  /* direct-access array of the words (may be absent) */
+    Tab_spool rulespool; /* direct-access array of the rules */
+    int16_t initsize;    /* result stack: initial entries */
+    int16_t growth;      /* result stack: entries added when full */
 } Def_set;
 
 /* One recorded match. */
@@ -121,30 +149,30 @@ typedef struct Def_entry {
 
 /* The result of one parse, kept by the caller. */
 typedef struct Def_stack {
-    Memhdl mem;            /* entry block */
-    Def_entry *entries;    /* not touched by the run; a session keeps the locked address here */
+    Memhdl mem;         /* entry block */
+    Def_entry *entries; /* not touched by the run; a session keeps the locked address here */
     int32_t count;
     int32_t maxdepth;
-    int32_t len;           /* consumed by the top rule, 0 = no match */
-    const char *errpos;    /* first syntax error, null when none */
-    int16_t errcode;       /* rule number of the sequence that failed */
+    int32_t len;        /* consumed by the top rule, 0 = no match */
+    const char *errpos; /* first syntax error, null when none */
+    int16_t errcode;    /* rule number of the sequence that failed */
 } Def_stack;
 
 typedef struct Def_level {
     Def_entry *node;
     Def_entry *cursor;
-    Def_entry *start;      /* start of the node's subtree */
+    Def_entry *start; /* start of the node's subtree */
 } Def_level;
 
 typedef struct Def_session {
     Def_set set;
-    Def_stack stack;       /* entries holds the locked address */
+    Def_stack stack; /* entries holds the locked address */
     const char *text;
     Def_level *cur;
     Def_level *levels;
     Memhdl levelmem;
     int16_t nlevels;
-    int16_t level;         /* 1 at the root */
+    int16_t level; /* 1 at the root */
 } Def_session;
 
 /* Definition sets (definition order: two built-in rules, then the grammar). */
@@ -153,12 +181,9 @@ int16_t def_set_dessize_(int16_t size);
 int16_t def_reset_dessize_(void);
 int16_t def_char_(Def_tabs set, const char *name, int16_t no, int16_t hide);
 int16_t def_equchar_(Def_tabs set, const char *name, int16_t no, unsigned char c, int16_t hide);
-int16_t def_range_(Def_tabs set, const char *name, int16_t no, unsigned char lo, unsigned char hi,
-                   int16_t hide);
-int16_t def_not_(Def_tabs set, const char *name, int16_t no, const char *match, const char *mustnot,
-                 int16_t hide);
-int16_t def_seq_(Def_tabs set, const char *name, int16_t no, const char *ruletext, int16_t commit,
-                 int16_t hide);
+int16_t def_range_(Def_tabs set, const char *name, int16_t no, unsigned char lo, unsigned char hi, int16_t hide);
+int16_t def_not_(Def_tabs set, const char *name, int16_t no, const char *match, const char *mustnot, int16_t hide);
+int16_t def_seq_(Def_tabs set, const char *name, int16_t no, const char *ruletext, int16_t commit, int16_t hide);
 int16_t def_or_(Def_tabs set, const char *name, int16_t no, const char *ruletext, int16_t hide);
 int16_t def_switch_(Def_tabs set, const char *name, int16_t no, const char *ruletext, int16_t selected,
                     int16_t hide);
@@ -181,8 +206,7 @@ int16_t def_newcode_(Def_tabs set, uint32_t sizes, Def_set *out);
 int16_t def_free_(Def_set *set);
 /* Internal: resolves one name among the definition records 0 to limit-1
  * for the rule of index rule (named in the message when not found). */
-int16_t def_uname2unr_(Def_rec *const *recs, Tab_enr rule, Tab_enr limit, const char *name,
-                       Tab_enr *out);
+int16_t def_uname2unr_(Def_rec *const *recs, Tab_enr rule, Tab_enr limit, const char *name, Tab_enr *out);
 
 /* Running. */
 int16_t def_new_stack_(Def_set *set, const char *top, const char *text, Def_stack *out);

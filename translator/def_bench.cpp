@@ -21,7 +21,8 @@ bool grammar(Def_tabs t) {
            def_orchar_(t, "Esep", 79, "(),", 1) && def_not_(t, "!Esep", 80, "CH", "Esep", 1) &&
            def_rep_(t, "Esym", 81, "!Esep", 1, 32000, 1) && def_rec_(t, "Expr", 82, "_Expr", 0) &&
            def_seq_(t, "Ek", 83, "Expr KOMMA", 0, 1) && def_rep_(t, "Eks", 84, "Ek", 1, 32000, 1) &&
-           def_seq_(t, "Elist", 85, "Eks Expr", 0, 1) && def_seq_(t, "E1", 86, "[Esym] OP Elist CL [Esym]", 0, 1) &&
+           def_seq_(t, "Elist", 85, "Eks Expr", 0, 1) &&
+           def_seq_(t, "E1", 86, "[Esym] OP Elist CL [Esym]", 0, 1) &&
            def_seq_(t, "E2", 87, "[Esym] OP Expr CL [Esym]", 0, 1) && def_seq_(t, "E3", 88, "Esym", 0, 1) &&
            def_or_(t, "_Expr", 89, "E1 E2 E3", 1) && def_str_(t, "SPECIAL", 6, "$", 1) &&
            def_range_(t, "SEPLOWER", 91, 1, 32, 1) && def_range_(t, "SEPUPPER", 90, 128, 255, 1) &&
@@ -34,21 +35,23 @@ bool grammar(Def_tabs t) {
            def_seq_(t, "String", 17, "DQ StrCHs DQ", 0, 1) && def_or_(t, "Var", 18, "String Sym", 0) &&
            def_notchars_(t, "Stuff", 20, '$', 0) && def_seq_(t, "Arg", 23, "Typ [S] Var", 0, 0) &&
            def_seq_(t, "Arg2", 46, "KOMMA [S] Typ [S] Var [S]", 0, 0) &&
-           def_rep_(t, "Arg2s", 47, "Arg2", 1, 32000, 0) && def_seq_(t, "Args", 24, "Arg [S] [Arg2s] [S] CL", 0, 0) &&
-           def_str_(t, "BegMeth", 28, "$meth", 1) && def_str_(t, "BegClass", 29, "$class", 1) &&
-           def_str_(t, "BegPar", 30, "$par", 1) && def_str_(t, "BegSupp", 31, "$support", 1) &&
-           def_str_(t, "BegCall", 32, "$call", 1) && def_str_(t, "EndMeth", 36, "$", 1) &&
-           def_seq_(t, "Par", 40, "BegPar [S] OP [S] Args [S] SEMI", 3, 0) &&
-           def_seq_(t, "Call", 41, "BegCall [S] OP [S] Var [S] CL", 3, 0) && def_seq_(t, "ExprArg", 42, "Expr", 0, 0) &&
+           def_rep_(t, "Arg2s", 47, "Arg2", 1, 32000, 0) &&
+           def_seq_(t, "Args", 24, "Arg [S] [Arg2s] [S] CL", 0, 0) && def_str_(t, "BegMeth", 28, "$meth", 1) &&
+           def_str_(t, "BegClass", 29, "$class", 1) && def_str_(t, "BegPar", 30, "$par", 1) &&
+           def_str_(t, "BegSupp", 31, "$support", 1) && def_str_(t, "BegCall", 32, "$call", 1) &&
+           def_str_(t, "EndMeth", 36, "$", 1) && def_seq_(t, "Par", 40, "BegPar [S] OP [S] Args [S] SEMI", 3, 0) &&
+           def_seq_(t, "Call", 41, "BegCall [S] OP [S] Var [S] CL", 3, 0) &&
+           def_seq_(t, "ExprArg", 42, "Expr", 0, 0) &&
            def_seq_(t, "ExprArg2", 43, "[S] KOMMA [S] Expr [S]", 0, 0) &&
            def_rep_(t, "ExprArg2s", 44, "ExprArg2", 1, 32000, 0) &&
            def_seq_(t, "ExprArguments", 45, "ExprArg [S] [ExprArg2s] CL", 0, 0) &&
            def_seq_(t, "Support", 48, "BegSupp [S] OP [S] [ExprArguments] [CL] [S] SEMI", 3, 0) &&
-           def_or_(t, "MethElem", 49, "Stuff Call Support", 0) && def_rep_(t, "MethElems", 50, "MethElem", 1, 32000, 0) &&
+           def_or_(t, "MethElem", 49, "Stuff Call Support", 0) &&
+           def_rep_(t, "MethElems", 50, "MethElem", 1, 32000, 0) &&
            def_seq_(t, "Obj_Class", 52, "BegClass [S] Sym [S] [Stuff]", 0, 0) &&
            def_rep_(t, "Obj_Classes", 53, "Obj_Class", 1, 32000, 0) &&
-           def_seq_(t, "ObjMeth", 54, "BegMeth [+] [S] Sym [S] OP Args [S] [Par] [MethElems] [Obj_Classes] EndMeth S",
-                    4, 0) &&
+           def_seq_(t, "ObjMeth", 54,
+                    "BegMeth [+] [S] Sym [S] OP Args [S] [Par] [MethElems] [Obj_Classes] EndMeth S", 4, 0) &&
            def_or_(t, "Obj", 59, "Stuff ObjMeth", 0) && def_rep_(t, "Pass2", 60, "Obj", 1, 32000, 0);
 }
 

@@ -8,9 +8,9 @@
 #include "def.h"
 
 struct Def_class {
-    uint8_t match[32];     // bit set of the characters that match
-    uint8_t height[256];   // levels reached at each character, the rule's own included
-    bool inner_visible;    // some rule below it is not hidden
+    uint8_t match[32];    // bit set of the characters that match
+    uint8_t height[256];  // levels reached at each character, the rule's own included
+    bool inner_visible;   // some rule below it is not hidden
     bool matches(unsigned char c) const { return (match[c >> 3] >> (c & 7)) & 1; }
 };
 

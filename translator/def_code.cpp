@@ -19,8 +19,7 @@ int16_t def_set_sizes_(uint32_t sizes, Def_set *set) {
     return 1;
 }
 
-int16_t def_uname2unr_(Def_rec *const *recs, Tab_enr rule, Tab_enr limit, const char *name,
-                       Tab_enr *out) {
+int16_t def_uname2unr_(Def_rec *const *recs, Tab_enr rule, Tab_enr limit, const char *name, Tab_enr *out) {
     for (Tab_enr i = 0; i < limit; ++i) {
         if (strcmp(recs[i]->name, name) == 0) {
             *out = i;
@@ -54,12 +53,9 @@ int16_t compile_one(Def_rec *const *recs, Tab_enr i, Tab_enr n, Tab_hdl strs, De
     }
     c.kind = d.kind;
     switch (d.kind) {
-    case DEF_CHAR:
-        break;
+    case DEF_CHAR: break;
     case DEF_EQUCHAR:
-    case DEF_NOTCHARS:
-        c.v.ch = d.v.ch;
-        break;
+    case DEF_NOTCHARS: c.v.ch = d.v.ch; break;
     case DEF_RANGE:
         c.v.range.lo = d.v.range.lo;
         c.v.range.hi = d.v.range.hi;
@@ -93,13 +89,9 @@ int16_t compile_one(Def_rec *const *recs, Tab_enr i, Tab_enr n, Tab_hdl strs, De
         c.v.token.first = d.v.token.first;
         c.v.token.last = d.v.token.last;
         break;
-    case DEF_STR:
-        c.v.str = d.v.str;
-        break;
+    case DEF_STR: c.v.str = d.v.str; break;
     case DEF_ORCHAR:
-    case DEF_NOTSTR:
-        memcpy(c.v.chars, d.v.chars, sizeof c.v.chars);
-        break;
+    case DEF_NOTSTR: memcpy(c.v.chars, d.v.chars, sizeof c.v.chars); break;
     case DEF_REP:
         c.v.rep.min = d.v.rep.min;
         c.v.rep.max = d.v.rep.max;
@@ -109,8 +101,7 @@ int16_t compile_one(Def_rec *const *recs, Tab_enr i, Tab_enr n, Tab_hdl strs, De
         if (!def_uname2unr_(recs, i, n, d.v.target, &c.v.rec.idx)) return 0;
         c.v.rec.active = nullptr;
         break;
-    default:
-        break;  // unknown kind: never matches ("bad utype" when run)
+    default: break;  // unknown kind: never matches ("bad utype" when run)
     }
     return 1;
 }
@@ -260,7 +251,8 @@ void def_classify_(void **rules, Tab_enr count) {
             break;
         case DEF_NOTSTR: {
             size_t n = strlen(r->v.chars);
-            if (n > 1) ok = false;
+            if (n > 1)
+                ok = false;
             else if (n == 1)
                 for (unsigned c = 1; c < 256; ++c)
                     if (c != (unsigned char)r->v.chars[0]) set_bit(k, c);
@@ -287,8 +279,10 @@ void def_classify_(void **rules, Tab_enr count) {
         case DEF_OR: {
             for (int a = 0; a < r->v.list.count && ok; ++a) {
                 const Def_class *alt = sub(rules, count, r->v.list.idx[a], i);
-                if (!alt) ok = false;
-                else if (visible(rules, r->v.list.idx[a])) k.inner_visible = true;
+                if (!alt)
+                    ok = false;
+                else if (visible(rules, r->v.list.idx[a]))
+                    k.inner_visible = true;
             }
             if (!ok) break;
             for (unsigned c = 0; c < 256; ++c) {
@@ -303,9 +297,7 @@ void def_classify_(void **rules, Tab_enr count) {
             }
             break;
         }
-        default:
-            ok = false;
-            break;
+        default: ok = false; break;
         }
         if (!ok) continue;
         // The rule's own level on top of what it calls.

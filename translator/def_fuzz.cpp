@@ -18,12 +18,12 @@ namespace {
 Def_set g_set;
 bool g_ready = false;
 
-#define CHECK(c)                                                        \
-    do {                                                                \
-        if (!(c)) {                                                     \
+#define CHECK(c)                                                                     \
+    do {                                                                             \
+        if (!(c)) {                                                                  \
             fprintf(stderr, "def_fuzz: check failed: %s (line %d)\n", #c, __LINE__); \
-            abort();                                                    \
-        }                                                               \
+            abort();                                                                 \
+        }                                                                            \
     } while (0)
 
 bool build(Def_tabs t) {
@@ -38,8 +38,8 @@ bool build(Def_tabs t) {
            def_range_(t, "SEPLOWER", 91, 1, 32, 1) && def_range_(t, "SEPUPPER", 90, 128, 255, 1) &&
            def_or_(t, "SEP", 7, "SEPLOWER SEPUPPER", 1) && def_rep_(t, "S", 8, "SEP", 1, 32000, 1) &&
            def_tokens_(t, "Token", 61, "newlist new clone free_f free ptr", 0) &&
-           def_seq_(t, "Arg2", 43, "[S] KOMMA [S] Expr [S]", 0, 0) && def_rep_(t, "Arg2s", 44, "Arg2", 1, 32000, 0) &&
-           def_seq_(t, "Args", 45, "Expr [S] [Arg2s] CL", 0, 0) &&
+           def_seq_(t, "Arg2", 43, "[S] KOMMA [S] Expr [S]", 0, 0) &&
+           def_rep_(t, "Arg2s", 44, "Arg2", 1, 32000, 0) && def_seq_(t, "Args", 45, "Expr [S] [Arg2s] CL", 0, 0) &&
            def_seq_(t, "Elem", 62, "SPECIAL Token [S] OP Args", 5, 0) && def_notchars_(t, "Stuff", 64, '$', 0) &&
            def_str_(t, "Lone", 65, "$", 0) && def_or_(t, "Block", 66, "Stuff Elem Lone", 0) &&
            def_rep_(t, "Pass0", 67, "Block", 1, 32000, 0) && def_notstr_(t, "NoCmt", 20, "*/", 1) &&

@@ -11,9 +11,9 @@ namespace {
 int16_t dessize = 32;
 bool dessize_set = false;
 
-constexpr size_t kMaxRuleText = 704;  // rule texts must be shorter
-constexpr size_t kMaxWordList = 1024; // word lists must be shorter
-constexpr size_t kMaxWord = 20;       // token words must be shorter
+constexpr size_t kMaxRuleText = 704;   // rule texts must be shorter
+constexpr size_t kMaxWordList = 1024;  // word lists must be shorter
+constexpr size_t kMaxWord = 20;        // token words must be shorter
 
 void cut_name(char *dst, const char *src) {
     size_t n = strnlen(src, DEF_NAMELEN);
@@ -150,8 +150,7 @@ int16_t def_equchar_(Def_tabs set, const char *name, int16_t no, unsigned char c
     return append(set, r, "def_equchar_");
 }
 
-int16_t def_range_(Def_tabs set, const char *name, int16_t no, unsigned char lo, unsigned char hi,
-                   int16_t hide) {
+int16_t def_range_(Def_tabs set, const char *name, int16_t no, unsigned char lo, unsigned char hi, int16_t hide) {
     if (!names_ok("def_range_", name)) return 0;
     Def_rec r = new_rec(name, no, DEF_RANGE, hide);
     r.v.range.lo = lo;
@@ -168,8 +167,7 @@ int16_t def_not_(Def_tabs set, const char *name, int16_t no, const char *match, 
     return append(set, r, "def_not_");
 }
 
-int16_t def_seq_(Def_tabs set, const char *name, int16_t no, const char *ruletext, int16_t commit,
-                 int16_t hide) {
+int16_t def_seq_(Def_tabs set, const char *name, int16_t no, const char *ruletext, int16_t commit, int16_t hide) {
     static const char *fn = "def_seq_";
     if (!names_ok(fn, name)) return 0;
     Def_rec r = new_rec(name, no, DEF_SEQ, hide);

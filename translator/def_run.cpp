@@ -28,7 +28,7 @@ struct Memo {
     int32_t len;
     int32_t first;  // in memo_entries
     int32_t count;
-    int32_t maxrel; // greatest depth reached, relative to the reference
+    int32_t maxrel;  // greatest depth reached, relative to the reference
 };
 // Bounds of the kept results of one run (about 64 MB of entries and an
 // 80 MB table at most); beyond them results are simply not kept.
@@ -41,9 +41,7 @@ struct MemoKey {
     const Def_rule *rule;  // the reference
     int32_t offset;        // place in the text
     int16_t hidden;
-    bool operator==(const MemoKey &o) const {
-        return rule == o.rule && offset == o.offset && hidden == o.hidden;
-    }
+    bool operator==(const MemoKey &o) const { return rule == o.rule && offset == o.offset && hidden == o.hidden; }
 };
 
 // Open-addressing table of kept results (linear probing, power-of-two
@@ -115,8 +113,8 @@ struct Run {
     void **rules = nullptr;
     Tab_enr nrules = 0;
     const char *text = nullptr;
-    Memhdl mem = 0;           // the caller's block, filled when the run ends
-    int32_t memcap = 0;       // entries it holds
+    Memhdl mem = 0;              // the caller's block, filled when the run ends
+    int32_t memcap = 0;          // entries it holds
     Def_entry *block = nullptr;  // entries recorded so far (in buf)
     int32_t cap = 0;
     // The run records into a buffer of its own that later runs reuse and
@@ -446,8 +444,7 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         DBG_SETERR("def__run", "no run in progress!");
         return 0;
     }
-    if (R.depth >= kMaxDepth ||
-        R.stack_base - (uintptr_t)__builtin_frame_address(0) > kStackBudget) {
+    if (R.depth >= kMaxDepth || R.stack_base - (uintptr_t)__builtin_frame_address(0) > kStackBudget) {
         fail_deep();
         return 0;
     }
@@ -469,16 +466,12 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         }
     }
     switch (rule->kind) {
-    case DEF_CHAR:
-        len = c ? 1 : 0;
-        break;
+    case DEF_CHAR: len = c ? 1 : 0; break;
     case DEF_EQUCHAR:
         // The terminator never matches: a match would run past the text.
         len = (c && c == rule->v.ch) ? 1 : 0;
         break;
-    case DEF_RANGE:
-        len = (c && rule->v.range.lo <= c && c <= rule->v.range.hi) ? 1 : 0;
-        break;
+    case DEF_RANGE: len = (c && rule->v.range.lo <= c && c <= rule->v.range.hi) ? 1 : 0; break;
     case DEF_NOT: {
         int32_t c0 = R.count;
         if (def__run(rule_at(rule->v.nt.mustnot), pos, hid)) {
@@ -489,9 +482,7 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         }
         break;
     }
-    case DEF_SEQ:
-        len = run_seq(rule, pos, hid);
-        break;
+    case DEF_SEQ: len = run_seq(rule, pos, hid); break;
     case DEF_OR:
         for (int k = 0; k < rule->v.list.count && !R.failed; ++k) {
             len = def__run(rule_at(rule->v.list.idx[k]), pos, hid);
@@ -504,9 +495,7 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         len = (sel >= 0 && sel < R.nrules) ? def__run(rule_at(sel), pos, hid) : 0;
         break;
     }
-    case DEF_TOKEN:
-        len = run_token(rule, pos);
-        break;
+    case DEF_TOKEN: len = run_token(rule, pos); break;
     case DEF_STR: {
         const char *s = rule->v.str;
         int32_t j = 0;
@@ -514,9 +503,7 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         len = (j > 0 && !s[j]) ? j : 0;
         break;
     }
-    case DEF_ORCHAR:
-        len = (c && memchr(rule->v.chars, c, strlen(rule->v.chars))) ? 1 : 0;
-        break;
+    case DEF_ORCHAR: len = (c && memchr(rule->v.chars, c, strlen(rule->v.chars))) ? 1 : 0; break;
     case DEF_NOTSTR: {
         if (!c) break;
         const char *s = rule->v.chars;
@@ -525,15 +512,9 @@ int32_t def__run(const Def_rule *rule, const char *pos, int16_t hidden) {
         len = s[j] ? 1 : 0;
         break;
     }
-    case DEF_REP:
-        len = run_rep(rule, pos, hid);
-        break;
-    case DEF_REC:
-        len = run_ref(rule, pos, hid);
-        break;
-    case DEF_NOTCHARS:
-        len = (int32_t)(strchrnul(pos, rule->v.ch) - pos);
-        break;
+    case DEF_REP: len = run_rep(rule, pos, hid); break;
+    case DEF_REC: len = run_ref(rule, pos, hid); break;
+    case DEF_NOTCHARS: len = (int32_t)(strchrnul(pos, rule->v.ch) - pos); break;
     default:
         flush_trace();
         DBG_SETERR("def__run", "bad utype");

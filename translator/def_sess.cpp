@@ -244,9 +244,7 @@ char *def_get_child3_(Def_session *s, int16_t c1, int16_t c2, int16_t c3, char *
     return get_child_n(s, 3, codes, buf, size);
 }
 
-const char *def_child_pos_(Def_session *s, int16_t code, int32_t *len) {
-    return child_pos_n(s, 1, &code, len);
-}
+const char *def_child_pos_(Def_session *s, int16_t code, int32_t *len) { return child_pos_n(s, 1, &code, len); }
 const char *def_child_pos2_(Def_session *s, int16_t c1, int16_t c2, int32_t *len) {
     const int16_t codes[] = {c1, c2};
     return child_pos_n(s, 2, codes, len);

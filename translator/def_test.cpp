@@ -98,18 +98,17 @@ bool g_expr(Def_tabs t) {
 // One rule of each leaf kind, selected by a switch.
 const char *kKeyword = "$new";
 bool g_kinds(Def_tabs t) {
-    return def_char_(t, "Any", 1, 0) && def_equchar_(t, "X", 2, 'x', 0) &&
-           def_range_(t, "Hi", 3, 0x80, 0xFF, 0) && def_orchar_(t, "Vowel", 4, "aeiou", 0) &&
-           def_notstr_(t, "NoStar", 5, "*/", 0) && def_notchars_(t, "ToSemi", 6, ';', 0) &&
-           def_str_(t, "Kw", 7, kKeyword, 0) && def_tokens_(t, "Tok", 8, "new newlist list", 0) &&
-           def_token_(t, "Tail", 9, 0, 0, t.strs, 1, -1, 0) &&
+    return def_char_(t, "Any", 1, 0) && def_equchar_(t, "X", 2, 'x', 0) && def_range_(t, "Hi", 3, 0x80, 0xFF, 0) &&
+           def_orchar_(t, "Vowel", 4, "aeiou", 0) && def_notstr_(t, "NoStar", 5, "*/", 0) &&
+           def_notchars_(t, "ToSemi", 6, ';', 0) && def_str_(t, "Kw", 7, kKeyword, 0) &&
+           def_tokens_(t, "Tok", 8, "new newlist list", 0) && def_token_(t, "Tail", 9, 0, 0, t.strs, 1, -1, 0) &&
            def_rep_(t, "Runs", 10, "NoStar", 1, 32000, 0) &&
            def_switch_(t, "Top", 11, "Any X Hi Vowel Runs ToSemi Kw Tok Tail", 2, 0) &&
-           def_not_(t, "Cons", 12, "Any", "Vowel", 0) &&
-           def_seq_(t, "Opt", 13, "[X] [Vowel]", 0, 0) && def_rep_(t, "Many", 14, "X", 0, 3, 0) &&
-           def_rep_(t, "Zero", 15, "X", 0, 0, 0) && def_equchar_(t, "Nul", 16, 0, 0) &&
-           def_range_(t, "All", 17, 0, 0xFF, 0) && def_rep_(t, "Nuls", 18, "Nul", 0, 5, 0) &&
-           def_seq_(t, "XV", 19, "X Vowel", 1, 0) && def_seq_(t, "KwX", 20, "Kw X", 2, 0);
+           def_not_(t, "Cons", 12, "Any", "Vowel", 0) && def_seq_(t, "Opt", 13, "[X] [Vowel]", 0, 0) &&
+           def_rep_(t, "Many", 14, "X", 0, 3, 0) && def_rep_(t, "Zero", 15, "X", 0, 0, 0) &&
+           def_equchar_(t, "Nul", 16, 0, 0) && def_range_(t, "All", 17, 0, 0xFF, 0) &&
+           def_rep_(t, "Nuls", 18, "Nul", 0, 5, 0) && def_seq_(t, "XV", 19, "X Vowel", 1, 0) &&
+           def_seq_(t, "KwX", 20, "Kw X", 2, 0);
 }
 
 struct RunCase {
@@ -130,14 +129,14 @@ std::vector<RunCase> run_cases() {
         {"hidden rules leave no entries, their contents neither", stmt(3, 2), "Prog", "ab+1;", 5,
          "5:Word 4:Item 4:Item 3:Sum 2:Stmt 1:Prog 0:Prog", -1, 0},
         {"separators and a second statement", stmt(3, 2), "Prog", "a + bc ;x+y;", 12,
-         "5:Word 4:Item 5:Word 4:Item 3:Sum 2:Stmt 5:Word 4:Item 5:Word 4:Item 3:Sum 2:Stmt 1:Prog 0:Prog", -1,
-         0},
+         "5:Word 4:Item 5:Word 4:Item 3:Sum 2:Stmt 5:Word 4:Item 5:Word 4:Item 3:Sum 2:Stmt 1:Prog 0:Prog", -1, 0},
         {"commit 3: failure after the commit is an error", stmt(3, 0), "Prog", "a + ;", 0, "", 4, 20},
         {"commit 0 records nothing", stmt(0, 0), "Prog", "a + ;", 0, "", -1, 0},
         {"commit 1 records a failing first element", stmt(1, 0), "Prog", "+", 0, "", 0, 20},
         {"commit 2 after the first element", stmt(0, 2), "Prog", "a+b x", 0, "", 4, 21},
         {"only the first error is kept", stmt(3, 2), "All", "a+b;c+;d+;", 10,
-         "6:Word 5:Item 6:Word 5:Item 4:Sum 3:Stmt 2:Line 2:Line 2:Line 2:Line 2:Line 2:Line 2:Line 1:All 0:All", 6, 20},
+         "6:Word 5:Item 6:Word 5:Item 4:Sum 3:Stmt 2:Line 2:Line 2:Line 2:Line 2:Line 2:Line 2:Line 1:All 0:All",
+         6, 20},
         {"a rule that refers to itself at the same place stops", g_leftrec, "E", "a+b", 1, "3:A 2:Sx 1:E 0:E", -1,
          0},
         {"a group retried as the next alternative", g_expr, "Top", "(a)", 3,
@@ -200,7 +199,9 @@ TEST_P(DefRunTest, ConsumedLengthEntriesAndError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefRunTest, ::testing::ValuesIn(run_cases()),
-                         [](const ::testing::TestParamInfo<RunCase> &i) { return "case" + std::to_string(i.index); });
+                         [](const ::testing::TestParamInfo<RunCase> &i) {
+                             return "case" + std::to_string(i.index);
+                         });
 
 TEST_F(DefTest, TopRuleEntriesCoverTheConsumedText) {
     Def_set set;
@@ -226,8 +227,8 @@ TEST_F(DefTest, TopRuleEntriesCoverTheConsumedText) {
 
 TEST_F(DefTest, HiddenTopRuleKeepsOnlyTheDepthZeroEntry) {
     Def_set set;
-    ASSERT_TRUE(compile([](Def_tabs t) { return def_range_(t, "L", 1, 'a', 'z', 0) &&
-                                                def_rep_(t, "W", 2, "L", 1, 9, 1); }, &set));
+    ASSERT_TRUE(compile(
+        [](Def_tabs t) { return def_range_(t, "L", 1, 'a', 'z', 0) && def_rep_(t, "W", 2, "L", 1, 9, 1); }, &set));
     Def_stack st;
     ASSERT_EQ(def_run_(&set, "W", "abc", &st), 1);
     EXPECT_EQ(entries_of(st), "0:W");
@@ -320,8 +321,8 @@ TEST_F(DefTest, TooDeepNestingFailsTheRunCleanly) {
 
 TEST_F(DefTest, SwitchThatSelectsItselfFailsTheRunCleanly) {
     Def_set set;
-    ASSERT_TRUE(compile([](Def_tabs t) { return def_char_(t, "A", 1, 0) && def_switch_(t, "Sw", 2, "A", 3, 0); },
-                        &set));
+    ASSERT_TRUE(
+        compile([](Def_tabs t) { return def_char_(t, "A", 1, 0) && def_switch_(t, "Sw", 2, "A", 3, 0); }, &set));
     Def_stack st;
     EXPECT_EQ(def_run_(&set, "Sw", "a", &st), 0);
     EXPECT_TRUE(logged("] rule nesting too deep!\n"));
@@ -351,9 +352,8 @@ TEST_F(DefTest, RunFailures) {
 TEST_F(DefTest, InternalStepsOutsideARun) {
     Def_set a, b;
     ASSERT_TRUE(compile([](Def_tabs t) { return def_tokens_(t, "T", 1, "aa bb", 0); }, &a));
-    ASSERT_TRUE(compile([](Def_tabs t) {
-        return def_tokens_(t, "Pad", 1, "q", 0) && def_tokens_(t, "T", 2, "x y z", 0);
-    }, &b));
+    ASSERT_TRUE(compile(
+        [](Def_tabs t) { return def_tokens_(t, "Pad", 1, "q", 0) && def_tokens_(t, "T", 2, "x y z", 0); }, &b));
     Def_stack st;
     ASSERT_EQ(def_run_(&a, "T", "bb", &st), 1);
     EXPECT_EQ(st.len, 2);
@@ -502,9 +502,11 @@ TEST_F(DefTest, ConstructorLimits) {
          "] str is to long!\n"},
         {"word of 20", [](Def_tabs t) { return def_tokens_(t, "T", 1, "ok abcdefghijklmnopqrst", 0); },
          ", def_strtab_app_] str 'abcdefghijklmnopqrst' is too long!\n"},
-        {"33 characters, kind 9", [](Def_tabs t) { return def_orchar_(t, "O", 1, std::string(33, 'a').c_str(), 0); },
+        {"33 characters, kind 9",
+         [](Def_tabs t) { return def_orchar_(t, "O", 1, std::string(33, 'a').c_str(), 0); },
          "] values is to long!\n"},
-        {"33 characters, kind 10", [](Def_tabs t) { return def_notstr_(t, "O", 1, std::string(33, 'a').c_str(), 0); },
+        {"33 characters, kind 10",
+         [](Def_tabs t) { return def_notstr_(t, "O", 1, std::string(33, 'a').c_str(), 0); },
          "] value is to long!\n"},
         {"33 names", [&](Def_tabs t) { return def_or_(t, "O", 1, names33.c_str(), 0); }, "too many names"},
         {"empty sequence", [](Def_tabs t) { return def_seq_(t, "S", 1, "", 0, 0); }, "sequence without elements!"},
@@ -567,12 +569,14 @@ TEST_F(DefTest, UnknownNamesFailTheCompilation) {
         {"two blanks give a name with a blank",
          [](Def_tabs t) { return def_char_(t, "A", 2, 0) && def_seq_(t, "S", 1, "A  A", 0, 0); },
          "Def. 3: ' A' not found!\n"},
-        {"a rule cannot repeat itself",
-         [](Def_tabs t) { return def_rep_(t, "R", 1, "R", 1, 2, 0); }, "Def. 2: 'R' not found!\n"},
+        {"a rule cannot repeat itself", [](Def_tabs t) { return def_rep_(t, "R", 1, "R", 1, 2, 0); },
+         "Def. 2: 'R' not found!\n"},
         {"negation", [](Def_tabs t) { return def_char_(t, "A", 2, 0) && def_not_(t, "N", 1, "A", "B", 0); },
          "Def. 3: 'B' not found!\n"},
-        {"reference", [](Def_tabs t) { return def_rec_(t, "R", 1, "Nowhere", 0); }, "Def. 2: 'Nowhere' not found!\n"},
-        {"names are case-sensitive", [](Def_tabs t) { return def_char_(t, "A", 2, 0) && def_seq_(t, "S", 1, "a", 0, 0); },
+        {"reference", [](Def_tabs t) { return def_rec_(t, "R", 1, "Nowhere", 0); },
+         "Def. 2: 'Nowhere' not found!\n"},
+        {"names are case-sensitive",
+         [](Def_tabs t) { return def_char_(t, "A", 2, 0) && def_seq_(t, "S", 1, "a", 0, 0); },
          "Def. 3: 'a' not found!\n"},
     };
     for (const CompileFailCase &c : cases) {
@@ -666,8 +670,8 @@ TEST_F(DefTest, CallTraceOfOptionBPlus) {
     ASSERT_EQ(def_run_(&set, "E", text.c_str(), &st), 1);
     def_free_stack_(&st);
     std::string t39 = text.substr(0, 39);
-    EXPECT_EQ(log(), kBanner + "1<E>" + t39 + "\n2<Sx>" + t39 + "\n3<P>" + t39 + "\n4<E>" + t39 + "\n3<A>" +
-                         t39 + "\n");
+    EXPECT_EQ(log(),
+              kBanner + "1<E>" + t39 + "\n2<Sx>" + t39 + "\n3<P>" + t39 + "\n4<E>" + t39 + "\n3<A>" + t39 + "\n");
     def_free_(&set);
 }
 

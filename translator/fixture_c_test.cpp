@@ -15,8 +15,7 @@ namespace {
 
 class FixtureC : public kalmic::testing::TempDirTest {};
 
-TEST_F(FixtureC, IsWhatKalmWrites)
-{
+TEST_F(FixtureC, IsWhatKalmWrites) {
     const std::string fixture = std::string(FIXTURE_C_DIR);
     std::error_code ec;
     for (const auto &e : std::filesystem::directory_iterator(fixture + "/src"))
@@ -25,8 +24,8 @@ TEST_F(FixtureC, IsWhatKalmWrites)
     ASSERT_NE(bin, nullptr);
     std::string out;
     ASSERT_EQ(kalmic::testing::run(std::string(bin) + "/kalm -ecmdfile.1 2>&1", &out), 0) << out;
-    for (const char *f : {"shapes.h", "shapes.c", "main.c", "m1decl.h", "tri_g2.h", "mod3_g2.c",
-                          "decl3_g2.h", "base_g2.h", "mod2_g2.c", "main_g2.c", "decl2_g2.h"}) {
+    for (const char *f : {"shapes.h", "shapes.c", "main.c", "m1decl.h", "tri_g2.h", "mod3_g2.c", "decl3_g2.h",
+                          "base_g2.h", "mod2_g2.c", "main_g2.c", "decl2_g2.h"}) {
         SCOPED_TRACE(f);
         ASSERT_TRUE(kalmic::testing::exists(f)) << out;
         kalmic::testing::expect_golden(fixture + "/" + f, kalmic::testing::read_file(f));

@@ -8,8 +8,8 @@
 char obj_keywords[14][20];
 
 static const char *const KEYWORD_WORDS[14] = {
-    "", "new", "clone", "free", "meth", "class", "par", "support", "call", "classes", "dat",
-    "switch", "case", "default",
+    "",        "new",  "clone",   "free", "meth",   "class", "par",
+    "support", "call", "classes", "dat",  "switch", "case",  "default",
 };
 
 static const char PASS0_WORDS[] =
@@ -19,35 +19,32 @@ static const char PASS0_WORDS[] =
 
 // Kinds of Obj_ruledef (one constructor each).
 enum : char {
-    K_CHAR = 'c',     // any character
-    K_EQU = 'e',      // the character a
-    K_RANGE = 'r',    // a..b
-    K_ORCHAR = 'o',   // one of text
-    K_NOTSTR = 'n',   // no start of text
-    K_NOTCHARS = 'u', // run up to character a
-    K_STR = 'k',      // keyword a
-    K_SEQ = 's',      // sequence text, commit a
-    K_OR = '|',       // alternatives text
-    K_NOT = '!',      // text "A B": A unless B
-    K_REP = '*',      // text{1..32000}
-    K_REC = '@',      // refers to text
-    K_TOKENS = 't',   // word of the list text
+    K_CHAR = 'c',      // any character
+    K_EQU = 'e',       // the character a
+    K_RANGE = 'r',     // a..b
+    K_ORCHAR = 'o',    // one of text
+    K_NOTSTR = 'n',    // no start of text
+    K_NOTCHARS = 'u',  // run up to character a
+    K_STR = 'k',       // keyword a
+    K_SEQ = 's',       // sequence text, commit a
+    K_OR = '|',        // alternatives text
+    K_NOT = '!',       // text "A B": A unless B
+    K_REP = '*',       // text{1..32000}
+    K_REC = '@',       // refers to text
+    K_TOKENS = 't',    // word of the list text
 };
 
-int obj_grammar_rules_(const char *special, Obj_ruledef *out, int max)
-{
+int obj_grammar_rules_(const char *special, Obj_ruledef *out, int max) {
     static char dontuse[16];
     bool dollar = strcmp(special, "$") == 0;
     bool onechar = strlen(special) == 1;
     strcpy(dontuse, "@\";,/()");
-    if (onechar)
-        strncat(dontuse, special, 1);
+    if (onechar) strncat(dontuse, special, 1);
 
     int n = 0;
-    auto add = [&](const char *name, int16_t nr, int16_t hide, char kind, const char *text,
-                   int16_t a = 0, int16_t b = 0) {
-        if (n < max)
-            out[n] = Obj_ruledef{name, nr, hide, kind, text, a, b};
+    auto add = [&](const char *name, int16_t nr, int16_t hide, char kind, const char *text, int16_t a = 0,
+                   int16_t b = 0) {
+        if (n < max) out[n] = Obj_ruledef{name, nr, hide, kind, text, a, b};
         n++;
     };
     const int16_t VIS = 0, HID = 1;
@@ -135,8 +132,8 @@ int obj_grammar_rules_(const char *special, Obj_ruledef *out, int max)
         3);
     add("Obj_Class", 52, VIS, K_SEQ, "BegClass [S] Sym [S] [Stuff]");
     add("Obj_Classes", 53, VIS, K_REP, "Obj_Class");
-    add("ObjMeth", 54, VIS, K_SEQ,
-        "BegMeth [+] [S] Sym [S] OP Args [S] [Par] [MethElems] [Obj_Classes] EndMeth S", 4);
+    add("ObjMeth", 54, VIS, K_SEQ, "BegMeth [+] [S] Sym [S] OP Args [S] [Par] [MethElems] [Obj_Classes] EndMeth S",
+        4);
     add("Enum", 55, VIS, K_SEQ, "Sym [S] [KOMMA] [S]");
     add("Enums", 56, VIS, K_REP, "Enum");
     add("ObjDecl", 57, VIS, K_SEQ, "BegDecl [S] Enums [S] EndDecl", 3);
@@ -163,8 +160,7 @@ int obj_grammar_rules_(const char *special, Obj_ruledef *out, int max)
     add("Case", 72, VIS, K_SEQ, "BegCase [S] OP [S] Typ [S] CL Stuff", 3);
     add("Cases", 73, VIS, K_REP, "Case");
     add("Default", 99, VIS, K_SEQ, "BegDefault [Stuff]");
-    add("Switch", 74, VIS, K_SEQ,
-        "BegSwitch [P] [S] OP [S] Var [S] CL [S] Cases [S] [Default] EndSwitch S");
+    add("Switch", 74, VIS, K_SEQ, "BegSwitch [P] [S] OP [S] Var [S] CL [S] Cases [S] [Default] EndSwitch S");
     add("NoSwitchCH", 75, HID, K_NOT, "CH Switch");
     add("NoSwitch", 76, VIS, K_REP, "NoSwitchCH");
     add("Pass1Block", 77, VIS, K_OR, "Switch NoSwitch");
@@ -172,28 +168,18 @@ int obj_grammar_rules_(const char *special, Obj_ruledef *out, int max)
     return n;
 }
 
-static int16_t define(Def_tabs tabs, const Obj_ruledef &r)
-{
+static int16_t define(Def_tabs tabs, const Obj_ruledef &r) {
     char first[24], second[24];
     switch (r.kind) {
-    case K_CHAR:
-        return def_char_(tabs, r.name, r.nr, r.hide);
-    case K_EQU:
-        return def_equchar_(tabs, r.name, r.nr, (unsigned char)r.a, r.hide);
-    case K_RANGE:
-        return def_range_(tabs, r.name, r.nr, (unsigned char)r.a, (unsigned char)r.b, r.hide);
-    case K_ORCHAR:
-        return def_orchar_(tabs, r.name, r.nr, r.text, r.hide);
-    case K_NOTSTR:
-        return def_notstr_(tabs, r.name, r.nr, r.text, r.hide);
-    case K_NOTCHARS:
-        return def_notchars_(tabs, r.name, r.nr, (unsigned char)r.a, r.hide);
-    case K_STR:
-        return def_str_(tabs, r.name, r.nr, obj_keywords[r.a], r.hide);
-    case K_SEQ:
-        return def_seq_(tabs, r.name, r.nr, r.text, r.a, r.hide);
-    case K_OR:
-        return def_or_(tabs, r.name, r.nr, r.text, r.hide);
+    case K_CHAR: return def_char_(tabs, r.name, r.nr, r.hide);
+    case K_EQU: return def_equchar_(tabs, r.name, r.nr, (unsigned char)r.a, r.hide);
+    case K_RANGE: return def_range_(tabs, r.name, r.nr, (unsigned char)r.a, (unsigned char)r.b, r.hide);
+    case K_ORCHAR: return def_orchar_(tabs, r.name, r.nr, r.text, r.hide);
+    case K_NOTSTR: return def_notstr_(tabs, r.name, r.nr, r.text, r.hide);
+    case K_NOTCHARS: return def_notchars_(tabs, r.name, r.nr, (unsigned char)r.a, r.hide);
+    case K_STR: return def_str_(tabs, r.name, r.nr, obj_keywords[r.a], r.hide);
+    case K_SEQ: return def_seq_(tabs, r.name, r.nr, r.text, r.a, r.hide);
+    case K_OR: return def_or_(tabs, r.name, r.nr, r.text, r.hide);
     case K_NOT: {
         const char *blank = strchr(r.text, ' ');
         size_t n1 = (size_t)(blank - r.text);
@@ -202,18 +188,14 @@ static int16_t define(Def_tabs tabs, const Obj_ruledef &r)
         strcpy(second, blank + 1);
         return def_not_(tabs, r.name, r.nr, first, second, r.hide);
     }
-    case K_REP:
-        return def_rep_(tabs, r.name, r.nr, r.text, 1, 32000, r.hide);
-    case K_REC:
-        return def_rec_(tabs, r.name, r.nr, r.text, r.hide);
-    case K_TOKENS:
-        return def_tokens_(tabs, r.name, r.nr, r.text, r.hide);
+    case K_REP: return def_rep_(tabs, r.name, r.nr, r.text, 1, 32000, r.hide);
+    case K_REC: return def_rec_(tabs, r.name, r.nr, r.text, r.hide);
+    case K_TOKENS: return def_tokens_(tabs, r.name, r.nr, r.text, r.hide);
     }
     return 0;
 }
 
-int16_t obj_grammar_(Def_tabs tabs, const char *special)
-{
+int16_t obj_grammar_(Def_tabs tabs, const char *special) {
     size_t len = special ? strlen(special) : 0;
     if (len == 0 || len > OBJ_SPECIAL_MAX) {
         DBG_SETERR("obj_grammar_", "special string must have 1 to 12 characters!");

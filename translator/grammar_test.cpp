@@ -13,22 +13,19 @@ namespace {
 
 class Grammar : public kalmic::testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         ASSERT_EQ(tab_init_(), 1);
         def_set_dessize_(20);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         obj_end_precompile_();
         TempDirTest::TearDown();
     }
     // The recorded entries as "depth:name 'text'" for the visible rules
     // given, in stack order.
     std::string entries(const char *special, const char *top, const std::string &text,
-                        std::initializer_list<const char *> names, Def_stack *out = nullptr)
-    {
+                        std::initializer_list<const char *> names, Def_stack *out = nullptr) {
         EXPECT_EQ(obj_beg_precompile_(special), 1);
         Def_stack st;
         EXPECT_EQ(def_new_stack_(&obj_set, top, text.c_str(), &st), 1);
@@ -37,30 +34,27 @@ protected:
         for (int32_t i = 0; e && i < st.count; i++)
             for (const char *n : names)
                 if (strcmp(e[i].rule->name, n) == 0)
-                    r += std::to_string(e[i].depth) + ":" + n + " '" + std::string(e[i].text, (size_t)e[i].len) + "' ";
-        if (e)
-            bas__unlock(st.mem);
+                    r += std::to_string(e[i].depth) + ":" + n + " '" + std::string(e[i].text, (size_t)e[i].len) +
+                         "' ";
+        if (e) bas__unlock(st.mem);
         if (out)
             *out = st;
         else
             def_free_stack_(&st);
         return r;
     }
-    int16_t errcode(const char *top, const std::string &text, std::string *at = nullptr)
-    {
+    int16_t errcode(const char *top, const std::string &text, std::string *at = nullptr) {
         EXPECT_EQ(obj_beg_precompile_("$"), 1);
         Def_stack st;
         EXPECT_EQ(def_new_stack_(&obj_set, top, text.c_str(), &st), 1);
         int16_t code = def_stack_errpos_(&st) ? def_stack_errcode_(&st) : 0;
-        if (at && def_stack_errpos_(&st))
-            *at = def_stack_errpos_(&st);
+        if (at && def_stack_errpos_(&st)) *at = def_stack_errpos_(&st);
         def_free_stack_(&st);
         return code;
     }
 };
 
-TEST_F(Grammar, RuleTableAsDefined)
-{
+TEST_F(Grammar, RuleTableAsDefined) {
     Obj_ruledef rules[128];
     int n = obj_grammar_rules_("$", rules, 128);
     EXPECT_EQ(n, 101);
@@ -81,13 +75,11 @@ TEST_F(Grammar, RuleTableAsDefined)
     // Every rule name is unique and fits the engine's 20 characters.
     for (int i = 0; i < n; i++) {
         EXPECT_LE(strlen(rules[i].name), 20u);
-        for (int j = i + 1; j < n; j++)
-            EXPECT_STRNE(rules[i].name, rules[j].name);
+        for (int j = i + 1; j < n; j++) EXPECT_STRNE(rules[i].name, rules[j].name);
     }
 }
 
-TEST_F(Grammar, KeywordsFollowTheSpecialString)
-{
+TEST_F(Grammar, KeywordsFollowTheSpecialString) {
     ASSERT_EQ(obj_beg_precompile_("##"), 1);
     EXPECT_STREQ(obj_keywords[0], "##");
     EXPECT_STREQ(obj_keywords[1], "##new");
@@ -102,8 +94,7 @@ TEST_F(Grammar, KeywordsFollowTheSpecialString)
     EXPECT_EQ(obj_beg_precompile_("abcdefghijklm"), 0);
 }
 
-TEST_F(Grammar, WhatTheTopRulesRecord)
-{
+TEST_F(Grammar, WhatTheTopRulesRecord) {
     EXPECT_EQ(entries("$", "Pass0", "$new(Point, 1, 2)", {"Pass0token", "Expr", "ExprArguments", "Pass0elem"}),
               "4:Pass0token 'new' 6:Expr 'Point' 7:Expr '1' 7:Expr '2' 4:ExprArguments 'Point, 1, 2)' "
               "3:Pass0elem '$new(Point, 1, 2)' ");
@@ -126,8 +117,7 @@ TEST_F(Grammar, WhatTheTopRulesRecord)
               "6:Sym 'A' 6:Sym 'B' ");
 }
 
-TEST_F(Grammar, SpecialStringOfTwoCharacters)
-{
+TEST_F(Grammar, SpecialStringOfTwoCharacters) {
     // "#" alone is a letter then; the special string is not.
     EXPECT_EQ(entries("##", "Pass2", "##classes a#b, c##", {"Sym"}), "6:Sym 'a#b' 6:Sym 'c' ");
     EXPECT_EQ(entries("##", "Pass0", "x ##ptr(a, b) # y", {"Pass0token", "Pass0Stuff", "SPECIALVISIBLE"}),
@@ -136,8 +126,7 @@ TEST_F(Grammar, SpecialStringOfTwoCharacters)
     EXPECT_EQ(entries("$", "Pass2", "$classes a$b $", {"Sym"}), "6:Sym 'a' ");
 }
 
-TEST_F(Grammar, ErrorCodeOfEveryCommittedRule)
-{
+TEST_F(Grammar, ErrorCodeOfEveryCommittedRule) {
     struct Case {
         const char *top;
         const char *text;

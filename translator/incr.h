@@ -60,8 +60,7 @@ struct Obj_incr_lists {
 // ask for ("U:" data blocks, "C:", "N:" constructors, "M:", "I:" methods)
 // out of `source`; every satisfied tag gets a lower-case letter.  With
 // flag 0 the class names also go to obj_incr.clref.  1.
-int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::string &tags,
-                                 std::string &out);
+int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::string &tags, std::string &out);
 
 // Reads the included file `name` into incl: the name itself, each -l file
 // containing it, each include source whose ".h" name contains it, each
@@ -69,8 +68,8 @@ int16_t obj_incremental_extract_(int16_t flag, const std::string &source, std::s
 // none opens (or the file is unreadable or longer than bufsize - 2 bytes)
 // msg receives the reason and incl is empty.  1 (0 only for an internal
 // failure).
-int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr_lists &lists,
-                              std::string &incl, std::string &msg);
+int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr_lists &lists, std::string &incl,
+                              std::string &msg);
 
 // Finishes a method file's translation: the incremental block is cut off
 // into `block`, each "%#include" marker is replaced by the framed
@@ -79,16 +78,14 @@ int16_t obj_incremental_load_(const char *name, uint32_t bufsize, const Obj_incr
 // file's block in obj_incr.clref is rebuilt.  A non-empty msg afterwards:
 // an included file could not be used, the text is not to be saved.
 // 1, or 0 for an internal failure (call-trace line).
-int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::string &decl,
-                              const char *declname, const Obj_incr_lists &lists,
-                              std::string &block, uint32_t bufsize, std::string &msg);
+int16_t obj_incremental_comp_(const char *fname, std::string &trans, const std::string &decl, const char *declname,
+                              const Obj_incr_lists &lists, std::string &block, uint32_t bufsize, std::string &msg);
 
 // Refreshes the inserted declarations of a ".c" text from the file's tag
 // lines in the method-reference text mref (left as it was).  Running it
 // twice gives the same text.  1, or 0 for an internal failure.
-int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::string &decl,
-                             const char *declname, const Obj_incr_lists &lists,
-                             std::string &mref, uint32_t bufsize, std::string &msg);
+int16_t obj_incremental_upd_(const char *fname, std::string &ctext, const std::string &decl, const char *declname,
+                             const Obj_incr_lists &lists, std::string &mref, uint32_t bufsize, std::string &msg);
 
 // ---------------------------------------------------------------- changes
 // A text of lines (each ending in LF), each line once.
@@ -103,10 +100,8 @@ struct Kalm_lines {
 // data classes whose block differs between the old and the new header
 // text of include file `name`, the new ones and the removed ones.  0 after
 // "[Kalmic] missing OBJ_ENDDAT in file '<name>'!".
-int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh,
-                       std::string &changed);
-int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh,
-                       Kalm_lines &changed);
+int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh, std::string &changed);
+int16_t kalm_scan_dat_(const char *name, const std::string &oldh, const std::string &newh, Kalm_lines &changed);
 
 // Appends to `changed` the constructor ("N:" class) and method ("M:"
 // method) declarations of method file `name` that differ between its block
@@ -122,10 +117,10 @@ void kalm_decl_lines_(const char *name, const std::string &prevdecl, const std::
 struct Kalm_incr {
     bool active = false;  // kalm_incr_begin_ ran: the release step saves the files
     int16_t module = 0;
-    std::string clref;    // "km_clref.<n>"
-    std::string mref;     // "km_ref.<n>"
-    Kalm_lines changed;      // changed data classes
-    Kalm_lines changeddecl;  // changed declarations, "N:" class or "M:" method
+    std::string clref;                      // "km_clref.<n>"
+    std::string mref;                       // "km_ref.<n>"
+    Kalm_lines changed;                     // changed data classes
+    Kalm_lines changeddecl;                 // changed declarations, "N:" class or "M:" method
     std::vector<unsigned char> translated;  // per source: translated without errors
     std::vector<std::string> tfiles;        // ".t" files written in this command line
     std::string clrefname, mrefname;
@@ -158,8 +153,8 @@ int16_t kalm_incr_header_(Kalm_incr &z, const char *name, const char *oldh, cons
 // replaces its entry in the method-reference text by its incremental
 // block (incr, from the precompiler; may be null).  ok 0: the file had
 // errors; its outputs are gone and the final phase leaves it alone.
-void kalm_incr_translated_(Kalm_incr &z, int16_t index, const char *name, int16_t ok,
-                           const char *prevdecl, const char *newdecl, const char *incr);
+void kalm_incr_translated_(Kalm_incr &z, int16_t index, const char *name, int16_t ok, const char *prevdecl,
+                           const char *newdecl, const char *incr);
 
 // Results of the final phase.
 enum {

@@ -24,14 +24,12 @@ namespace {
 
 class Incr : public kalmic::testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         obj_incr.clref = &clref;
         obj_incr.g2 = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         obj_incr.clref = nullptr;
         obj_incr.g2 = 0;
         TempDirTest::TearDown();
@@ -62,8 +60,7 @@ const std::string kDecl =
     "OBJ_DECLNEW(Tri, (Obj obj)\n)\n"
     "OBJ_DECLMETH(Area,(Obj obj, int *out))\n/* supported: Circle, Point */\n\n";
 
-TEST_F(Incr, FileKey)
-{
+TEST_F(Incr, FileKey) {
     struct Case {
         const char *path, *key;
     } cases[] = {
@@ -73,16 +70,14 @@ TEST_F(Incr, FileKey)
         {"x_1-z.T", "[X_1-Z]"},
         {"dir.d/", "[]"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(obj_incl_key_(c.path), c.key) << c.path;
+    for (const Case &c : cases) EXPECT_EQ(obj_incl_key_(c.path), c.key) << c.path;
     // Two names that differ only in case share one key: it is the format
     // of the reference files.
     EXPECT_EQ(obj_incl_key_("Shapes.m"), obj_incl_key_("sHAPES.M"));
     EXPECT_EQ(obj_incl_base_("a/b/c.m"), "c.m");
 }
 
-TEST_F(Incr, ScanDatListsChangedNewAndRemovedClasses)
-{
+TEST_F(Incr, ScanDatListsChangedNewAndRemovedClasses) {
     struct Case {
         const char *what;
         std::string oldh, newh, changed;
@@ -97,8 +92,8 @@ TEST_F(Incr, ScanDatListsChangedNewAndRemovedClasses)
          "Circle\n"},
         {"new header", "", kHeader, "Point\nCircle\n"},
         {"Circle removed", kHeader, kPointBlock, "Circle\n"},
-        {"_O_ names (-g2)", "OBJ_BEGDAT\nint a;\nOBJ_ENDDAT(_O_A)\n",
-         "OBJ_BEGDAT\nint b;\nOBJ_ENDDAT(_O_A)\n", "A\n"},
+        {"_O_ names (-g2)", "OBJ_BEGDAT\nint a;\nOBJ_ENDDAT(_O_A)\n", "OBJ_BEGDAT\nint b;\nOBJ_ENDDAT(_O_A)\n",
+         "A\n"},
         {"a definition after the block does not count", kHeader,
          [] {
              std::string h = kHeader;
@@ -118,18 +113,14 @@ TEST_F(Incr, ScanDatListsChangedNewAndRemovedClasses)
     EXPECT_EQ(changed, "Circle\n");
 }
 
-TEST_F(Incr, ScanDatRefusesABlockWithoutEnd)
-{
+TEST_F(Incr, ScanDatRefusesABlockWithoutEnd) {
     for (bool in_old : {false, true}) {
         std::string changed, broken = "OBJ_BEGDAT\nint a;\n";
-        EXPECT_EQ(kalm_scan_dat_("bad.i", in_old ? broken : kHeader, in_old ? kHeader : broken,
-                                 changed),
-                  0);
+        EXPECT_EQ(kalm_scan_dat_("bad.i", in_old ? broken : kHeader, in_old ? kHeader : broken, changed), 0);
     }
 }
 
-TEST_F(Incr, DeclLines)
-{
+TEST_F(Incr, DeclLines) {
     const std::string prev = kDecl + "/* File other.m\t*/\n\nOBJ_DECLMETH(Other,(Obj o))\n\n";
     struct Case {
         const char *what, *name;
@@ -145,8 +136,8 @@ TEST_F(Incr, DeclLines)
          "N:Point\nM:Area\nM:Size\n"},
         {"method removed", "shapes.m", "OBJ_DECLNEW(Point, (Obj obj, int x ))\nOBJ_DECLNEW(Tri, (Obj obj)\n)\n",
          "M:Area\n"},
-        {"new file: everything", "new.m",
-         "OBJ_DECLNEW(_N_Q, (Obj obj))\nOBJ_DECLMETH(_O_Go,(Obj obj))\n", "N:Q\nM:Go\n"},
+        {"new file: everything", "new.m", "OBJ_DECLNEW(_N_Q, (Obj obj))\nOBJ_DECLMETH(_O_Go,(Obj obj))\n",
+         "N:Q\nM:Go\n"},
     };
     for (const Case &c : cases) {
         std::string changed;
@@ -155,8 +146,7 @@ TEST_F(Incr, DeclLines)
     }
 }
 
-TEST_F(Incr, NeedTakesAChangedClassAnywhereInTheFileList)
-{
+TEST_F(Incr, NeedTakesAChangedClassAnywhereInTheFileList) {
     for (const char *f : {"abc.m", "p.m", "q.m", "new.m", "bare.m"}) {
         write_file(f, "x");
         set_mtime(f, 100000);
@@ -171,13 +161,11 @@ TEST_F(Incr, NeedTakesAChangedClassAnywhereInTheFileList)
         const char *file, *changed;
         int16_t need;
     } cases[] = {
-        {"abc.m", "C\n", 1},        // "C\n" occurs in the line "ABC\n"
-        {"abc.m", "AB\n", 0},       // the LF belongs to the match
-        {"p.m", "C\nPoint\n", 1},  // the last list, up to the end
-        {"p.m", "C\n", 0},
-        {"bare.m", "C\nPoint\n", 0},  // no entry: its time decides
-        {"q.m", "", 0},
-        {"new.m", "", 1},  // its ".c" is missing
+        {"abc.m", "C\n", 1},                                    // "C\n" occurs in the line "ABC\n"
+        {"abc.m", "AB\n", 0},                                   // the LF belongs to the match
+        {"p.m", "C\nPoint\n", 1},                               // the last list, up to the end
+        {"p.m", "C\n", 0},        {"bare.m", "C\nPoint\n", 0},  // no entry: its time decides
+        {"q.m", "", 0},           {"new.m", "", 1},             // its ".c" is missing
     };
     for (const Case &c : cases) {
         z.changed.clear();
@@ -192,8 +180,7 @@ TEST_F(Incr, NeedTakesAChangedClassAnywhereInTheFileList)
     EXPECT_EQ(kalm_incr_need_(z, "q.m"), 1);
 }
 
-TEST_F(Incr, ExtractPicksEachTagOnce)
-{
+TEST_F(Incr, ExtractPicksEachTagOnce) {
     std::string tags = "##BEG_INCR_COMP\nU:Circle\nU:Nobody\nC:Point\nN:Tri\nM:Area\nI:Gone\n\n";
     std::string out;
     EXPECT_EQ(obj_incremental_extract_(0, kHeader + kDecl, tags, out), 1);
@@ -214,17 +201,17 @@ TEST_F(Incr, ExtractPicksEachTagOnce)
     EXPECT_EQ(clref, "Circle\nPoint\nTri\n");
 }
 
-TEST_F(Incr, ExtractWithPrefixedNames)
-{
+TEST_F(Incr, ExtractWithPrefixedNames) {
     obj_incr.g2 = 1;
     const std::string src =
         "OBJ_BEGDAT\nint a;\nOBJ_ENDDAT(_O_A)\n#define _OP__O_A x\n#include \"z.h\"\n"
         "OBJ_DECLNEW(_N_A, (Obj obj ))\nOBJ_DECLMETH(_O_Go,(Obj o))\nOBJ_DECLMETH(_OX_0001,(Obj o))\n";
     std::string tags = "U:A\nC:A\nM:Go\nM:_OX_0001\n", out;
     obj_incremental_extract_(0, src, tags, out);
-    EXPECT_EQ(out, "OBJ_BEGDAT\nint a;\nOBJ_ENDDAT(_O_A)\n#define _OP__O_A x\n\n"
-                   "OBJ_DECLNEW(_N_A, (Obj obj ))\nOBJ_DECLCLONE(_C_A)\nOBJ_DECLFREE(_F_A)\n"
-                   "OBJ_DECLMETH(_O_Go,(Obj o))\nOBJ_DECLMETH(_OX_0001,(Obj o))\n");
+    EXPECT_EQ(out,
+              "OBJ_BEGDAT\nint a;\nOBJ_ENDDAT(_O_A)\n#define _OP__O_A x\n\n"
+              "OBJ_DECLNEW(_N_A, (Obj obj ))\nOBJ_DECLCLONE(_C_A)\nOBJ_DECLFREE(_F_A)\n"
+              "OBJ_DECLMETH(_O_Go,(Obj o))\nOBJ_DECLMETH(_OX_0001,(Obj o))\n");
 }
 
 const std::string kTrans =
@@ -232,31 +219,27 @@ const std::string kTrans =
     "%#include \"more.h\"\nint main(void) { return 0; }\n"
     "\n##BEG_INCR_COMP\nU:Circle\nN:Point\nC:Point\nM:Area\n##END_INCR_COMP\n";
 
-TEST_F(Incr, CompReplacesEveryMarker)
-{
+TEST_F(Incr, CompReplacesEveryMarker) {
     write_file("shapes.h", kHeader);
     write_file("more.h", "\r\n" + kCircleBlock);  // Circle again: already satisfied
     std::string trans = kTrans, block, msg;
     clref = "\n[DRAW]\nPoint\n@\n[SHAPES]\nOld\n@\n[Z]\n@\n";
-    ASSERT_EQ(obj_incremental_comp_("src/shapes.t", trans, kDecl, "decl.h", lists, block, 65000,
-                                    msg),
-              1);
+    ASSERT_EQ(obj_incremental_comp_("src/shapes.t", trans, kDecl, "decl.h", lists, block, 65000, msg), 1);
     EXPECT_EQ(msg, "");
     const std::string b = "\n/* BEGIN INCREMENTAL COMPILING - DECLARATIONS OF FILE '";
     const std::string e = "/* END OF INCREMENTAL COMPILING */\n\n";
-    EXPECT_EQ(trans, "#include \"kalmic.h\"  /*3*/\n" + b + "shapes.h' */\n" + kCircleBlock + e +
-                         "  /*4*/\n" + b + "decl.h' */\n" +
+    EXPECT_EQ(trans, "#include \"kalmic.h\"  /*3*/\n" + b + "shapes.h' */\n" + kCircleBlock + e + "  /*4*/\n" + b +
+                         "decl.h' */\n" +
                          "OBJ_DECLNEW(Point, (Obj obj, int x ))\nOBJ_DECLCLONE(Point)\n"
-                         "OBJ_DECLFREE(Point)\nOBJ_DECLMETH(Area,(Obj obj, int *out))\n" + e +
-                         "\n" + b + "more.h' */\n" + e + "\nint main(void) { return 0; }\n\n");
+                         "OBJ_DECLFREE(Point)\nOBJ_DECLMETH(Area,(Obj obj, int *out))\n" +
+                         e + "\n" + b + "more.h' */\n" + e + "\nint main(void) { return 0; }\n\n");
     EXPECT_EQ(block, "##BEG_INCR_COMP\nu:Circle\nc:Point\nm:Area\n\n");
     // The old block goes from its tag through its "@"; the LF after it
     // stays.
     EXPECT_EQ(clref, "\n[DRAW]\nPoint\n@\n\n[Z]\n@\n[SHAPES]\nCircle\nPoint\n@\n");
 }
 
-TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
-{
+TEST_F(Incr, CompWithoutBlockOrWithMissingInclude) {
     std::string trans = "int x;\n", block, msg;
     ASSERT_EQ(obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg), 1);
     EXPECT_EQ(trans, "int x;\n");
@@ -270,10 +253,11 @@ TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
     EXPECT_EQ(msg, "");
     EXPECT_EQ(obj_incr.whole, (std::vector<std::string>{"shapes.h", "more.h"}));
     const std::string b = "\n/* BEGIN INCREMENTAL COMPILING - DECLARATIONS OF FILE '";
-    EXPECT_EQ(trans, "#include \"kalmic.h\"  /*3*/\n#include \"shapes.h\"  /*4*/\n" + b + "decl.h' */\n" +
-                         "OBJ_DECLNEW(Point, (Obj obj, int x ))\nOBJ_DECLCLONE(Point)\n"
-                         "OBJ_DECLFREE(Point)\nOBJ_DECLMETH(Area,(Obj obj, int *out))\n"
-                         "/* END OF INCREMENTAL COMPILING */\n\n\n#include \"more.h\"\nint main(void) { return 0; }\n\n");
+    EXPECT_EQ(trans,
+              "#include \"kalmic.h\"  /*3*/\n#include \"shapes.h\"  /*4*/\n" + b + "decl.h' */\n" +
+                  "OBJ_DECLNEW(Point, (Obj obj, int x ))\nOBJ_DECLCLONE(Point)\n"
+                  "OBJ_DECLFREE(Point)\nOBJ_DECLMETH(Area,(Obj obj, int *out))\n"
+                  "/* END OF INCREMENTAL COMPILING */\n\n\n#include \"more.h\"\nint main(void) { return 0; }\n\n");
     EXPECT_EQ(block, "##BEG_INCR_COMP\nU:Circle\nc:Point\nm:Area\n\n");
     EXPECT_EQ(clref, "\n[A]\nPoint\n@\n");
 
@@ -285,8 +269,9 @@ TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
     EXPECT_TRUE(obj_incr.whole.empty());
     std::string incl;
     EXPECT_EQ(obj_incremental_load_("never.h", 65000, lists, incl, msg), 1);
-    EXPECT_EQ(msg, " : Open failed for include file 'never.h'! Use -frelpath/folder to access the "
-                   "folder of this file!");
+    EXPECT_EQ(msg,
+              " : Open failed for include file 'never.h'! Use -frelpath/folder to access the "
+              "folder of this file!");
 
     trans = "%#include \"never.h\n##BEG_INCR_COMP\n##END_INCR_COMP\n";
     obj_incremental_comp_("a.t", trans, kDecl, "decl.h", lists, block, 65000, msg);
@@ -296,20 +281,15 @@ TEST_F(Incr, CompWithoutBlockOrWithMissingInclude)
 // The declarations text stands for an include name only when that is the
 // declarations file's own name; a name that merely occurs in it is
 // another file, read as such.
-TEST_F(Incr, DeclarationsTextOnlyForTheDeclarationsFilesOwnName)
-{
+TEST_F(Incr, DeclarationsTextOnlyForTheDeclarationsFilesOwnName) {
     write_file("zoo.h", kHeader);
     write_file("d_zoo.h.bak", kHeader);
     struct Case {
         const char *declname, *include;
         bool decltext;
     } cases[] = {
-        {"d_zoo.h", "zoo.h", false},
-        {"d_zoo.h", "d_zoo.h", true},
-        {"inc/d_zoo.h", "d_zoo.h", true},
-        {"inc\\d_zoo.h", "inc/d_zoo.h", true},
-        {"D_Zoo.H", "d_zoo.h", true},
-        {"d_zoo.h", "d_zoo.h.bak", false},
+        {"d_zoo.h", "zoo.h", false},           {"d_zoo.h", "d_zoo.h", true}, {"inc/d_zoo.h", "d_zoo.h", true},
+        {"inc\\d_zoo.h", "inc/d_zoo.h", true}, {"D_Zoo.H", "d_zoo.h", true}, {"d_zoo.h", "d_zoo.h.bak", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.declname) + " " + c.include);
@@ -324,8 +304,7 @@ TEST_F(Incr, DeclarationsTextOnlyForTheDeclarationsFilesOwnName)
     }
 }
 
-TEST_F(Incr, LoadSearchesLFilesSourcesAndFolders)
-{
+TEST_F(Incr, LoadSearchesLFilesSourcesAndFolders) {
     mkdir("inc", 0755);
     mkdir("lib", 0755);
     write_file("inc/deep.h", "folder\r\nx\ry\n");
@@ -351,13 +330,11 @@ TEST_F(Incr, LoadSearchesLFilesSourcesAndFolders)
     EXPECT_EQ(incl, "");
 }
 
-TEST_F(Incr, UpdRefreshesInsertedDeclarations)
-{
+TEST_F(Incr, UpdRefreshesInsertedDeclarations) {
     write_file("shapes.h", kHeader);
     std::string trans = kTrans, block, msg;
     write_file("more.h", "");
-    ASSERT_EQ(obj_incremental_comp_("shapes.t", trans, kDecl, "decl.h", lists, block, 65000, msg),
-              1);
+    ASSERT_EQ(obj_incremental_comp_("shapes.t", trans, kDecl, "decl.h", lists, block, 65000, msg), 1);
     std::string mref = "@[X]\nU:Point\n@[SHAPES]\nU:Circle\nN:Point\nC:Point\nM:Area\n";
     const std::string mref0 = mref;
 
@@ -388,18 +365,11 @@ TEST_F(Incr, UpdRefreshesInsertedDeclarations)
 
 // ---------------------------------------------------------------- kalm -z1
 
-std::string kalm_bin()
-{
-    return std::string(INCR_BINDIR) + "/kalm";
-}
+std::string kalm_bin() { return std::string(INCR_BINDIR) + "/kalm"; }
 
-int kalm(const std::string &args, std::string *out)
-{
-    return run(kalm_bin() + " " + args + " 2>stderr.txt", out);
-}
+int kalm(const std::string &args, std::string *out) { return run(kalm_bin() + " " + args + " 2>stderr.txt", out); }
 
-long mtime(const std::string &name)
-{
+long mtime(const std::string &name) {
     struct stat st;
     return stat(name.c_str(), &st) == 0 ? (long)st.st_mtime : -1;
 }
@@ -411,18 +381,15 @@ protected:
     const std::string cmd = "-z1 -m3 -ddecl3.h data.i a.m b.m c1.m c2.m";
     const std::vector<std::string> methods = {"a.m", "b.m", "c1.m", "c2.m"};
 
-    std::string data(const std::string &cfields) const
-    {
+    std::string data(const std::string &cfields) const {
         return "$classes A, B, C $\n\n$dat A;\n    int a;\n$\n\n$dat B;\n    int b;\n$\n\n"
-               "$dat C;\n" + cfields + "$\n";
+               "$dat C;\n" +
+               cfields + "$\n";
     }
-    static std::string method(const std::string &fn, const std::string &cls)
-    {
-        return "$include \"data.h\"\n\nint " + fn + "(Obj o)\n{\n    return $ptr(" + cls +
-               ", o) != 0;\n}\n";
+    static std::string method(const std::string &fn, const std::string &cls) {
+        return "$include \"data.h\"\n\nint " + fn + "(Obj o)\n{\n    return $ptr(" + cls + ", o) != 0;\n}\n";
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         write_file("data.i", data("    int c;\n"));
         write_file("a.m", method("fa", "A"));
@@ -434,34 +401,27 @@ protected:
         age();
     }
     // Sources at 100000, every output at 200000.
-    void age()
-    {
-        for (const char *f : {"data.i", "a.m", "b.m", "c1.m", "c2.m"})
-            set_mtime(f, 100000);
-        for (const char *f : {"data.h", "a.c", "b.c", "c1.c", "c2.c", "decl3.h", "kalmsym.3",
-                              "km_clref.3", "km_ref.3"})
+    void age() {
+        for (const char *f : {"data.i", "a.m", "b.m", "c1.m", "c2.m"}) set_mtime(f, 100000);
+        for (const char *f :
+             {"data.h", "a.c", "b.c", "c1.c", "c2.c", "decl3.h", "kalmsym.3", "km_clref.3", "km_ref.3"})
             set_mtime(f, 200000);
     }
     // The method files whose ".c" was written by the last run.
-    std::vector<std::string> rewritten() const
-    {
+    std::vector<std::string> rewritten() const {
         std::vector<std::string> r;
         for (const std::string &m : methods) {
             std::string c = m.substr(0, m.size() - 1) + "c";
-            if (mtime(c) != 200000)
-                r.push_back(m);
+            if (mtime(c) != 200000) r.push_back(m);
         }
         return r;
     }
-    void no_t_files() const
-    {
-        for (const std::string &m : methods)
-            EXPECT_FALSE(exists(m.substr(0, m.size() - 1) + "t")) << m;
+    void no_t_files() const {
+        for (const std::string &m : methods) EXPECT_FALSE(exists(m.substr(0, m.size() - 1) + "t")) << m;
     }
 };
 
-TEST_F(IncrRun, FirstRunWritesReferencesAndNoTFiles)
-{
+TEST_F(IncrRun, FirstRunWritesReferencesAndNoTFiles) {
     EXPECT_EQ(read_file("km_clref.3"), "[A]\nA\n@\n[B]\nB\n@\n[C1]\nC\n@\n[C2]\nC\n@\n");
     EXPECT_EQ(read_file("km_ref.3"), "@[A]\nU:A\n@[B]\nU:B\n@[C1]\nU:C\n@[C2]\nU:C\n");
     no_t_files();
@@ -475,8 +435,7 @@ TEST_F(IncrRun, FirstRunWritesReferencesAndNoTFiles)
     EXPECT_EQ(c.find("OBJ_ENDDAT(A)"), std::string::npos);
 }
 
-TEST_F(IncrRun, IncludeChangeWithoutDataChangeRetranslatesNoMethodFile)
-{
+TEST_F(IncrRun, IncludeChangeWithoutDataChangeRetranslatesNoMethodFile) {
     write_file("data.i", "/* a comment only */\n" + data("    int c;\n"));
     set_mtime("data.i", 300000);
     std::string out;
@@ -485,8 +444,7 @@ TEST_F(IncrRun, IncludeChangeWithoutDataChangeRetranslatesNoMethodFile)
     no_t_files();
 }
 
-TEST_F(IncrRun, FieldAddedToCRetranslatesExactlyTheFilesOfC)
-{
+TEST_F(IncrRun, FieldAddedToCRetranslatesExactlyTheFilesOfC) {
     const std::string a = read_file("a.c");
     write_file("data.i", data("    int c;\n    int more;\n"));
     set_mtime("data.i", 300000);
@@ -517,8 +475,7 @@ TEST_F(IncrRun, FieldAddedToCRetranslatesExactlyTheFilesOfC)
     EXPECT_EQ(rewritten(), (std::vector<std::string>{"c1.m", "c2.m"})) << out;
 }
 
-TEST_F(IncrRun, MissingReferenceFileForcesAFullTranslation)
-{
+TEST_F(IncrRun, MissingReferenceFileForcesAFullTranslation) {
     for (const char *ref : {"km_ref.3", "km_clref.3"}) {
         SCOPED_TRACE(ref);
         age();
@@ -533,8 +490,7 @@ TEST_F(IncrRun, MissingReferenceFileForcesAFullTranslation)
     }
 }
 
-TEST_F(IncrRun, FailedCommandLineLeavesNoTFileAndForgetsTheReferences)
-{
+TEST_F(IncrRun, FailedCommandLineLeavesNoTFileAndForgetsTheReferences) {
     // Without -d the command line fails after every file was translated.
     write_file("data.i", data("    int c;\n    int more;\n"));
     set_mtime("data.i", 300000);
@@ -553,8 +509,7 @@ TEST_F(IncrRun, FailedCommandLineLeavesNoTFileAndForgetsTheReferences)
     EXPECT_NE(read_file("c1.c").find("int more;"), std::string::npos);
 }
 
-TEST_F(IncrRun, SyntaxErrorLeavesNoTFileAndTheOthersFinish)
-{
+TEST_F(IncrRun, SyntaxErrorLeavesNoTFileAndTheOthersFinish) {
     write_file("b.m", "$include \"data.h\"\nint fb(Obj o) { return $ptr(B, o; }\n");
     set_mtime("b.m", 300000);
     set_mtime("a.m", 300000);
@@ -566,14 +521,14 @@ TEST_F(IncrRun, SyntaxErrorLeavesNoTFileAndTheOthersFinish)
     no_t_files();
 }
 
-TEST_F(IncrRun, ChangedMethodDeclarationUpdatesItsCallers)
-{
+TEST_F(IncrRun, ChangedMethodDeclarationUpdatesItsCallers) {
     // b.m calls a method of a.m and takes its declaration from the
     // module's declarations header.
-    write_file("a.m", method("fa", "A") + "\n$meth Fa(Obj obj, int k)\n    $support(A);\n"
-                                           "    $call(obj);\n$class A objp->a = k;\n$\n");
-    write_file("b.m", "$include \"decl3.h\"\n" + method("fb", "B") +
-                          "int callb(Obj o) { $$Fa(o, 1); return 0; }\n");
+    write_file("a.m", method("fa", "A") +
+                          "\n$meth Fa(Obj obj, int k)\n    $support(A);\n"
+                          "    $call(obj);\n$class A objp->a = k;\n$\n");
+    write_file("b.m",
+               "$include \"decl3.h\"\n" + method("fb", "B") + "int callb(Obj o) { $$Fa(o, 1); return 0; }\n");
     // c1.m calls F: its tag "M:F" occurs in the changed line "M:Fa".
     write_file("c1.m", method("fc1", "C") + "int callf(Obj o) { $$F(o); return 0; }\n");
     set_mtime("a.m", 300000);
@@ -611,8 +566,7 @@ TEST_F(IncrRun, ChangedMethodDeclarationUpdatesItsCallers)
     no_t_files();
 }
 
-TEST_F(IncrRun, PrefixedNamesWithG2)
-{
+TEST_F(IncrRun, PrefixedNamesWithG2) {
     std::string out;
     ASSERT_EQ(kalm("--clean -g2 " + cmd, &out), 0) << out;
     write_file("data.i", data("    int c;\n    int more;\n"));
@@ -625,11 +579,9 @@ TEST_F(IncrRun, PrefixedNamesWithG2)
 
 // The shapes example, translated with -z1, compiles and runs as it does
 // without (its class list is an include file of its own, included whole).
-TEST_F(IncrRun, ShapesExampleCompilesAndRunsWithZ1)
-{
+TEST_F(IncrRun, ShapesExampleCompilesAndRunsWithZ1) {
     const std::string ex = std::string(INCR_SOURCE_DIR) + "/examples/shapes";
-    for (const char *f : {"classes.i", "shapes.i", "shapes.m"})
-        write_file(f, read_file(ex + "/" + f));
+    for (const char *f : {"classes.i", "shapes.i", "shapes.m"}) write_file(f, read_file(ex + "/" + f));
     std::string out, msg;
     ASSERT_EQ(kalm("-z1 -m1 -ddecl.h classes.i shapes.i shapes.m", &out), 0) << out;
     EXPECT_FALSE(exists("shapes.t"));

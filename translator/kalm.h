@@ -22,8 +22,7 @@ extern "C" {
 // progress function receives the file name (empty for the closing call),
 // the elapsed time "hh:mm:ss", the 1-based position and the total.
 typedef void (*Kalm_printfunc)(const char *text);
-typedef void (*Kalm_progressfunc)(const char *file, const char *elapsed, int16_t pos,
-                                  int16_t total);
+typedef void (*Kalm_progressfunc)(const char *file, const char *elapsed, int16_t pos, int16_t total);
 void kalm_set_host_(Kalm_printfunc print, Kalm_progressfunc progress);
 
 // The translator's print functions: one text, or three or four texts
@@ -34,19 +33,19 @@ void kalm_print4_(const char *a, const char *b, const char *c, const char *d);
 
 // ---------------------------------------------------------------- shared flags
 // Process-wide, read and written by the translator and its host.
-extern int16_t KalmCleanAll;   // translate every file (command-file "clean", ...)
-extern int16_t KalmMakeClean;  // translate every file (Make Clean, set by the host)
-extern int16_t KalmUserBreak;  // stop the running command file before its next line
-extern int16_t KalmCompiling;  // 1 while a file is translated, 0 while checked
-extern int16_t KalmFileCount;  // files handled in this command line; < 0: incremental phase
-extern int16_t KalmError;      // set by every failing translator step; the host clears it
-extern int16_t KalmDepth;      // folder-stack depth (command-file nesting); the host resets it
-extern int32_t KalmStartTime;  // start of the command line in whole seconds (set by the host)
+extern int16_t KalmCleanAll;     // translate every file (command-file "clean", ...)
+extern int16_t KalmMakeClean;    // translate every file (Make Clean, set by the host)
+extern int16_t KalmUserBreak;    // stop the running command file before its next line
+extern int16_t KalmCompiling;    // 1 while a file is translated, 0 while checked
+extern int16_t KalmFileCount;    // files handled in this command line; < 0: incremental phase
+extern int16_t KalmError;        // set by every failing translator step; the host clears it
+extern int16_t KalmDepth;        // folder-stack depth (command-file nesting); the host resets it
+extern int32_t KalmStartTime;    // start of the command line in whole seconds (set by the host)
 extern int16_t KalmStartFolder;  // the host's start-folder value; folder values are always 0 here
 // Process-wide settings of the last command line that set them.
-extern int16_t KalmVerbose;    // -v
+extern int16_t KalmVerbose;      // -v
 extern int16_t KalmIgnoreTimes;  // -i
-extern int16_t KalmWait;       // -w (read by nothing)
+extern int16_t KalmWait;         // -w (read by nothing)
 
 // The folder stack's depth under the translator's own name; the same
 // variable as KalmDepth.
@@ -93,8 +92,8 @@ enum {
 struct Kalm_settings {
     uint32_t bufsize;
     int16_t module;
-    int16_t expfile;       // -m+
-    int32_t nlimit;        // -n
+    int16_t expfile;  // -m+
+    int32_t nlimit;   // -n
     char special[KALM_MAXSPECIAL + 1];
     int16_t pass;          // -1 all, 0, 1, 2
     Obj_codegen gen;       // -g1 -g2 -g3 -z1 -k
@@ -106,27 +105,25 @@ struct Kalm_settings {
     int16_t nsources;
     const char *sources[KALM_MAXSOURCES];
     int16_t kinds[KALM_MAXSOURCES];  // 0 method, 1 include
-    int16_t cmdfile;       // -e ran a command file
+    int16_t cmdfile;                 // -e ran a command file
 };
 void kalm_default_settings_(Kalm_settings *s);
 
 // Parses argv[1..argc-1]; ext is the external-methods table that -l fills.
 // 1 when the parse ended normally or by a reported error (*stop), 0 when
 // reading an -l file failed inside obj_add_externals_.  *done: -e ended it.
-int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext, int16_t *stop,
-                      int16_t *done);
+int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext, int16_t *stop, int16_t *done);
 int16_t kalm_check_filename_(const char *name);
 
 // ---------------------------------------------------------------- main
 int16_t kalm_(int16_t argc, char **argv);
-int16_t kalm_check_newer_(int16_t module, const char *const *sources, const int16_t *kinds,
-                          int16_t nsources, const char *const *lfiles, int16_t nlfiles,
-                          int16_t *all, int16_t *includes, unsigned char *need);
+int16_t kalm_check_newer_(int16_t module, const char *const *sources, const int16_t *kinds, int16_t nsources,
+                          const char *const *lfiles, int16_t nlfiles, int16_t *all, int16_t *includes,
+                          unsigned char *need);
 // Appends the block of `name` out of the previous declarations text; the
 // destination holds `size` bytes.  *found is 0 when the text has no such
 // block.  0 when the block does not fit.
-int16_t kalm_cat_olddecl_(const char *name, const char *olddecl, char *dest, uint32_t size,
-                          int16_t *found);
+int16_t kalm_cat_olddecl_(const char *name, const char *olddecl, char *dest, uint32_t size, int16_t *found);
 void kalm_progress_(const char *file, int16_t pos, int16_t total);
 // "hh:mm:ss" of a number of seconds (hours may have more digits).
 void kalm_format_elapsed_(int32_t seconds, char *out, uint32_t size);
@@ -137,20 +134,18 @@ int32_t kalm_now_(void);
 // Loads a whole file; one that does not fit into size - 2 bytes is refused
 // with a message (never cut).  report: say so when the file is missing.
 // trim: drop a trailing control character (an end-of-file mark).
-int16_t kalm_load_(const char *name, int16_t report, int16_t trim, Hdl folder, char *buf,
-                   uint32_t size, uint32_t *len);
+int16_t kalm_load_(const char *name, int16_t report, int16_t trim, Hdl folder, char *buf, uint32_t size,
+                   uint32_t *len);
 // Saves a whole file: the text goes to a temporary file in the file's
 // folder, which then replaces the file (a symbolic link is followed and
 // stays a link; the permission bits of a file replaced are kept).  On any
 // failure the old file stays as it was, whole, and the temporary file is
 // removed; something that is no regular file is never replaced.
-int16_t kalm_save_(const char *name, uint32_t creator, uint32_t type, Hdl folder, const char *buf,
-                   uint32_t len);
+int16_t kalm_save_(const char *name, uint32_t creator, uint32_t type, Hdl folder, const char *buf, uint32_t len);
 // The same for a file the translator itself writes (the old ".h", the
 // declarations, symbol, identifier and reference files): the exact name
 // only, never another file found case-blind.
-int16_t kalm_load_output_(const char *name, int16_t report, int16_t trim, char *buf, uint32_t size,
-                          uint32_t *len);
+int16_t kalm_load_output_(const char *name, int16_t report, int16_t trim, char *buf, uint32_t size, uint32_t *len);
 // Opens a file for loading ("rb"), saying so when KalmVerbose is on; 0 when
 // it cannot be opened (reported when report is set).  Only a regular file
 // is opened: a pipe or a device is refused at once ("[Kalmic] not a

@@ -22,29 +22,20 @@ constexpr int kFiles = 8;
 constexpr int kPerFile = kClasses / kFiles;  // constructors of each method file
 constexpr int kOps = 96;                     // generic operations of each method file
 
-std::string cls(int i)
-{
-    return "Thing" + std::to_string(i);
-}
+std::string cls(int i) { return "Thing" + std::to_string(i); }
 
-void write(const std::string &name, const std::string &text)
-{
-    std::ofstream(name, std::ios::binary) << text;
-}
+void write(const std::string &name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
 
 // Writes the module into the current folder; the number of source lines
 // in *lines.
-void generate(int *lines)
-{
+void generate(int *lines) {
     std::ostringstream inc;
     inc << "/* generated: " << kClasses << " classes */\n$classes ";
-    for (int i = 0; i < kClasses; i++)
-        inc << (i ? ", " : "") << cls(i);
+    for (int i = 0; i < kClasses; i++) inc << (i ? ", " : "") << cls(i);
     inc << " $\n\n";
     for (int i = 0; i < kClasses; i++) {
         inc << "$dat " << cls(i);
-        if (i % 2)
-            inc << " : " << cls(i - 1);
+        if (i % 2) inc << " : " << cls(i - 1);
         inc << ";\n    int a;\n    int b;\n    char *name;\n    short marks[4];\n$\n\n";
     }
     write("big.i", inc.str());
@@ -56,8 +47,7 @@ void generate(int *lines)
         for (int k = 0; k < kPerFile; k++) {
             int i = f * kPerFile + k;
             m << "$new " << cls(i) << "(int a, int b)\n";
-            if (i % 2)
-                m << "    @" << cls(i - 1) << " = $new(" << cls(i - 1) << ", a, b);\n";
+            if (i % 2) m << "    @" << cls(i - 1) << " = $new(" << cls(i - 1) << ", a, b);\n";
             m << "    objp->a = a;\n    objp->b = b;\n    objp->name = \"" << cls(i) << "\";\n"
               << "$clone\n    objp->a = 0;\n$free\n    objp->name = 0;\n$\n\n";
         }
@@ -92,37 +82,28 @@ void generate(int *lines)
         all += m.str();
     }
     *lines = 0;
-    for (char c : all)
-        *lines += c == '\n';
+    for (char c : all) *lines += c == '\n';
 }
 
-std::string command_line()
-{
+std::string command_line() {
     std::string line = "km -b4000000 -m1 -ddecl.h big.i";
-    for (int f = 0; f < kFiles; f++)
-        line += " big" + std::to_string(f) + ".m";
+    for (int f = 0; f < kFiles; f++) line += " big" + std::to_string(f) + ".m";
     return line;
 }
 
 std::string printed;
-void capture(const char *text)
-{
-    printed += text;
-}
+void capture(const char *text) { printed += text; }
 
 // A fresh folder holding the generated module, translated once.
 struct Module {
     std::string dir;
     int lines = 0;
     bool good = false;
-    Module()
-    {
+    Module() {
         char tmpl[] = "/tmp/kalm_bench_XXXXXX";
-        if (!mkdtemp(tmpl))
-            return;
+        if (!mkdtemp(tmpl)) return;
         dir = tmpl;
-        if (chdir(dir.c_str()) != 0)
-            return;
+        if (chdir(dir.c_str()) != 0) return;
         generate(&lines);
         kalm_set_host_(capture, nullptr);
         tab_init_();
@@ -130,16 +111,12 @@ struct Module {
         char *argv[] = {(char *)"kalm"};
         softmain_(1, argv);
         good = translate();
-        if (!good)
-            fprintf(stderr, "translation failed:\n%s\n", printed.c_str());
+        if (!good) fprintf(stderr, "translation failed:\n%s\n", printed.c_str());
     }
-    ~Module()
-    {
-        if (!dir.empty() && chdir("/") == 0)
-            system(("rm -rf " + dir).c_str());
+    ~Module() {
+        if (!dir.empty() && chdir("/") == 0) system(("rm -rf " + dir).c_str());
     }
-    bool translate()
-    {
+    bool translate() {
         printed.clear();
         std::string line = command_line();
         KalmMakeClean = 1;
@@ -150,38 +127,33 @@ struct Module {
     }
 };
 
-Module &module()
-{
+Module &module() {
     static Module m;
     return m;
 }
 
-void BM_Translate(benchmark::State &state)
-{
+void BM_Translate(benchmark::State &state) {
     Module &m = module();
     if (!m.good) {
         state.SkipWithError("the generated module does not translate");
         return;
     }
     for (auto _ : state)
-        if (!m.translate())
-            state.SkipWithError("translation failed");
+        if (!m.translate()) state.SkipWithError("translation failed");
     state.counters["source_lines"] = m.lines;
-    state.counters["lines_per_s"] =
-        benchmark::Counter((double)m.lines, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines_per_s"] = benchmark::Counter((double)m.lines,
+                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Translate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_GccSyntaxOnly(benchmark::State &state)
-{
+void BM_GccSyntaxOnly(benchmark::State &state) {
     Module &m = module();
     if (!m.good) {
         state.SkipWithError("the generated module does not translate");
         return;
     }
     std::string files;
-    for (int f = 0; f < kFiles; f++)
-        files += " big" + std::to_string(f) + ".c";
+    for (int f = 0; f < kFiles; f++) files += " big" + std::to_string(f) + ".c";
     for (auto _ : state) {
         std::string msg;
         if (!kalmic::testing::compile_c(files, &msg, kalmic::testing::CcMode::SyntaxOnly)) {

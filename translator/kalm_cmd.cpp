@@ -30,43 +30,36 @@ int16_t KalmWait = 0;
 
 namespace {
 
-void print_stdout(const char *text)
-{
-    fputs(text, stdout);
-}
+void print_stdout(const char *text) { fputs(text, stdout); }
 
 Kalm_printfunc host_print = print_stdout;
 Kalm_progressfunc host_progress = nullptr;
 
-Hdl curdir = nullptr;        // the folder reference of the file layer
-Memhdl stack_mem = 0;        // the folder stack: 20 entries of 1024 bytes
+Hdl curdir = nullptr;  // the folder reference of the file layer
+Memhdl stack_mem = 0;  // the folder stack: 20 entries of 1024 bytes
 char *folder_stack = nullptr;
 bool started = false;
 
 constexpr uint32_t kJoin = 32000;
 
-void print_joined(const char *const *texts, int n)
-{
+void print_joined(const char *const *texts, int n) {
     std::string joined;
     for (int i = 0; i < n; i++) {
         const char *t = texts[i] ? texts[i] : "";
         size_t room = kJoin - joined.size();
-        if (room == 0)
-            break;
+        if (room == 0) break;
         joined.append(t, strnlen(t, room));
     }
     host_print(joined.c_str());
 }
 
-bool starts_word(const char *p, const char *word)
-{
+bool starts_word(const char *p, const char *word) {
     size_t n = strlen(word);
     return strncmp(p, word, n) == 0 && p[n] == ' ';
 }
 
 // Removes every occurrence of `from` (2 characters), writing `to` in its place.
-void replace_pairs(char *text, char a, char b, char to)
-{
+void replace_pairs(char *text, char a, char b, char to) {
     char *w = text;
     for (const char *r = text; *r; r++) {
         if (r[0] == a && r[1] == b) {
@@ -80,20 +73,16 @@ void replace_pairs(char *text, char a, char b, char to)
 }
 
 // True when one of the blank-separated source names reaches the file dest.
-bool dest_among_sources(char *sources, const char *dest)
-{
+bool dest_among_sources(char *sources, const char *dest) {
     for (char *p = sources; *p;) {
-        while (*p == ' ')
-            p++;
+        while (*p == ' ') p++;
         char *name = p;
-        while (*p && *p != ' ')
-            p++;
+        while (*p && *p != ' ') p++;
         char save = *p;
         *p = 0;
         bool same = *name && kalm_same_file_(dest, name);
         *p = save;
-        if (same)
-            return true;
+        if (same) return true;
     }
     return false;
 }
@@ -102,64 +91,45 @@ bool dest_among_sources(char *sources, const char *dest)
 
 extern "C" {
 
-void kalm_set_host_(Kalm_printfunc print, Kalm_progressfunc progress)
-{
+void kalm_set_host_(Kalm_printfunc print, Kalm_progressfunc progress) {
     host_print = print ? print : print_stdout;
     host_progress = progress;
 }
 
-void kalm_print_(const char *text)
-{
-    host_print(text ? text : "");
-}
+void kalm_print_(const char *text) { host_print(text ? text : ""); }
 
-void kalm_print3_(const char *a, const char *b, const char *c)
-{
+void kalm_print3_(const char *a, const char *b, const char *c) {
     const char *t[] = {a, b, c};
     print_joined(t, 3);
 }
 
-void kalm_print4_(const char *a, const char *b, const char *c, const char *d)
-{
+void kalm_print4_(const char *a, const char *b, const char *c, const char *d) {
     const char *t[] = {a, b, c, d};
     print_joined(t, 4);
 }
 
-int16_t *kalm_depth_(void)
-{
-    return &KalmDepth;
-}
+int16_t *kalm_depth_(void) { return &KalmDepth; }
 
-const char *kalm_version_line_(void)
-{
+const char *kalm_version_line_(void) {
     // The version text "Kalmic 2.7.1" with "Kalmic" replaced by "Kalm",
     // and one blank.
     return "Kalm 2.7.1 ";
 }
 
-int32_t kalm_now_(void)
-{
-    return (int32_t)time(nullptr);
+int32_t kalm_now_(void) { return (int32_t)time(nullptr); }
+
+void kalm_format_elapsed_(int32_t seconds, char *out, uint32_t size) {
+    if (seconds < 0) seconds = 0;
+    snprintf(out, size, "%02d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60), (int)(seconds % 60));
 }
 
-void kalm_format_elapsed_(int32_t seconds, char *out, uint32_t size)
-{
-    if (seconds < 0)
-        seconds = 0;
-    snprintf(out, size, "%02d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60),
-             (int)(seconds % 60));
-}
-
-void kalm_progress_(const char *file, int16_t pos, int16_t total)
-{
+void kalm_progress_(const char *file, int16_t pos, int16_t total) {
     char elapsed[32];
     kalm_format_elapsed_(kalm_now_() - KalmStartTime, elapsed, sizeof elapsed);
-    if (host_progress)
-        host_progress(file, elapsed, pos, total);
+    if (host_progress) host_progress(file, elapsed, pos, total);
 }
 
-int16_t softmain_(int16_t argc, char **argv)
-{
+int16_t softmain_(int16_t argc, char **argv) {
     KalmCleanAll = 0;
     KalmMakeClean = 0;
     KalmWait = 0;
@@ -172,12 +142,9 @@ int16_t softmain_(int16_t argc, char **argv)
         good = folder_stack != nullptr;
     }
     KalmDepth = 0;
-    if (good)
-        started = true;
-    if (good && argc != 1)
-        good = kalm_(argc, argv);
-    if (good)
-        return 1;
+    if (good) started = true;
+    if (good && argc != 1) good = kalm_(argc, argv);
+    if (good) return 1;
     DBG_CALLERR("softmain_");
     if (curdir) {
         bas__closedir(curdir);
@@ -192,11 +159,9 @@ int16_t softmain_(int16_t argc, char **argv)
     return -1;
 }
 
-int16_t softmain_uninits_(void)
-{
+int16_t softmain_uninits_(void) {
     int16_t good = def_reset_dessize_();
-    if (good)
-        good = tab_uninit_();
+    if (good) good = tab_uninit_();
     if (curdir) {
         bas__closedir(curdir);
         curdir = nullptr;
@@ -211,21 +176,16 @@ int16_t softmain_uninits_(void)
     return 1;
 }
 
-int16_t kalm_cat_(char *args)
-{
+int16_t kalm_cat_(char *args) {
     char *gt = strchr(args, '>');
-    if (!gt)
-        return 0;
+    if (!gt) return 0;
     *gt = 0;
     char *dest = gt + 1;
-    while (*dest == ' ')
-        dest++;
+    while (*dest == ' ') dest++;
     char *end = dest;
-    while (*end && *end != ' ')
-        end++;
+    while (*end && *end != ' ') end++;
     *end = 0;
-    if (!*dest)
-        return 0;
+    if (!*dest) return 0;
     // The destination is made anew: one that is also a source would be
     // lost before it is read.
     if (dest_among_sources(args, dest)) {
@@ -236,8 +196,7 @@ int16_t kalm_cat_(char *args)
     // bears the name would lose it.
     char native[4096];
     struct stat st;
-    if (bas__native_name(dest, 1, native, sizeof native) && stat(native, &st) == 0 &&
-        !S_ISREG(st.st_mode)) {
+    if (bas__native_name(dest, 1, native, sizeof native) && stat(native, &st) == 0 && !S_ISREG(st.st_mode)) {
         kalm_print3_("[Kalmic] not a regular file:", dest, "\n");
         return 0;
     }
@@ -250,13 +209,10 @@ int16_t kalm_cat_(char *args)
     int16_t good = 1;
     char *p = args;
     while (good) {
-        while (*p == ' ')
-            p++;
-        if (!*p)
-            break;
+        while (*p == ' ') p++;
+        if (!*p) break;
         char *name = p;
-        while (*p && *p != ' ')
-            p++;
+        while (*p && *p != ' ') p++;
         char save = *p;
         *p = 0;
         Hdl in = kalm_open_regular_(name, "[Kalmic] open failed for file:");
@@ -277,8 +233,7 @@ int16_t kalm_cat_(char *args)
                     good = 0;
                     break;
                 }
-                if (got < sizeof buf)
-                    break;
+                if (got < sizeof buf) break;
             }
             bas__close(in);
         }
@@ -291,19 +246,15 @@ int16_t kalm_cat_(char *args)
     return good;
 }
 
-int16_t kalm_command_(char *line)
-{
-    while (*line == ' ')
-        line++;
+int16_t kalm_command_(char *line) {
+    while (*line == ' ') line++;
     if (starts_word(line, "rm")) {
         // The whole name: a name cut to a fixed length could be another
         // file's.
         const char *p = line + 3;
         size_t n = 0;
-        while (p[n] && p[n] != ' ')
-            n++;
-        if (n)
-            bas__remove(std::string(p, n).c_str());
+        while (p[n] && p[n] != ' ') n++;
+        if (n) bas__remove(std::string(p, n).c_str());
         return 1;
     }
     if (starts_word(line, "cat")) {
@@ -328,15 +279,12 @@ int16_t kalm_command_(char *line)
             return 0;
         }
         words[count++] = p;
-        while (*p && *p != ' ')
-            p++;
+        while (*p && *p != ' ') p++;
     }
-    if (count <= 1)
-        return 1;
+    if (count <= 1) return 1;
     if (strcmp(words[0], "kalm") == 0 || strcmp(words[0], "km") == 0) {
         int16_t r = kalm_(count, words);
-        if (!r)
-            KalmError = 1;
+        if (!r) KalmError = 1;
         return r;
     }
     kalm_print3_("[Kalmic] commandlines must start with 'km' or 'kalm':", words[0], "\n");
@@ -344,39 +292,33 @@ int16_t kalm_command_(char *line)
     return 0;
 }
 
-void kalm_prepare_text_(char *text)
-{
+void kalm_prepare_text_(char *text) {
     char *w = text;
     for (const char *r = text; *r; r++) {
         unsigned char c = (unsigned char)*r;
         bool keep = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7E);
-        if (c == '=' || c == '^')
-            keep = false;
-        if (keep)
-            *w++ = (char)c;
+        if (c == '=' || c == '^') keep = false;
+        if (keep) *w++ = (char)c;
     }
     *w = 0;
 }
 
 // Cleans a command file's text: the filter, CR LF to LF, continued lines
 // joined, runs of blanks to one blank.
-static void clean_cmdfile(char *text)
-{
+static void clean_cmdfile(char *text) {
     kalm_prepare_text_(text);
     replace_pairs(text, '\r', '\n', '\n');
     replace_pairs(text, '\\', '\n', ' ');
     replace_pairs(text, '\\', '\r', ' ');
     char *w = text;
     for (const char *r = text; *r; r++) {
-        if (*r == ' ' && w > text && w[-1] == ' ')
-            continue;
+        if (*r == ' ' && w > text && w[-1] == ' ') continue;
         *w++ = *r;
     }
     *w = 0;
 }
 
-int16_t kalm_exec_cmdfile_(Hdl file, const char *name)
-{
+int16_t kalm_exec_cmdfile_(Hdl file, const char *name) {
     KalmCleanAll = 0;
     Memhdl mem = 0;
     uint32_t len = 0;
@@ -391,8 +333,7 @@ int16_t kalm_exec_cmdfile_(Hdl file, const char *name)
         // A NUL byte is no character of the command language: dropped.
         char *w = text;
         for (uint32_t i = 0; i < len; i++)
-            if (text[i])
-                *w++ = text[i];
+            if (text[i]) *w++ = text[i];
         *w = 0;
     }
     clean_cmdfile(text);
@@ -406,8 +347,7 @@ int16_t kalm_exec_cmdfile_(Hdl file, const char *name)
             return 0;
         }
     }
-    if (KalmDepth < 0)
-        KalmDepth = 0;
+    if (KalmDepth < 0) KalmDepth = 0;
     if (KalmDepth >= KALM_STACKDEPTH) {
         kalm_print3_("[Kalmic] command files nested more than 20 deep: '", name, "'\n");
         kalm_free_(&mem);
@@ -439,14 +379,10 @@ int16_t kalm_exec_cmdfile_(Hdl file, const char *name)
             break;
         }
         char *line = p;
-        while (*p && *p != '\n' && *p != '\r')
-            p++;
-        if (*p)
-            *p++ = 0;
-        if (!*line)
-            continue;
-        if (strncmp(line, "##", 2) != 0)
-            kalm_print3_("> ", line, "\n");
+        while (*p && *p != '\n' && *p != '\r') p++;
+        if (*p) *p++ = 0;
+        if (!*line) continue;
+        if (strncmp(line, "##", 2) != 0) kalm_print3_("> ", line, "\n");
         if (strcmp(line, "q") == 0) {
             ended = true;
             break;
@@ -460,25 +396,20 @@ int16_t kalm_exec_cmdfile_(Hdl file, const char *name)
             KalmCleanAll = 1;
             continue;
         }
-        if (line[0] == '#')
-            continue;
+        if (line[0] == '#') continue;
         if (!kalm_command_(line)) {
             result = 0;
             ended = true;
             break;
         }
     }
-    if (!ended && KalmUserBreak)
-        kalm_print_("User break!\n");
+    if (!ended && KalmUserBreak) kalm_print_("User break!\n");
 
-    if (KalmDepth > 0)
-        KalmDepth--;
+    if (KalmDepth > 0) KalmDepth--;
     std::string back = std::string(saved) + "/";
-    if (!bas__chdir(back.c_str()))
-        kalm_print3_("[Kalmic] can't set directory to :'", saved, "'\n");
+    if (!bas__chdir(back.c_str())) kalm_print3_("[Kalmic] can't set directory to :'", saved, "'\n");
     kalm_free_(&mem);
-    if (!result)
-        KalmError = 1;
+    if (!result) KalmError = 1;
     return result;
 }
 

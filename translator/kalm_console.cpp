@@ -35,7 +35,8 @@ const char kUsage[] =
     "  --help   this text\n"
     "\n"
     "The exit status is 0 when every command line succeeded, no error line was\n"
-    "printed and no user break stopped a command file, else 1.  Errors of the runtime go to the file \"dbgout\".\n";
+    "printed and no user break stopped a command file, else 1.  Errors of the runtime go to the file "
+    "\"dbgout\".\n";
 
 bool make_clean = false;
 bool error_seen = false;
@@ -45,18 +46,14 @@ std::string pending;  // the line being printed, up to its LF
 
 // An error line: after an optional ">" and one optional blank it begins
 // with "[" and holds a "]".
-bool is_error_line(const std::string &line)
-{
+bool is_error_line(const std::string &line) {
     size_t i = 0;
-    if (i < line.size() && line[i] == '>')
-        i++;
-    if (i < line.size() && line[i] == ' ')
-        i++;
+    if (i < line.size() && line[i] == '>') i++;
+    if (i < line.size() && line[i] == ' ') i++;
     return i < line.size() && line[i] == '[' && line.find(']', i) != std::string::npos;
 }
 
-void clear_bar()
-{
+void clear_bar() {
     if (bar_shown) {
         fputs("\r\033[K", stderr);
         fflush(stderr);
@@ -64,14 +61,12 @@ void clear_bar()
     }
 }
 
-void print(const char *text)
-{
+void print(const char *text) {
     clear_bar();
     fputs(text, stdout);
     for (const char *p = text; *p; p++) {
         if (*p == '\n') {
-            if (is_error_line(pending))
-                error_seen = true;
+            if (is_error_line(pending)) error_seen = true;
             pending.clear();
         } else {
             pending += *p;
@@ -80,24 +75,18 @@ void print(const char *text)
     fflush(stdout);
 }
 
-void progress(const char *file, const char *elapsed, int16_t pos, int16_t total)
-{
-    if (!bar_wanted)
-        return;
+void progress(const char *file, const char *elapsed, int16_t pos, int16_t total) {
+    if (!bar_wanted) return;
     const char *kind = !KalmCompiling ? "Scanning" : KalmFileCount >= 0 ? "Compiling" : "IC";
     // The bar: 20 cells, filled in proportion to the position.
     int filled = total > 0 ? (pos * 20) / total : 0;
-    if (filled < 0)
-        filled = 0;
-    if (filled > 20)
-        filled = 20;
+    if (filled < 0) filled = 0;
+    if (filled > 20) filled = 20;
     std::string bar(filled, '#');
     bar.append(20 - filled, '-');
     std::string line = "[" + bar + "] " + kind + " [" + std::string(elapsed).substr(3) + "]";
-    if (*file)
-        line += std::string(" '") + file + "'";
-    if (line.size() > 76)
-        line = line.substr(0, 76);
+    if (*file) line += std::string(" '") + file + "'";
+    if (line.size() > 76) line = line.substr(0, 76);
     fprintf(stderr, "\r\033[K%s", line.c_str());
     fflush(stderr);
     bar_shown = true;
@@ -106,8 +95,7 @@ void progress(const char *file, const char *elapsed, int16_t pos, int16_t total)
 // Ctrl-C is the console's Pause key: the running command file stops
 // before its next line ("User break!").  A second Ctrl-C while the break
 // is still pending (until the next command line) ends the program.
-void user_break(int)
-{
+void user_break(int) {
     if (KalmUserBreak) {
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
@@ -116,8 +104,7 @@ void user_break(int)
     KalmUserBreak = 1;
 }
 
-void catch_user_break()
-{
+void catch_user_break() {
     struct sigaction sa {};
     sa.sa_handler = user_break;
     sigemptyset(&sa.sa_mask);
@@ -127,8 +114,7 @@ void catch_user_break()
 
 // One command line, as the IDE's command runner hands it on; false when
 // it failed or printed an error line.
-bool run_line(std::string c, bool *quit)
-{
+bool run_line(std::string c, bool *quit) {
     KalmFileCount = 0;
     KalmStartTime = kalm_now_();
     KalmUserBreak = 0;
@@ -136,10 +122,8 @@ bool run_line(std::string c, bool *quit)
     KalmDepth = 0;
     KalmError = 0;
     size_t lf = c.find('\n');
-    if (lf != std::string::npos)
-        c.erase(lf);
-    if (!c.empty() && c.back() == '\r')
-        c.pop_back();
+    if (lf != std::string::npos) c.erase(lf);
+    if (!c.empty() && c.back() == '\r') c.pop_back();
     if (c == "q" || c == "quit") {
         *quit = true;
         return true;
@@ -156,8 +140,7 @@ bool run_line(std::string c, bool *quit)
         }
         char *end = nullptr;
         long n = strtol(c.c_str(), &end, 10);
-        if (*end == 0 && n >= 1 && n <= 999)
-            c = "kalm -ecmdfile." + std::to_string(n);
+        if (*end == 0 && n >= 1 && n <= 999) c = "kalm -ecmdfile." + std::to_string(n);
     }
     kalm_print3_("> ", c.c_str(), "\n");
     bool before = error_seen;
@@ -180,8 +163,7 @@ bool run_line(std::string c, bool *quit)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     std::string args;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -193,8 +175,7 @@ int main(int argc, char **argv)
             make_clean = true;
             continue;
         }
-        if (!args.empty())
-            args += ' ';
+        if (!args.empty()) args += ' ';
         args += a;
     }
     kalm_set_host_(print, progress);
@@ -209,19 +190,16 @@ int main(int argc, char **argv)
     bool good = true;
     if (!args.empty()) {
         char *start[] = {(char *)"kalm"};
-        if (softmain_(1, start) != 1)
-            return 1;
+        if (softmain_(1, start) != 1) return 1;
         bool quit = false;
         good = run_line("kalm " + args, &quit);
     } else {
         // Like the IDE, start with the version line.
-        if (softmain_(0, nullptr) != 1)
-            return 1;
+        if (softmain_(0, nullptr) != 1) return 1;
         std::string line;
         bool quit = false;
         while (!quit && std::getline(std::cin, line)) {
-            if (!run_line(line, &quit))
-                good = false;
+            if (!run_line(line, &quit)) good = false;
         }
     }
     softmain_uninits_();

@@ -27,27 +27,21 @@ using kalmic::testing::write_file;
 namespace {
 
 std::string printed;
-void capture(const char *text)
-{
-    printed += text;
-}
+void capture(const char *text) { printed += text; }
 
 const std::string kExample = std::string(KALM_SOURCE_DIR) + "/examples/shapes/";
 const std::vector<std::string> kSources = {"classes.i", "shapes.i", "shapes.m"};
-const std::vector<std::string> kOutputs = {"classes.h", "shapes.h", "shapes.c", "decl.h",
-                                           "kalmsym.1"};
+const std::vector<std::string> kOutputs = {"classes.h", "shapes.h", "shapes.c", "decl.h", "kalmsym.1"};
 const char kLine[] = "km -m1 -ddecl.h classes.i shapes.i shapes.m";
 
 // Sets a file's modification time to the nanosecond.
-void set_mtime_ns(const std::string &name, time_t sec, long nsec)
-{
+void set_mtime_ns(const std::string &name, time_t sec, long nsec) {
     struct timespec t[2] = {{sec, nsec}, {sec, nsec}};
     ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), t, 0), 0) << name;
 }
 
 // Every name in the current folder.
-std::vector<std::string> folder_names()
-{
+std::vector<std::string> folder_names() {
     std::vector<std::string> names;
     std::string out;
     kalmic::testing::run("ls -A1", &out);
@@ -58,8 +52,7 @@ std::vector<std::string> folder_names()
 
 class KalmFaults : public kalmic::testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         printed.clear();
         kalm_set_host_(capture, nullptr);
@@ -67,8 +60,7 @@ protected:
         char *argv[] = {(char *)"kalm"};
         ASSERT_EQ(softmain_(1, argv), 1);
     }
-    int16_t cmd(const std::string &line)
-    {
+    int16_t cmd(const std::string &line) {
         std::string buf = line;
         KalmCleanAll = 0;
         KalmDepth = 0;
@@ -78,36 +70,32 @@ protected:
         printed.clear();
         return kalm_command_(buf.data());
     }
-    void example()
-    {
-        for (const std::string &f : kSources)
-            write_file(f, read_file(kExample + f));
+    void example() {
+        for (const std::string &f : kSources) write_file(f, read_file(kExample + f));
     }
 };
 
-TEST_F(KalmFaults, FilesOfAnotherCaseAreNeitherTakenNorTouched)
-{
+TEST_F(KalmFaults, FilesOfAnotherCaseAreNeitherTakenNorTouched) {
     // The user's own files whose names differ from the module's files only
     // in case, all newer than the sources.
     example();
-    const std::map<std::string, std::string> own = {
-        {"CLASSES.H", "own classes header\n"}, {"SHAPES.H", "own header\n"},
-        {"SHAPES.C", "own C file\n"},          {"DECL.H", "own declarations\n"},
-        {"KALMSYM.1", std::string(32, 'k')}};
+    const std::map<std::string, std::string> own = {{"CLASSES.H", "own classes header\n"},
+                                                    {"SHAPES.H", "own header\n"},
+                                                    {"SHAPES.C", "own C file\n"},
+                                                    {"DECL.H", "own declarations\n"},
+                                                    {"KALMSYM.1", std::string(32, 'k')}};
     for (const auto &[name, text] : own) {
         write_file(name, text);
         set_mtime(name, 2000000000);
     }
     auto own_files_kept = [&] {
-        for (const auto &[name, text] : own)
-            EXPECT_EQ(read_file(name), text) << name;
+        for (const auto &[name, text] : own) EXPECT_EQ(read_file(name), text) << name;
     };
 
     // They do not make the module's missing outputs up to date.
     EXPECT_EQ(cmd(kLine), 1) << printed;
     EXPECT_EQ(printed, "");
-    for (const std::string &f : kOutputs)
-        EXPECT_TRUE(exists(f)) << f;
+    for (const std::string &f : kOutputs) EXPECT_TRUE(exists(f)) << f;
     own_files_kept();
     EXPECT_EQ(cmd(kLine), 1);
     EXPECT_EQ(printed, "no new files -> no translation...\n");
@@ -129,23 +117,19 @@ TEST_F(KalmFaults, FilesOfAnotherCaseAreNeitherTakenNorTouched)
     own_files_kept();
 }
 
-TEST_F(KalmFaults, DeclarationsFileNamingASourceIsRefused)
-{
+TEST_F(KalmFaults, DeclarationsFileNamingASourceIsRefused) {
     example();
     ASSERT_EQ(symlink("shapes.i", "link.h"), 0);
     for (const char *decl : {"shapes.m", "classes.i", "./shapes.m", "link.h"}) {
         SCOPED_TRACE(decl);
         EXPECT_EQ(cmd(std::string("km -m1 -d") + decl + " classes.i shapes.i shapes.m"), 0);
-        EXPECT_EQ(printed,
-                  std::string("[Kalmic] declarations file is one of the sources:") + decl + "\n");
-        for (const std::string &f : kSources)
-            EXPECT_EQ(read_file(f), read_file(kExample + f)) << f;
+        EXPECT_EQ(printed, std::string("[Kalmic] declarations file is one of the sources:") + decl + "\n");
+        for (const std::string &f : kSources) EXPECT_EQ(read_file(f), read_file(kExample + f)) << f;
         EXPECT_FALSE(exists("shapes.c"));
     }
 }
 
-TEST_F(KalmFaults, NulByteInASourceIsReportedWithItsLine)
-{
+TEST_F(KalmFaults, NulByteInASourceIsReportedWithItsLine) {
     struct Case {
         const char *file;  // the source that gets the NUL byte
         size_t after;      // inserted after this text of it
@@ -175,8 +159,7 @@ TEST_F(KalmFaults, NulByteInASourceIsReportedWithItsLine)
     }
 }
 
-TEST_F(KalmFaults, PipesAndDevicesWhereFilesBelong)
-{
+TEST_F(KalmFaults, PipesAndDevicesWhereFilesBelong) {
     // The old code waited on a pipe for ever: this stops a hang.
     alarm(10);
     example();
@@ -213,14 +196,11 @@ TEST_F(KalmFaults, PipesAndDevicesWhereFilesBelong)
     alarm(0);
 }
 
-TEST_F(KalmFaults, EditInTheSecondOfTheTranslationIsSeen)
-{
+TEST_F(KalmFaults, EditInTheSecondOfTheTranslationIsSeen) {
     example();
     ASSERT_EQ(cmd(kLine), 1) << printed;
-    for (const std::string &f : kSources)
-        set_mtime_ns(f, 1000000, 100000000);
-    for (const std::string &f : kOutputs)
-        set_mtime_ns(f, 1000000, 200000000);
+    for (const std::string &f : kSources) set_mtime_ns(f, 1000000, 100000000);
+    for (const std::string &f : kOutputs) set_mtime_ns(f, 1000000, 200000000);
     EXPECT_EQ(cmd(kLine), 1);
     EXPECT_EQ(printed, "no new files -> no translation...\n");
 
@@ -235,8 +215,7 @@ TEST_F(KalmFaults, EditInTheSecondOfTheTranslationIsSeen)
     int16_t kinds[] = {1, 1, 0};
     unsigned char need[3];
     int16_t all = 0, inc = 0;
-    for (const std::string &f : kOutputs)
-        set_mtime_ns(f, 1000000, 200000000);
+    for (const std::string &f : kOutputs) set_mtime_ns(f, 1000000, 200000000);
     set_mtime_ns("shapes.m", 1000000, 100000000);
     EXPECT_EQ(kalm_check_newer_(1, srcs, kinds, 3, nullptr, 0, &all, &inc, need), 0);
     // An include file newer than its header and the symbol file by 1 ns.
@@ -252,8 +231,7 @@ TEST_F(KalmFaults, EditInTheSecondOfTheTranslationIsSeen)
     EXPECT_EQ(all, 1);
 }
 
-TEST_F(KalmFaults, FailedSaveKeepsTheOldFileWhole)
-{
+TEST_F(KalmFaults, FailedSaveKeepsTheOldFileWhole) {
     // The disk takes no more than 1000 bytes of a file: the save fails,
     // the old file stays, no temporary file is left.
     write_file("big.c", "old text\n");
@@ -290,32 +268,26 @@ TEST_F(KalmFaults, FailedSaveKeepsTheOldFileWhole)
 
 // ---------------------------------------------------------------- bin/kalm
 
-std::string kalm_bin()
-{
-    return std::string(KALM_BINDIR) + "/kalm";
-}
+std::string kalm_bin() { return std::string(KALM_BINDIR) + "/kalm"; }
 
 // Runs bin/kalm with the words in the current folder; the files it
 // writes may be at most `limit` bytes (0: no limit).  Beyond it kalm is
 // killed at the write (SIGXFSZ), or, with `ignore`, the write fails as on
 // a full disk.  Its output in *out; the wait status is returned.
-int run_kalm(const std::vector<std::string> &words, rlim_t limit, bool ignore, std::string *out)
-{
+int run_kalm(const std::vector<std::string> &words, rlim_t limit, bool ignore, std::string *out) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open("../kalm-out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 1);
         dup2(fd, 2);
-        if (ignore)
-            signal(SIGXFSZ, SIG_IGN);
+        if (ignore) signal(SIGXFSZ, SIG_IGN);
         if (limit) {
             struct rlimit lim = {limit, limit};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
         std::string bin = kalm_bin();
         std::vector<char *> argv = {(char *)"kalm"};
-        for (const std::string &w : words)
-            argv.push_back((char *)w.c_str());
+        for (const std::string &w : words) argv.push_back((char *)w.c_str());
         argv.push_back(nullptr);
         execv(bin.c_str(), argv.data());
         _exit(127);
@@ -326,8 +298,7 @@ int run_kalm(const std::vector<std::string> &words, rlim_t limit, bool ignore, s
     return status;
 }
 
-TEST_F(KalmFaults, RunKilledOrStoppedAtAWriteLeavesWholeFiles)
-{
+TEST_F(KalmFaults, RunKilledOrStoppedAtAWriteLeavesWholeFiles) {
     const std::vector<std::string> words = {"-m1", "-ddecl.h", "classes.i", "shapes.i", "shapes.m"};
     // The new outputs: the sources with an empty first line, which moves
     // every line-number comment.
@@ -335,12 +306,10 @@ TEST_F(KalmFaults, RunKilledOrStoppedAtAWriteLeavesWholeFiles)
     {
         mkdir("new", 0755);
         ASSERT_EQ(chdir("new"), 0);
-        for (const std::string &f : kSources)
-            write_file(f, "\n" + read_file(kExample + f));
+        for (const std::string &f : kSources) write_file(f, "\n" + read_file(kExample + f));
         std::string out;
         ASSERT_EQ(run_kalm(words, 0, false, &out), 0) << out;
-        for (const std::string &f : kOutputs)
-            after[f] = read_file(f);
+        for (const std::string &f : kOutputs) after[f] = read_file(f);
         ASSERT_EQ(chdir(".."), 0);
     }
     struct Case {
@@ -383,8 +352,7 @@ TEST_F(KalmFaults, RunKilledOrStoppedAtAWriteLeavesWholeFiles)
         // and only by a run that was killed.
         for (const std::string &name : folder_names()) {
             bool known = name == "cmdfile.1" || name == "dbgout";
-            for (const std::string &f : kSources)
-                known = known || name == f;
+            for (const std::string &f : kSources) known = known || name == f;
             for (const std::string &f : kOutputs)
                 known = known || name == f || (!c.ignore && name.rfind("." + f + ".", 0) == 0);
             EXPECT_TRUE(known) << name;
@@ -392,14 +360,12 @@ TEST_F(KalmFaults, RunKilledOrStoppedAtAWriteLeavesWholeFiles)
         // The next run finishes the work.
         ASSERT_EQ(run_kalm(words, 0, false, &out), 0) << out;
         EXPECT_EQ(out.find("no new files"), std::string::npos) << out;
-        for (const std::string &f : kOutputs)
-            EXPECT_TRUE(read_file(f) == after[f]) << f;
+        for (const std::string &f : kOutputs) EXPECT_TRUE(read_file(f) == after[f]) << f;
         ASSERT_EQ(chdir(".."), 0);
     }
 }
 
-TEST_F(KalmFaults, ConsoleExitsOneForANulByte)
-{
+TEST_F(KalmFaults, ConsoleExitsOneForANulByte) {
     example();
     std::string text = read_file("shapes.m");
     text.insert(text.find("int main"), 1, '\0');
@@ -409,8 +375,7 @@ TEST_F(KalmFaults, ConsoleExitsOneForANulByte)
     int status = run_kalm(words, 0, false, &out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(out.find("[Kalmic] shapes.m  Line 58: NUL byte in the source\n"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("[Kalmic] shapes.m  Line 58: NUL byte in the source\n"), std::string::npos) << out;
     EXPECT_FALSE(exists("shapes.c"));
 }
 

@@ -11,21 +11,17 @@
 namespace {
 
 // A decimal number that fills the whole text.
-bool read_decimal(const char *text, long long *out)
-{
-    if (!*text)
-        return false;
+bool read_decimal(const char *text, long long *out) {
+    if (!*text) return false;
     errno = 0;
     char *end = nullptr;
     long long v = strtoll(text, &end, 10);
-    if (errno || *end)
-        return false;
+    if (errno || *end) return false;
     *out = v;
     return true;
 }
 
-bool ends_with(const char *word, const char *ext)
-{
+bool ends_with(const char *word, const char *ext) {
     size_t n = strlen(word), e = strlen(ext);
     return n >= e && strcmp(word + n - e, ext) == 0;
 }
@@ -34,17 +30,14 @@ bool ends_with(const char *word, const char *ext)
 
 extern "C" {
 
-int16_t kalm_check_filename_(const char *name)
-{
+int16_t kalm_check_filename_(const char *name) {
     char c = name ? name[0] : 0;
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.')
-        return 1;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.') return 1;
     dbg__text("[Kalmic] filename starts with illegal char:", name ? name : "");
     return 0;
 }
 
-void kalm_default_settings_(Kalm_settings *s)
-{
+void kalm_default_settings_(Kalm_settings *s) {
     *s = Kalm_settings{};
     s->bufsize = 65000;
     s->module = 0;
@@ -53,9 +46,7 @@ void kalm_default_settings_(Kalm_settings *s)
     s->pass = -1;
 }
 
-int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext, int16_t *stop,
-                      int16_t *done)
-{
+int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext, int16_t *stop, int16_t *done) {
     *stop = 0;
     *done = 0;
     for (int16_t i = 1; i < argc; i++) {
@@ -142,8 +133,7 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
                 *stop = 1;
                 return 1;
             }
-            if (plus)
-                s->expfile = 1;
+            if (plus) s->expfile = 1;
             s->module = (int16_t)v;
         } else if (strncmp(w, "-b", 2) == 0) {
             long long v = 0;
@@ -173,8 +163,7 @@ int16_t kalm_options_(int16_t argc, char **argv, Kalm_settings *s, uint16_t ext,
         } else if (strncmp(w, "-e", 2) == 0) {
             const char *name = w + 2;
             *done = 1;
-            if (!kalm_check_filename_(name))
-                return 1;
+            if (!kalm_check_filename_(name)) return 1;
             Hdl f = kalm_open_regular_(name, "[Kalmic] open failed for file: ");
             if (!f) {
                 *done = 0;

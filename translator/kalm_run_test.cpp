@@ -27,26 +27,19 @@ using kalmic::testing::write_file;
 
 namespace {
 
-std::string kalm_bin()
-{
-    return std::string(KALM_BINDIR) + "/kalm";
-}
+std::string kalm_bin() { return std::string(KALM_BINDIR) + "/kalm"; }
 
-std::string testdata(const std::string &name)
-{
+std::string testdata(const std::string &name) {
     return std::string(KALM_SOURCE_DIR) + "/translator/testdata/kalm/" + name;
 }
 
 // Copies the named files of a fixture folder into the current folder.
-void copy_in(const std::string &dir, const std::vector<std::string> &files)
-{
-    for (const std::string &f : files)
-        write_file(f, read_file(dir + "/" + f));
+void copy_in(const std::string &dir, const std::vector<std::string> &files) {
+    for (const std::string &f : files) write_file(f, read_file(dir + "/" + f));
 }
 
 // Runs kalm with the arguments; its standard output in *out.
-int kalm(const std::string &args, std::string *out, const std::string &input = "")
-{
+int kalm(const std::string &args, std::string *out, const std::string &input = "") {
     std::string cmd = kalm_bin() + " " + args;
     if (!input.empty()) {
         write_file("stdin.txt", input);
@@ -57,25 +50,20 @@ int kalm(const std::string &args, std::string *out, const std::string &input = "
 
 // Compiles and links the C files with the runtime into ./prog; gcc's
 // messages in *msg.
-bool build(const std::string &files, std::string *msg)
-{
-    return kalmic::testing::compile_c(files, msg);
-}
+bool build(const std::string &files, std::string *msg) { return kalmic::testing::compile_c(files, msg); }
 
 class KalmRun : public kalmic::testing::TempDirTest {};
 
 const std::vector<std::string> kOptionSets = {"", "-g1", "-g2", "-g3", "-k", "-n3"};
 
 // Runs ./prog and compares its output with the golden file.
-void run_and_compare(const std::string &golden)
-{
+void run_and_compare(const std::string &golden) {
     std::string out;
     EXPECT_EQ(run("./prog", &out), 0);
     kalmic::testing::expect_golden(golden, out);
 }
 
-TEST_F(KalmRun, ShapesExampleInEveryOptionSet)
-{
+TEST_F(KalmRun, ShapesExampleInEveryOptionSet) {
     const std::string ex = std::string(KALM_SOURCE_DIR) + "/examples/shapes";
     const std::string expected = ex + "/expected.txt";
     for (const std::string &opt : kOptionSets) {
@@ -93,28 +81,25 @@ TEST_F(KalmRun, ShapesExampleInEveryOptionSet)
     }
 }
 
-TEST_F(KalmRun, ShapesExampleThroughItsCommandFile)
-{
+TEST_F(KalmRun, ShapesExampleThroughItsCommandFile) {
     const std::string ex = std::string(KALM_SOURCE_DIR) + "/examples/shapes";
     copy_in(ex, {"classes.i", "shapes.i", "shapes.m", "cmdfile.1"});
     std::string out, msg;
     ASSERT_EQ(kalm("-ecmdfile.1", &out), 0) << out;
-    EXPECT_EQ(out, "> kalm -ecmdfile.1\n"
-                   "> # The shapes example: module 1, its include files before its method file.\n"
-                   "> km -m1 -ddecl.h classes.i shapes.i shapes.m\n");
+    EXPECT_EQ(out,
+              "> kalm -ecmdfile.1\n"
+              "> # The shapes example: module 1, its include files before its method file.\n"
+              "> km -m1 -ddecl.h classes.i shapes.i shapes.m\n");
     ASSERT_TRUE(build("shapes.c", &msg)) << msg;
     run_and_compare(ex + "/expected.txt");
 
     // The second run, all files older than their outputs: nothing is
     // translated and nothing written.
-    for (const char *f : {"classes.i", "shapes.i", "shapes.m", "cmdfile.1"})
-        set_mtime(f, 100000);
+    for (const char *f : {"classes.i", "shapes.i", "shapes.m", "cmdfile.1"}) set_mtime(f, 100000);
     const char *outputs[] = {"classes.h", "shapes.h", "shapes.c", "kalmsym.1", "decl.h"};
-    for (const char *f : outputs)
-        set_mtime(f, 200000);
+    for (const char *f : outputs) set_mtime(f, 200000);
     std::vector<std::string> before;
-    for (const char *f : outputs)
-        before.push_back(read_file(f));
+    for (const char *f : outputs) before.push_back(read_file(f));
     ASSERT_EQ(kalm("-ecmdfile.1", &out), 0);
     EXPECT_NE(out.find("no new files -> no translation...\n"), std::string::npos) << out;
     for (size_t i = 0; i < std::size(outputs); i++) {
@@ -129,10 +114,9 @@ TEST_F(KalmRun, ShapesExampleThroughItsCommandFile)
     EXPECT_EQ(out.find("no new files"), std::string::npos) << out;
 }
 
-TEST_F(KalmRun, TwoModulesWithPlusMethodInEveryOptionSet)
-{
-    const std::vector<std::string> files = {"base.i", "base.m", "more.i", "more.m",
-                                            "cmdfile.",  "cmdfile.1", "cmdfile.2"};
+TEST_F(KalmRun, TwoModulesWithPlusMethodInEveryOptionSet) {
+    const std::vector<std::string> files = {"base.i",   "base.m",    "more.i",   "more.m",
+                                            "cmdfile.", "cmdfile.1", "cmdfile.2"};
     const std::string expected = testdata("twomod/expected.txt");
     for (const std::string &opt : kOptionSets) {
         SCOPED_TRACE("option set '" + opt + "'");
@@ -164,18 +148,15 @@ TEST_F(KalmRun, TwoModulesWithPlusMethodInEveryOptionSet)
 // if and else, and with -z1 a declarations file whose name holds the name
 // of an include file ("d_data.h", "data.h"): valid Kalmic that compiles
 // without a warning and runs in every option set.
-TEST_F(KalmRun, SupportFormsInEveryOptionSet)
-{
+TEST_F(KalmRun, SupportFormsInEveryOptionSet) {
     std::vector<std::string> sets = kOptionSets;
-    for (const char *z : {"-z1", "-z1 -g2", "-z1 -n3"})
-        sets.push_back(z);
+    for (const char *z : {"-z1", "-z1 -g2", "-z1 -n3"}) sets.push_back(z);
     const std::string expected = testdata("forms/expected.txt");
     for (const std::string &opt : sets) {
         SCOPED_TRACE("option set '" + opt + "'");
         std::string dir = "set" + opt;
         for (char &c : dir)
-            if (c == ' ')
-                c = '_';
+            if (c == ' ') c = '_';
         mkdir(dir.c_str(), 0755);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         copy_in(testdata("forms"), {"cls.i", "data.i", "forms.m"});
@@ -194,8 +175,7 @@ TEST_F(KalmRun, SupportFormsInEveryOptionSet)
 // declarations, which do not exist yet when it is translated: it
 // includes them whole, says so, and the program builds.  Once they exist,
 // a retranslation inserts only what the file uses.
-TEST_F(KalmRun, TwoModulesIncrementalFromACleanFolder)
-{
+TEST_F(KalmRun, TwoModulesIncrementalFromACleanFolder) {
     const std::vector<std::string> files = {"cls1.i", "base.i",   "base.m",    "cls2.i",   "more.i",
                                             "more.m", "cmdfile.", "cmdfile.1", "cmdfile.2"};
     const std::string expected = testdata("z1mod/expected.txt");
@@ -211,8 +191,7 @@ TEST_F(KalmRun, TwoModulesIncrementalFromACleanFolder)
         SCOPED_TRACE("option set '-z1 " + opt + "'");
         std::string dir = "set" + opt;
         for (char &c : dir)
-            if (c == ' ')
-                c = '_';
+            if (c == ' ') c = '_';
         mkdir(dir.c_str(), 0755);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         copy_in(testdata("z1mod"), files);
@@ -244,14 +223,11 @@ TEST_F(KalmRun, TwoModulesIncrementalFromACleanFolder)
     }
 }
 
-TEST_F(KalmRun, NewerDeclarationsOfTheOtherModuleRetranslate)
-{
-    copy_in(testdata("twomod"), {"base.i", "base.m", "more.i", "more.m", "cmdfile.", "cmdfile.1",
-                                 "cmdfile.2"});
+TEST_F(KalmRun, NewerDeclarationsOfTheOtherModuleRetranslate) {
+    copy_in(testdata("twomod"), {"base.i", "base.m", "more.i", "more.m", "cmdfile.", "cmdfile.1", "cmdfile.2"});
     std::string out;
     ASSERT_EQ(kalm("-ecmdfile.", &out), 0) << out;
-    for (const char *f : {"base.i", "base.m", "more.i", "more.m"})
-        set_mtime(f, 100000);
+    for (const char *f : {"base.i", "base.m", "more.i", "more.m"}) set_mtime(f, 100000);
     for (const char *f : {"base.h", "base.c", "more.h", "more.c", "kalmsym.1", "kalmsym.2", "decl1.h"})
         set_mtime(f, 200000);
     // decl2.h (the -l file of module 1) is newer than module 1's symbol file.
@@ -263,8 +239,7 @@ TEST_F(KalmRun, NewerDeclarationsOfTheOtherModuleRetranslate)
     EXPECT_NE(st.st_mtime, 200000);
 }
 
-TEST_F(KalmRun, UnsupportedClassIsReportedOnce)
-{
+TEST_F(KalmRun, UnsupportedClassIsReportedOnce) {
     copy_in(testdata("unsupported"), {"odd.i", "odd.m"});
     std::string out, msg;
     ASSERT_EQ(kalm("-m1 -ddecl.h odd.i odd.m", &out), 0) << out;
@@ -281,8 +256,7 @@ TEST_F(KalmRun, UnsupportedClassIsReportedOnce)
     EXPECT_EQ(unsupported, 1) << read_file("dbgout.txt");
 }
 
-TEST_F(KalmRun, ConsoleExitStatusAndHelp)
-{
+TEST_F(KalmRun, ConsoleExitStatusAndHelp) {
     std::string out;
     EXPECT_EQ(kalm("--help", &out), 0);
     EXPECT_EQ(out.rfind("Usage: kalm", 0), 0u) << out;
@@ -311,8 +285,7 @@ TEST_F(KalmRun, ConsoleExitStatusAndHelp)
     }
 }
 
-TEST_F(KalmRun, CommandLinesFromStandardInput)
-{
+TEST_F(KalmRun, CommandLinesFromStandardInput) {
     write_file("a.txt", "A");
     write_file("b.txt", "B");
     std::string out;
@@ -341,8 +314,7 @@ TEST_F(KalmRun, CommandLinesFromStandardInput)
     EXPECT_FALSE(exists("c.txt"));
 }
 
-TEST_F(KalmRun, CtrlCIsAUserBreak)
-{
+TEST_F(KalmRun, CtrlCIsAUserBreak) {
     // The first line of the command file is longer than the pipe that
     // takes the output (two pages), so kalm waits in printing it until
     // the pipe is read; once a page of it is queued, Ctrl-C arrives while
@@ -374,8 +346,7 @@ TEST_F(KalmRun, CtrlCIsAUserBreak)
     usleep(50000);
     std::string out;
     char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, (size_t)n);
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, (size_t)n);
     close(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -385,8 +356,7 @@ TEST_F(KalmRun, CtrlCIsAUserBreak)
     EXPECT_TRUE(exists("x.txt"));
 }
 
-TEST_F(KalmRun, OddBytesInACommandFile)
-{
+TEST_F(KalmRun, OddBytesInACommandFile) {
     write_file("x.txt", "x");
     // NUL, DEL, high bytes and control characters are no part of the
     // command language: they vanish, and the rest still runs.

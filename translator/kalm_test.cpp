@@ -20,15 +20,11 @@ using kalmic::testing::write_file;
 namespace {
 
 std::string printed;
-void capture(const char *text)
-{
-    printed += text;
-}
+void capture(const char *text) { printed += text; }
 
 class Kalm : public kalmic::testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         printed.clear();
         kalm_set_host_(capture, nullptr);
@@ -40,8 +36,7 @@ protected:
     // Runs one command line (a copy, which the interpreter splits), each
     // as the first line of a fresh command file: KalmCleanAll, which a
     // missing declarations file sets, starts cleared.
-    int16_t cmd(const std::string &line)
-    {
+    int16_t cmd(const std::string &line) {
         std::string buf = line;
         KalmCleanAll = 0;
         KalmDepth = 0;
@@ -51,8 +46,7 @@ protected:
     }
     // The shapes example of the project as a module of one include file
     // and one method file: its class list and its data in shapes.i.
-    void shapes()
-    {
+    void shapes() {
         std::string src = std::string(KALM_SOURCE_DIR) + "/examples/shapes/";
         write_file("shapes.i", read_file(src + "classes.i") + read_file(src + "shapes.i"));
         write_file("shapes.m", read_file(src + "shapes.m"));
@@ -63,8 +57,7 @@ const char kShapes[] = "km -m1 -ddecl.h shapes.i shapes.m";
 
 // ------------------------------------------------------------ interpreter
 
-TEST_F(Kalm, InterpreterWordsAndRefusals)
-{
+TEST_F(Kalm, InterpreterWordsAndRefusals) {
     struct Case {
         const char *line;
         int16_t result;
@@ -92,18 +85,15 @@ TEST_F(Kalm, InterpreterWordsAndRefusals)
     EXPECT_EQ(printed, "\nKalm 2.7.1 \n\n");
 }
 
-TEST_F(Kalm, TooManyWordsAreRefused)
-{
+TEST_F(Kalm, TooManyWordsAreRefused) {
     std::string line = "km";
-    for (int i = 0; i < 270; i++)
-        line += " a.m";
+    for (int i = 0; i < 270; i++) line += " a.m";
     EXPECT_EQ(cmd(line), 0);
     EXPECT_EQ(printed, "[Kalmic] commandline has more than 270 words!\n");
     EXPECT_EQ(KalmError, 1);
 }
 
-TEST_F(Kalm, RmDeletesAndNeverFails)
-{
+TEST_F(Kalm, RmDeletesAndNeverFails) {
     write_file("gone.c", "x");
     EXPECT_EQ(cmd("rm gone.c"), 1);
     EXPECT_FALSE(exists("gone.c"));
@@ -121,8 +111,7 @@ TEST_F(Kalm, RmDeletesAndNeverFails)
     EXPECT_EQ(read_file(cut), "keep");
 }
 
-TEST_F(Kalm, CatJoinsWholeFiles)
-{
+TEST_F(Kalm, CatJoinsWholeFiles) {
     // Sources longer than 64 KB are copied whole.
     std::string big(100000, 'b');
     write_file("a.txt", "first\n");
@@ -141,8 +130,9 @@ TEST_F(Kalm, CatJoinsWholeFiles)
         {"cat a.txt >", "? cat a.txt \n"},
         {"cat missing.txt > out.txt", "[Kalmic] open failed for file:missing.txt\n? cat missing.txt \n"},
         // A destination that is one of the sources is refused, not emptied.
-        {"cat b.txt a.txt > ./a.txt", "[Kalmic] cat-file is one of its sources:./a.txt\n"
-                                      "? cat b.txt a.txt \n"},
+        {"cat b.txt a.txt > ./a.txt",
+         "[Kalmic] cat-file is one of its sources:./a.txt\n"
+         "? cat b.txt a.txt \n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -155,16 +145,13 @@ TEST_F(Kalm, CatJoinsWholeFiles)
 
 // ------------------------------------------------------------ options
 
-TEST_F(Kalm, OptionsSetTheirSettings)
-{
+TEST_F(Kalm, OptionsSetTheirSettings) {
     Tab_hdl ext = 0;
     ASSERT_EQ(tab_new_(40, 1, 16, "ext", nullptr, &ext), 1);
-    std::vector<std::string> words = {"km", "-b4000", "-m+12", "-n40", "-s#", "-p1", "-g1", "-g2",
-                                      "-g3", "-k17", "-ddecl.h", "-fsub", "-fother", "x.M", "y.i",
-                                      "z.I"};
+    std::vector<std::string> words = {"km",  "-b4000", "-m+12",    "-n40",  "-s#",     "-p1", "-g1", "-g2",
+                                      "-g3", "-k17",   "-ddecl.h", "-fsub", "-fother", "x.M", "y.i", "z.I"};
     std::vector<char *> argv;
-    for (auto &w : words)
-        argv.push_back(w.data());
+    for (auto &w : words) argv.push_back(w.data());
     Kalm_settings s;
     kalm_default_settings_(&s);
     int16_t stop = 1, done = 1;
@@ -197,8 +184,7 @@ TEST_F(Kalm, OptionsSetTheirSettings)
     tab_free_(ext);
 }
 
-TEST_F(Kalm, RefusedOptionsFailTheLine)
-{
+TEST_F(Kalm, RefusedOptionsFailTheLine) {
     struct Case {
         const char *line, *out;
     } cases[] = {
@@ -231,28 +217,25 @@ TEST_F(Kalm, RefusedOptionsFailTheLine)
     EXPECT_NE(d.find("[Kalmic] filename starts with illegal char:"), std::string::npos) << d;
 }
 
-TEST_F(Kalm, SpecialStringTheGrammarCannotTakeIsRefused)
-{
+TEST_F(Kalm, SpecialStringTheGrammarCannotTakeIsRefused) {
     // The grammar takes 1 to 12 characters: the option refuses the rest
     // with its own line, before anything is written.
     shapes();
-    for (const char *line : {"km -s -m1 -ddecl.h shapes.i shapes.m",
-                             "km -s1234567890123 -m1 -ddecl.h shapes.i shapes.m",
-                             "km -s1234567890123456789 -m1 -ddecl.h shapes.i shapes.m"}) {
+    for (const char *line :
+         {"km -s -m1 -ddecl.h shapes.i shapes.m", "km -s1234567890123 -m1 -ddecl.h shapes.i shapes.m",
+          "km -s1234567890123456789 -m1 -ddecl.h shapes.i shapes.m"}) {
         SCOPED_TRACE(line);
         printed.clear();
         EXPECT_EQ(cmd(line), 0);
         std::string word = std::string(line).substr(3, std::string(line).find(' ', 3) - 3);
         EXPECT_EQ(printed, "[Kalmic] special string must have 1 to 12 characters:" + word + "\n");
-        for (const char *f : {"shapes.h", "shapes.c", "decl.h", "kalmsym.1"})
-            EXPECT_FALSE(exists(f)) << f;
+        for (const char *f : {"shapes.h", "shapes.c", "decl.h", "kalmsym.1"}) EXPECT_FALSE(exists(f)) << f;
     }
     printed.clear();
     EXPECT_EQ(cmd("km -s123456789012 -m1 -ddecl.h shapes.i shapes.m"), 1) << printed;
 }
 
-TEST_F(Kalm, CommandFileEndsTheParse)
-{
+TEST_F(Kalm, CommandFileEndsTheParse) {
     // Sources before -e are not translated, words after it not looked at.
     write_file("cmd.1", "rm x.txt\n");
     write_file("x.txt", "x");
@@ -261,8 +244,7 @@ TEST_F(Kalm, CommandFileEndsTheParse)
     EXPECT_FALSE(exists("x.txt"));
 }
 
-TEST_F(Kalm, VerboseLines)
-{
+TEST_F(Kalm, VerboseLines) {
     // Every load is announced before its open, whether the file is there
     // or not; the lines come in the order of the steps.
     shapes();
@@ -280,8 +262,7 @@ TEST_F(Kalm, VerboseLines)
               "cleanup memory and saving files...\n");
     // A changed include file: the old header is loaded to compare (and,
     // unchanged, not saved), the method file follows.
-    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
-        set_mtime(f, 2000);
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"}) set_mtime(f, 2000);
     set_mtime("shapes.m", 1000);
     set_mtime("shapes.i", 3000);
     printed.clear();
@@ -297,8 +278,7 @@ TEST_F(Kalm, VerboseLines)
               "saving 'shapes.c'...\n"
               "cleanup memory and saving files...\n");
     // A changed method file only: the classes come from the symbol file.
-    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
-        set_mtime(f, 4000);
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"}) set_mtime(f, 4000);
     set_mtime("shapes.i", 1000);
     set_mtime("shapes.m", 5000);
     printed.clear();
@@ -319,31 +299,28 @@ TEST_F(Kalm, VerboseLines)
     EXPECT_EQ(printed.find("loading"), std::string::npos) << printed;
 }
 
-TEST_F(Kalm, ArraysAreBounded)
-{
+TEST_F(Kalm, ArraysAreBounded) {
     std::string sources = "km";
-    for (int i = 0; i < 261; i++)
-        sources += " f" + std::to_string(i) + ".m";
+    for (int i = 0; i < 261; i++) sources += " f" + std::to_string(i) + ".m";
     EXPECT_EQ(cmd(sources), 0);
     EXPECT_EQ(printed, "[Kalmic] more than 260 source files:f260.m\n");
     printed.clear();
     std::string folders = "km";
-    for (int i = 0; i < 33; i++)
-        folders += " -fdir" + std::to_string(i);
+    for (int i = 0; i < 33; i++) folders += " -fdir" + std::to_string(i);
     EXPECT_EQ(cmd(folders), 0);
     EXPECT_EQ(printed, "[Kalmic] more than 32 -f folders:-fdir32\n");
 }
 
 // ------------------------------------------------------------ command files
 
-TEST_F(Kalm, CommandFileLines)
-{
+TEST_F(Kalm, CommandFileLines) {
     // "=" and "^" and odd bytes vanish, continued lines are joined, runs
     // of blanks collapse, "##" lines are silent, "#" lines are shown.
     write_file("a.txt", "A");
     write_file("b.txt", "B");
     write_file("cmdfile.1",
-               "## silent\r\n# shown\r\ncat a.txt \\\r\n   b.txt =>\x01 \xff out.txt\r\n\r\nq \nrm^ a.txt\nq\nrm b.txt\n");
+               "## silent\r\n# shown\r\ncat a.txt \\\r\n   b.txt =>\x01 \xff out.txt\r\n\r\nq \nrm^ a.txt\nq\nrm "
+               "b.txt\n");
     EXPECT_EQ(cmd("kalm -ecmdfile.1"), 1);
     EXPECT_EQ(printed, "> # shown\n> cat a.txt b.txt > out.txt\n> q \n> rm a.txt\n> q\n");
     EXPECT_EQ(read_file("out.txt"), "AB");
@@ -351,8 +328,7 @@ TEST_F(Kalm, CommandFileLines)
     EXPECT_TRUE(exists("b.txt"));
 }
 
-TEST_F(Kalm, CommandFileStopCleanAndFailure)
-{
+TEST_F(Kalm, CommandFileStopCleanAndFailure) {
     write_file("stop.1", "clean\nstop\nrm x\n");
     KalmCleanAll = 0;
     EXPECT_EQ(cmd("km -estop.1"), 1);
@@ -364,17 +340,16 @@ TEST_F(Kalm, CommandFileStopCleanAndFailure)
     KalmError = 0;
     write_file("fail.1", "gcc x.c\nrm b\n");
     EXPECT_EQ(cmd("km -efail.1"), 0);
-    EXPECT_EQ(printed, "> gcc x.c\n[Kalmic] commandlines must start with 'km' or 'kalm':gcc\n"
-                       "[Kalmic] execute failed for cmdfile: fail.1\n");
+    EXPECT_EQ(printed,
+              "> gcc x.c\n[Kalmic] commandlines must start with 'km' or 'kalm':gcc\n"
+              "[Kalmic] execute failed for cmdfile: fail.1\n");
     EXPECT_EQ(KalmError, 1);
 }
 
-TEST_F(Kalm, LongCommandFileRunsWhole)
-{
+TEST_F(Kalm, LongCommandFileRunsWhole) {
     // Past 7998 bytes nothing is dropped: the last line runs whole.
     std::string text;
-    while (text.size() < 9000)
-        text += "# a comment line that only fills the file\n";
+    while (text.size() < 9000) text += "# a comment line that only fills the file\n";
     text += "rm lastfile.txt\n";
     write_file("long.1", text);
     write_file("lastfile.txt", "x");
@@ -382,8 +357,7 @@ TEST_F(Kalm, LongCommandFileRunsWhole)
     EXPECT_FALSE(exists("lastfile.txt"));
 }
 
-TEST_F(Kalm, CommandFilesRunInTheirFolderAndNest)
-{
+TEST_F(Kalm, CommandFilesRunInTheirFolderAndNest) {
     mkdir("sub", 0755);
     mkdir("sub/deeper", 0755);
     write_file("sub/cmd.1", "km -edeeper/cmd.2\nrm here.txt\n");
@@ -401,17 +375,14 @@ TEST_F(Kalm, CommandFilesRunInTheirFolderAndNest)
     EXPECT_TRUE(exists(path("probe.txt")));
 }
 
-TEST_F(Kalm, NestingBeyondTwentyIsRefused)
-{
+TEST_F(Kalm, NestingBeyondTwentyIsRefused) {
     write_file("self.1", "km -eself.1\n");
     EXPECT_EQ(cmd("km -eself.1"), 0);
-    EXPECT_NE(printed.find("[Kalmic] command files nested more than 20 deep: 'self.1'\n"),
-              std::string::npos);
+    EXPECT_NE(printed.find("[Kalmic] command files nested more than 20 deep: 'self.1'\n"), std::string::npos);
     EXPECT_EQ(KalmDepth, 0);
 }
 
-TEST_F(Kalm, UserBreakStopsBeforeTheNextLine)
-{
+TEST_F(Kalm, UserBreakStopsBeforeTheNextLine) {
     write_file("brk.1", "rm a\nrm b\n");
     std::string line = "km -ebrk.1";
     KalmUserBreak = 1;
@@ -422,14 +393,13 @@ TEST_F(Kalm, UserBreakStopsBeforeTheNextLine)
 
 // ------------------------------------------------------------ files
 
-TEST_F(Kalm, ExtensionsAndLineEnds)
-{
+TEST_F(Kalm, ExtensionsAndLineEnds) {
     struct Ext {
         const char *in, *lo, *up, *out;
     } exts[] = {
-        {"a.i", ".h", ".H", "a.h"},     {"A.I", ".h", ".H", "A.H"},
-        {"x.m", ".c", ".C", "x.c"},     {"d.mod/x.m", ".c", ".C", "d.cod/x.c"},
-        {"x.c", ".m", ".M", "x.m"},     {"x.t", ".c", ".C", "x.c"},
+        {"a.i", ".h", ".H", "a.h"}, {"A.I", ".h", ".H", "A.H"},
+        {"x.m", ".c", ".C", "x.c"}, {"d.mod/x.m", ".c", ".C", "d.cod/x.c"},
+        {"x.c", ".m", ".M", "x.m"}, {"x.t", ".c", ".C", "x.c"},
     };
     for (const Ext &e : exts) {
         std::string n = e.in;
@@ -451,8 +421,7 @@ TEST_F(Kalm, ExtensionsAndLineEnds)
     }
 }
 
-TEST_F(Kalm, LoadTrimsAndNeverCuts)
-{
+TEST_F(Kalm, LoadTrimsAndNeverCuts) {
     char buf[64];
     uint32_t len = 0;
     write_file("z.txt", "text\x1a");
@@ -503,8 +472,7 @@ TEST_F(Kalm, LoadTrimsAndNeverCuts)
     EXPECT_EQ(t, 1000000u);
 }
 
-TEST_F(Kalm, ElapsedTimeText)
-{
+TEST_F(Kalm, ElapsedTimeText) {
     char t[32];
     kalm_format_elapsed_(3661, t, sizeof t);
     EXPECT_STREQ(t, "01:01:01");
@@ -516,8 +484,7 @@ TEST_F(Kalm, ElapsedTimeText)
 
 // ------------------------------------------------------------ the main
 
-TEST_F(Kalm, TimeCheckDecides)
-{
+TEST_F(Kalm, TimeCheckDecides) {
     shapes();
     ASSERT_EQ(cmd(kShapes), 1) << printed;
     const char *srcs[] = {"shapes.i", "shapes.m"};
@@ -525,10 +492,8 @@ TEST_F(Kalm, TimeCheckDecides)
     unsigned char need[2];
     int16_t all = 0, inc = 0;
     // Everything older than its output.
-    for (const char *f : {"shapes.i", "shapes.m"})
-        set_mtime(f, 1000);
-    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
-        set_mtime(f, 2000);
+    for (const char *f : {"shapes.i", "shapes.m"}) set_mtime(f, 1000);
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"}) set_mtime(f, 2000);
     EXPECT_EQ(kalm_check_newer_(1, srcs, kinds, 2, nullptr, 0, &all, &inc, need), 0);
     // Same second: not newer.
     set_mtime("shapes.m", 2000);
@@ -560,14 +525,11 @@ TEST_F(Kalm, TimeCheckDecides)
     EXPECT_EQ(all, 1);
 }
 
-TEST_F(Kalm, SecondRunTranslatesNothing)
-{
+TEST_F(Kalm, SecondRunTranslatesNothing) {
     shapes();
     ASSERT_EQ(cmd(kShapes), 1) << printed;
-    for (const char *f : {"shapes.i", "shapes.m"})
-        set_mtime(f, 1000);
-    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
-        set_mtime(f, 2000);
+    for (const char *f : {"shapes.i", "shapes.m"}) set_mtime(f, 1000);
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"}) set_mtime(f, 2000);
     printed.clear();
     ASSERT_EQ(cmd(kShapes), 1);
     EXPECT_EQ(printed, "no new files -> no translation...\n");
@@ -585,8 +547,7 @@ TEST_F(Kalm, SecondRunTranslatesNothing)
     EXPECT_EQ(read_file("decl.h"), decl);
 }
 
-TEST_F(Kalm, UnchangedHeaderAndKeptDeclarations)
-{
+TEST_F(Kalm, UnchangedHeaderAndKeptDeclarations) {
     shapes();
     ASSERT_EQ(cmd(kShapes), 1) << printed;
     std::string decl = read_file("decl.h");
@@ -594,8 +555,7 @@ TEST_F(Kalm, UnchangedHeaderAndKeptDeclarations)
     EXPECT_NE(decl.find("/* File shapes.m\t*/\n\n"), std::string::npos);
     // A changed include file whose header comes out the same keeps the
     // header and its time; the method file is translated again.
-    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"})
-        set_mtime(f, 2000);
+    for (const char *f : {"shapes.h", "shapes.c", "kalmsym.1", "decl.h"}) set_mtime(f, 2000);
     set_mtime("shapes.m", 1000);
     set_mtime("shapes.i", 3000);
     ASSERT_EQ(cmd(kShapes), 1) << printed;
@@ -608,17 +568,16 @@ TEST_F(Kalm, UnchangedHeaderAndKeptDeclarations)
 
     // Two method files, one up to date: its block comes from the old
     // declarations file.
-    write_file("extra.m", "#include \"kalmic.h\"\n$include \"shapes.h\"\n"
-                          "$meth Size(Obj obj, int *n)\n    $support(Point);\n    $call(obj);\n"
-                          "$class Point *n = 1;\n$\n");
+    write_file("extra.m",
+               "#include \"kalmic.h\"\n$include \"shapes.h\"\n"
+               "$meth Size(Obj obj, int *n)\n    $support(Point);\n    $call(obj);\n"
+               "$class Point *n = 1;\n$\n");
     ASSERT_EQ(cmd("km -m1 -ddecl.h shapes.i shapes.m extra.m"), 1) << printed;
     std::string both = read_file("decl.h");
     size_t size = both.find("OBJ_DECLMETH(Size");
     ASSERT_NE(size, std::string::npos) << both;
-    for (const char *f : {"shapes.h", "shapes.c", "extra.c", "kalmsym.1", "decl.h"})
-        set_mtime(f, 5000);
-    for (const char *f : {"shapes.i", "shapes.m"})
-        set_mtime(f, 1000);
+    for (const char *f : {"shapes.h", "shapes.c", "extra.c", "kalmsym.1", "decl.h"}) set_mtime(f, 5000);
+    for (const char *f : {"shapes.i", "shapes.m"}) set_mtime(f, 1000);
     set_mtime("extra.m", 1000);
     set_mtime("shapes.m", 6000);
     ASSERT_EQ(cmd("km -m1 -ddecl.h shapes.i shapes.m extra.m"), 1) << printed;
@@ -629,8 +588,7 @@ TEST_F(Kalm, UnchangedHeaderAndKeptDeclarations)
     EXPECT_NE(t, 5000u);
 }
 
-TEST_F(Kalm, SyntaxErrorRemovesTheOutputOnly)
-{
+TEST_F(Kalm, SyntaxErrorRemovesTheOutputOnly) {
     shapes();
     ASSERT_EQ(cmd(kShapes), 1) << printed;
     write_file("shapes.i", "$classes Point $\n$dat Point;\n    int x;\n");
@@ -645,8 +603,7 @@ TEST_F(Kalm, SyntaxErrorRemovesTheOutputOnly)
     EXPECT_NE(printed.find("[Kalmic] shapes.i"), std::string::npos) << printed;
 }
 
-TEST_F(Kalm, SymbolFileRecords)
-{
+TEST_F(Kalm, SymbolFileRecords) {
     shapes();
     ASSERT_EQ(cmd(kShapes), 1) << printed;
     std::string sym = read_file("kalmsym.1");
@@ -663,10 +620,8 @@ TEST_F(Kalm, SymbolFileRecords)
         many.append(rec, 32);
     }
     write_file("kalmsym.1", many);
-    for (const char *f : {"shapes.i", "shapes.m"})
-        set_mtime(f, 1000);
-    for (const char *f : {"shapes.h", "kalmsym.1", "decl.h"})
-        set_mtime(f, 2000);
+    for (const char *f : {"shapes.i", "shapes.m"}) set_mtime(f, 1000);
+    for (const char *f : {"shapes.h", "kalmsym.1", "decl.h"}) set_mtime(f, 2000);
     remove("shapes.c");
     printed.clear();
     EXPECT_EQ(cmd(kShapes), 0);
@@ -677,14 +632,14 @@ TEST_F(Kalm, SymbolFileRecords)
 // The class list may stand in a method file, and a module may have no
 // method file: the symbol file is saved once the classes are known, so
 // the second run translates nothing.
-TEST_F(Kalm, SymbolFileOfClassesFromAMethodFileOrWithoutOne)
-{
+TEST_F(Kalm, SymbolFileOfClassesFromAMethodFileOrWithoutOne) {
     struct Case {
         const char *line;
         std::vector<const char *> outputs;
     };
-    write_file("solo.m", "#include \"kalmic.h\"\n$classes Box, Bag $\n$dat Box;\n    int x;\n$\n"
-                         "int one(void) { return OB_Bag - OB_Box; }\n");
+    write_file("solo.m",
+               "#include \"kalmic.h\"\n$classes Box, Bag $\n$dat Box;\n    int x;\n$\n"
+               "int one(void) { return OB_Bag - OB_Box; }\n");
     write_file("only.i", "$classes Cup $\n$dat Cup;\n    int y;\n$\n");
     const Case cases[] = {
         {"km -m2 -dsolo_d.h solo.m", {"solo.c", "solo_d.h"}},
@@ -700,8 +655,7 @@ TEST_F(Kalm, SymbolFileOfClassesFromAMethodFileOrWithoutOne)
         EXPECT_STREQ(recs.data(), c.line[5] == '2' ? "Box" : "Cup");
         set_mtime(c.line[5] == '2' ? "solo.m" : "only.i", 1000);
         set_mtime(sym, 2000);
-        for (const char *f : c.outputs)
-            set_mtime(f, 2000);
+        for (const char *f : c.outputs) set_mtime(f, 2000);
         printed.clear();
         ASSERT_EQ(cmd(c.line), 1);
         EXPECT_EQ(printed, "no new files -> no translation...\n");
@@ -709,8 +663,7 @@ TEST_F(Kalm, SymbolFileOfClassesFromAMethodFileOrWithoutOne)
     EXPECT_EQ(read_file("kalmsym.2").size(), 64u);
 }
 
-TEST_F(Kalm, MissingDeclarationsOption)
-{
+TEST_F(Kalm, MissingDeclarationsOption) {
     shapes();
     EXPECT_EQ(cmd("km -m1 shapes.i shapes.m"), 0);
     EXPECT_EQ(printed, "[Kalmic] missing -d option for decl-file!\n");
@@ -727,8 +680,7 @@ TEST_F(Kalm, MissingDeclarationsOption)
     EXPECT_EQ(read_file(cut), "keep");
 }
 
-TEST_F(Kalm, IdentifierAndExpansionFiles)
-{
+TEST_F(Kalm, IdentifierAndExpansionFiles) {
     shapes();
     ASSERT_EQ(cmd("km -m+1 -n4 -ddecl.h shapes.i shapes.m"), 1) << printed;
     std::string id = read_file("km_ident.01");
@@ -746,8 +698,7 @@ TEST_F(Kalm, IdentifierAndExpansionFiles)
     EXPECT_FALSE(exists("m1.exp"));
 }
 
-TEST_F(Kalm, FailedReleaseSaveFailsTheLine)
-{
+TEST_F(Kalm, FailedReleaseSaveFailsTheLine) {
     // The identifier file cannot be written (a folder holds its name):
     // the line fails instead of losing the short names.
     shapes();
@@ -755,8 +706,7 @@ TEST_F(Kalm, FailedReleaseSaveFailsTheLine)
     std::string line = "km -m1 -n4 -ddecl.h shapes.i shapes.m";
     printed.clear();
     EXPECT_EQ(cmd(line), 0);
-    EXPECT_NE(printed.find("[Kalmic] open (write-mode) failed for file:km_ident.01\n"),
-              std::string::npos)
+    EXPECT_NE(printed.find("[Kalmic] open (write-mode) failed for file:km_ident.01\n"), std::string::npos)
         << printed;
     EXPECT_TRUE(exists("shapes.c"));
     // An identifier file that cannot be read is never overwritten.
@@ -768,18 +718,15 @@ TEST_F(Kalm, FailedReleaseSaveFailsTheLine)
     EXPECT_EQ(printed, "[Kalmic] not a regular file:km_ident.01\n");
 }
 
-TEST_F(Kalm, OversizedSourceIsRefused)
-{
+TEST_F(Kalm, OversizedSourceIsRefused) {
     shapes();
     // The padding comes first: a text cut anywhere loses the code.
     std::string m;
-    while (m.size() < 70000)
-        m += "/* padding of a long source file, kept as a comment */\n";
+    while (m.size() < 70000) m += "/* padding of a long source file, kept as a comment */\n";
     m += read_file("shapes.m");
     write_file("shapes.m", m);
     EXPECT_EQ(cmd(kShapes), 0);
-    EXPECT_NE(printed.find("[Kalmic] file does not fit into the buffer (raise -b):shapes.m\n"),
-              std::string::npos)
+    EXPECT_NE(printed.find("[Kalmic] file does not fit into the buffer (raise -b):shapes.m\n"), std::string::npos)
         << printed;
     EXPECT_FALSE(exists("shapes.c"));
     printed.clear();

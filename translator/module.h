@@ -28,13 +28,12 @@ int16_t obj_add_externals_(Tab_hdl ext, uint32_t bufsize, Hdl file, int16_t *par
 // Searches the direct-access array of the external-methods table from *pos
 // on for an entry "m<k><ident>" (or "_O_m<k><ident>").  1: *pos stays on
 // the entry and *module is k; 0 at the end of the table.
-int16_t obj_find_external_(const Tab_spool *ext, const char *ident, int16_t *module,
-                           int32_t *pos);
+int16_t obj_find_external_(const Tab_spool *ext, const char *ident, int16_t *module, int32_t *pos);
 
 // Class list of a "+" method: "VAR_APPL Int _cl<m>_<N>[count+1] = {...};"
 // (N: the ident without its "m" and module digits) and the header H.
-void obj_write_clslist_(const char *ident, const std::string &header, const std::string &argnames,
-                        int16_t count, const std::string &supported, std::string *methtext);
+void obj_write_clslist_(const char *ident, const std::string &header, const std::string &argnames, int16_t count,
+                        const std::string &supported, std::string *methtext);
 
 // Class lists of all modules that implement the operation, the header H
 // and the dispatch prologue that selects the own body or calls the other

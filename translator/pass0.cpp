@@ -14,48 +14,59 @@ struct Macro {
 };
 
 const Macro MACROS[] = {
-    {"valid", "OBJ_ISVALID"},     {"elem", "OBJ_ELEM"},         {"cloneobjs", "OBJ_CLONEOBJS"},
-    {"serr", "OBJ__SERR"},        {"free", "OBJ_FREE"},         {"free_f", "OBJ_FREE_F"},
-    {"clone", "OBJ_CLONE"},       {"dat", "OBJ_DAT"},           {"type", "OBJ_TYPE"},
-    {"ptype", "OBJ_PTYPE"},       {"typeval", "OBJ_ENUM_"},     {"meth", "OBJ_METH"},
-    {"ptr", "OBJ_PTR"},           {"elems", "OBJ_NUM"},         {"begfor", "OBJ_BEGFOR"},
-    {"endfor", "OBJ_ENDFOR"},     {"del", "OBJ_DEL"},           {"app", "OBJ_APP"},
-    {"app_f", "OBJ_APP_F"},       {"newlist", "OBJ_NEWLIST"},   {"clonelist", "OBJ_CLONELIST"},
-    {"freelist", "OBJ_FREELIST"}, {"freeobjs", "OBJ_FREEOBJS"}, {"freeobjs_f", "OBJ_FREEOBJS_F"},
-    {"clrlist", "OBJ_CLRLIST"},   {"catlist", "OBJ_CATLIST"},   {"find", "OBJ_FIND"},
-    {"hdl", "OBJ_HDL"},           {"reset", ""},
+    {"valid", "OBJ_ISVALID"},
+    {"elem", "OBJ_ELEM"},
+    {"cloneobjs", "OBJ_CLONEOBJS"},
+    {"serr", "OBJ__SERR"},
+    {"free", "OBJ_FREE"},
+    {"free_f", "OBJ_FREE_F"},
+    {"clone", "OBJ_CLONE"},
+    {"dat", "OBJ_DAT"},
+    {"type", "OBJ_TYPE"},
+    {"ptype", "OBJ_PTYPE"},
+    {"typeval", "OBJ_ENUM_"},
+    {"meth", "OBJ_METH"},
+    {"ptr", "OBJ_PTR"},
+    {"elems", "OBJ_NUM"},
+    {"begfor", "OBJ_BEGFOR"},
+    {"endfor", "OBJ_ENDFOR"},
+    {"del", "OBJ_DEL"},
+    {"app", "OBJ_APP"},
+    {"app_f", "OBJ_APP_F"},
+    {"newlist", "OBJ_NEWLIST"},
+    {"clonelist", "OBJ_CLONELIST"},
+    {"freelist", "OBJ_FREELIST"},
+    {"freeobjs", "OBJ_FREEOBJS"},
+    {"freeobjs_f", "OBJ_FREEOBJS_F"},
+    {"clrlist", "OBJ_CLRLIST"},
+    {"catlist", "OBJ_CATLIST"},
+    {"find", "OBJ_FIND"},
+    {"hdl", "OBJ_HDL"},
+    {"reset", ""},
 };
 
-const char *macro_of(const std::string &w)
-{
+const char *macro_of(const std::string &w) {
     for (const Macro &m : MACROS)
-        if (w == m.word)
-            return m.macro;
+        if (w == m.word) return m.macro;
     return "";
 }
 
-std::string trim(const std::string &s)
-{
+std::string trim(const std::string &s) {
     size_t b = 0, e = s.size();
-    while (b < e && obj_is_sep_(s[b]))
-        b++;
-    while (e > b && obj_is_sep_(s[e - 1]))
-        e--;
+    while (b < e && obj_is_sep_(s[b])) b++;
+    while (e > b && obj_is_sep_(s[e - 1])) e--;
     return s.substr(b, e - b);
 }
 
 // The first argument: up to the first "," or, without one, the first ")".
-size_t first_arg_end(const std::string &args, size_t from, bool comma)
-{
+size_t first_arg_end(const std::string &args, size_t from, bool comma) {
     size_t e = args.find(comma ? ',' : ')', from);
-    if (e == std::string::npos && comma)
-        e = args.find(')', from);
+    if (e == std::string::npos && comma) e = args.find(')', from);
     return e == std::string::npos ? args.size() : e;
 }
 
 // One Pass0elem, the session inside it.
-int16_t call_form(Def_session *s, Obj_text *dst)
-{
+int16_t call_form(Def_session *s, Obj_text *dst) {
     int32_t len = 0;
     const char *p = def_child_pos_(s, R_Pass0token, &len);
     std::string word = p ? std::string(p, (size_t)(len > 50 ? 50 : len)) : std::string();
@@ -88,15 +99,13 @@ int16_t call_form(Def_session *s, Obj_text *dst)
         if (obj_file.gen.g2 || obj_file.gen.z1) {
             size_t e = first_arg_end(args, 0, n > 0);
             std::string c = args.substr(0, e);
-            if (obj_file.gen.g2)
-                args.erase(0, e);
+            if (obj_file.gen.g2) args.erase(0, e);
             c = trim(c);
             if (obj_file.gen.z1) {
                 obj_methlist_add_("N:", c.c_str(), (uint32_t)c.size());
                 obj_methlist_add_("U:", c.c_str(), (uint32_t)c.size());
             }
-            if (obj_file.gen.g2)
-                args.insert(0, "_O_" + c + ", _N_" + c);
+            if (obj_file.gen.g2) args.insert(0, "_O_" + c + ", _N_" + c);
         }
         obj_text_cat_(dst, args.data(), (uint32_t)args.size());
         return 1;
@@ -105,8 +114,7 @@ int16_t call_form(Def_session *s, Obj_text *dst)
     obj_text_cats_(dst, macro_of(word));
     obj_text_catch_(dst, '(');
     size_t a = 0;
-    while (a < args.size() && obj_is_sep_(args[a]))
-        a++;
+    while (a < args.size() && obj_is_sep_(args[a])) a++;
     if (obj_file.gen.z1 && (word == "ptype" || word == "ptr")) {
         std::string head = args.substr(a, 70);
         std::string c = head.substr(0, first_arg_end(head, 0, true));
@@ -125,19 +133,11 @@ int16_t call_form(Def_session *s, Obj_text *dst)
 
 }  // namespace
 
-extern "C" int16_t obj_p0_init_(void)
-{
-    return 1;
-}
+extern "C" int16_t obj_p0_init_(void) { return 1; }
 
-extern "C" int16_t obj_p0_uninit_(void)
-{
-    return 1;
-}
+extern "C" int16_t obj_p0_uninit_(void) { return 1; }
 
-int16_t obj_sess_p0_(uint32_t bufsize, Def_session *s, Obj_text *dst, int16_t *ok,
-                     int16_t *changed)
-{
+int16_t obj_sess_p0_(uint32_t bufsize, Def_session *s, Obj_text *dst, int16_t *ok, int16_t *changed) {
     (void)bufsize;  // dst carries the bound
     (void)ok;
     obj_text_clear_(dst);

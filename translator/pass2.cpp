@@ -11,15 +11,11 @@
 using p2::put;
 using p2::text;
 
-const char *obj_version_line_(void)
-{
-    return "Kalm 2.7.1 ";
-}
+const char *obj_version_line_(void) { return "Kalm 2.7.1 "; }
 
 // ------------------------------------------------------------ errors
 
-const char *obj_p2_error_text_(int16_t code)
-{
+const char *obj_p2_error_text_(int16_t code) {
     switch (code) {
     case OBJ_ERR_CLASSES: return "more than 254 classes in this module";
     case OBJ_ERR_CLASSNAME: return "class name is too long (at most 31 characters)";
@@ -28,32 +24,26 @@ const char *obj_p2_error_text_(int16_t code)
     }
 }
 
-void obj_p2_error_(int16_t code, int32_t line, const char *excerpt)
-{
+void obj_p2_error_(int16_t code, int32_t line, const char *excerpt) {
     obj_error_(code, line, excerpt);
     const char *msg = obj_p2_error_text_(code);
-    if (!msg || obj_error_text_(code) || !obj_file.report || !obj_file.reportsize)
-        return;
+    if (!msg || obj_error_text_(code) || !obj_file.report || !obj_file.reportsize) return;
     // The report reads "  Line n: Error <code> '...'": put the message in.
     std::string report = obj_file.report;
     std::string generic = "Error " + std::to_string(code);
     size_t at = report.find(generic);
-    if (at == std::string::npos)
-        return;
+    if (at == std::string::npos) return;
     report.replace(at, generic.size(), msg);
-    if (report.size() >= obj_file.reportsize)
-        report.resize(obj_file.reportsize - 1);
+    if (report.size() >= obj_file.reportsize) report.resize(obj_file.reportsize - 1);
     memcpy(obj_file.report, report.c_str(), report.size() + 1);
 }
 
 // ------------------------------------------------------- class table
 
-int16_t p2::class_lookup(Tab_hdl classes, const std::string &name, int32_t *index, int32_t *count)
-{
+int16_t p2::class_lookup(Tab_hdl classes, const std::string &name, int32_t *index, int32_t *count) {
     *index = -1;
     *count = 0;
-    if (!classes)
-        return 1;  // no class table in this run: it is empty
+    if (!classes) return 1;  // no class table in this run: it is empty
     Tab_enr n = 0;
     if (!tab_elems_(classes, &n)) {
         DBG_CALLERR("obj_class_lookup_");
@@ -83,9 +73,7 @@ namespace {
 
 // The class list: an enumeration of the class identifiers; every name is
 // appended to the module's class table.
-int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whole, Obj_text *out,
-                   int16_t *ok)
-{
+int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whole, Obj_text *out, int16_t *ok) {
     const std::string module = std::to_string(obj_file.module);
     std::string list = "typedef enum {\n";
     std::vector<std::string> names;
@@ -113,8 +101,7 @@ int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whol
     bool first = true;
     for (const std::string &name : names) {
         list += "OB_" + name;
-        if (first)
-            list += " = " + std::to_string(obj_file.module * 256 + 1) + "  /* Module " + module + " */";
+        if (first) list += " = " + std::to_string(obj_file.module * 256 + 1) + "  /* Module " + module + " */";
         first = false;
         list += ",\n";
         if (obj_file.classes) {
@@ -134,17 +121,14 @@ int16_t class_list(const p2::Tree &tree, const Def_entry *decl, const char *whol
 
 // N' of the macro arguments: with -g2 "_O_" + N unless N begins with
 // "_OX_", blanks and control characters removed.
-std::string type_name(const std::string &name)
-{
-    if (!obj_file.gen.g2)
-        return name;
+std::string type_name(const std::string &name) {
+    if (!obj_file.gen.g2) return name;
     std::string squeezed = p2::squeeze(name);
     return squeezed.compare(0, 4, "_OX_") == 0 ? squeezed : "_O_" + squeezed;
 }
 
 // Class data: the data block, its parent list and its description.
-int16_t class_data(const p2::Tree &tree, const Def_entry *dat, Obj_text *out)
-{
+int16_t class_data(const p2::Tree &tree, const Def_entry *dat, Obj_text *out) {
     std::string cls = text(tree.child(dat, R_Sym), 100);
     std::vector<std::string> parents;
     for (const Def_entry *en : tree.children(tree.child(dat, R_DatParents, R_Enums), R_Enum))
@@ -157,12 +141,10 @@ int16_t class_data(const p2::Tree &tree, const Def_entry *dat, Obj_text *out)
     put(out, block);
     put(out, fields);
     block = "OBJ_ENDDAT(" + type_name(cls) + ")\n#define _OP_" + cls + "\t{";
-    for (const std::string &parent : parents)
-        block += "OB_" + parent + ", ";
+    for (const std::string &parent : parents) block += "OB_" + parent + ", ";
     block += "OBJ_NOCLASS}";
     put(out, block);
-    if (obj_file.gen.g3 || out->full)
-        return 1;
+    if (obj_file.gen.g3 || out->full) return 1;
     if (!obj_app_zebinfo(cls.c_str(), fields.c_str(), out, (uint32_t)fields.size())) {
         DBG_CALLERR("obj_sess_pass2_");
         return 0;
@@ -174,8 +156,7 @@ int16_t class_data(const p2::Tree &tree, const Def_entry *dat, Obj_text *out)
 
 // ------------------------------------------------ debugger description
 
-void obj_reverse_n_(char *text, int32_t len)
-{
+void obj_reverse_n_(char *text, int32_t len) {
     for (int32_t i = 0, j = len - 1; i < j; i++, j--) {
         char c = text[i];
         text[i] = text[j];
@@ -183,20 +164,16 @@ void obj_reverse_n_(char *text, int32_t len)
     }
 }
 
-int16_t obj_split_field_(const std::string &decl, std::string *type, std::string *field)
-{
+int16_t obj_split_field_(const std::string &decl, std::string *type, std::string *field) {
     type->clear();
     field->clear();
     size_t b = 0;
-    while (b < decl.size() && !(isalpha((unsigned char)decl[b]) || decl[b] == '_'))
-        b++;
-    if (b == decl.size())
-        return 0;
+    while (b < decl.size() && !(isalpha((unsigned char)decl[b]) || decl[b] == '_')) b++;
+    if (b == decl.size()) return 0;
     std::string rest = decl.substr(b);
     const bool embedded = rest.compare(0, 7, "OBJ_DAT") == 0;
     // A function pointer or a function: no field the description can name.
-    if (!embedded && rest.find('(') != std::string::npos)
-        return 0;
+    if (!embedded && rest.find('(') != std::string::npos) return 0;
     // The name ends before a ":" (bit field, left out) or the end.
     bool bitfield = false;
     size_t end = rest.size();
@@ -222,15 +199,12 @@ int16_t obj_split_field_(const std::string &decl, std::string *type, std::string
             }
             continue;
         }
-        if (embedded && e > 0 && rest[e - 1] == ')')
-            e--;
+        if (embedded && e > 0 && rest[e - 1] == ')') e--;
         break;
     }
     size_t s = e;
-    while (s > 0 && obj_is_identchar_((unsigned char)rest[s - 1]))
-        s--;
-    if (s == e)
-        return 0;
+    while (s > 0 && obj_is_identchar_((unsigned char)rest[s - 1])) s--;
+    if (s == e) return 0;
     *field = rest.substr(s, e - s);
     if (embedded) {
         *type = "Obj";
@@ -239,27 +213,22 @@ int16_t obj_split_field_(const std::string &decl, std::string *type, std::string
         // Line breaks and line markers cannot stand in a string literal.
         std::string clean;
         for (char c : typetext) {
-            if ((unsigned char)c >= 128)
-                continue;
+            if ((unsigned char)c >= 128) continue;
             clean += (c == '\n' || c == '\r') ? ' ' : c;
         }
         static const char *const FROM[] = {"\t\t", "\t ", "\t", "  "};
         for (const char *f : FROM) {
             size_t at;
-            while ((at = clean.find(f)) != std::string::npos)
-                clean.replace(at, strlen(f), " ");
+            while ((at = clean.find(f)) != std::string::npos) clean.replace(at, strlen(f), " ");
         }
-        if (!clean.empty() && (clean.back() == ' ' || clean.back() == '\t'))
-            clean.pop_back();
+        if (!clean.empty() && (clean.back() == ' ' || clean.back() == '\t')) clean.pop_back();
         *type = clean;
     }
-    if (bitfield)
-        return 0;
+    if (bitfield) return 0;
     return 1;
 }
 
-int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint32_t bodylen)
-{
+int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint32_t bodylen) {
     if (bodylen > OBJ_DATBODY_MAX) {
         DBG_SETERR("obj_app_zebinfo", "dat-body is to large!");
         dbg__text("Body:", body);
@@ -282,14 +251,11 @@ int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint3
         }
         bool nested = depth > 0 || opens > 0 || closes > 0;
         depth += opens - closes;
-        if (depth < 0)
-            depth = 0;
+        if (depth < 0) depth = 0;
         std::string type, field;
-        if (nested || !obj_split_field_(piece, &type, &field))
-            continue;
+        if (nested || !obj_split_field_(piece, &type, &field)) continue;
         labels += "\"" + type + " " + field + "\", ";
-        if ((named + 1) % 8 == 0)
-            labels += "\\\n";
+        if ((named + 1) % 8 == 0) labels += "\\\n";
         fields.push_back(field);
         named++;
     }
@@ -300,21 +266,19 @@ int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint3
         offsets = "#define _ZEBo_" + cls + " {";
         for (int32_t k = 0; k < count; k++) {
             offsets += "STRUCTOFFS((_O_" + cls + " STAR)0, " + fields[(size_t)k] + "), ";
-            if ((k + 1) % 4 == 0)
-                offsets += "\\\n";
+            if ((k + 1) % 4 == 0) offsets += "\\\n";
         }
         offsets += " 0}\n";
     } else {
         offsets = "#define _OBJi_" + cls + " { static char _ini_ = (char)0; if (!_ini_) { _ini_ = (char)1; \\\n";
         for (int32_t k = 0; k < count; k++)
             offsets += "\t_O_o" + cls + "[" + std::to_string(k) + "] = STRUCTOFFS((_O_" + cls + " STAR)0, " +
-                 fields[(size_t)k] + ");\\\n";
+                       fields[(size_t)k] + ");\\\n";
         offsets += "\t_O_o" + cls + "[" + std::to_string(count) + "] = 0; }}\n";
     }
     for (int32_t k = 0; k < count; k++) {
         sizes += "(short)sizeof(((_O_" + cls + " STAR)0)->" + fields[(size_t)k] + "), ";
-        if ((k + 1) % 6 == 0)
-            sizes += "\\\n";
+        if ((k + 1) % 6 == 0) sizes += "\\\n";
     }
     sizes += " 0}\n";
     put(out, labels);
@@ -326,8 +290,7 @@ int16_t obj_app_zebinfo(const char *name, const char *body, Obj_text *out, uint3
 
 // ------------------------------------------------------ constructors
 
-int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl, int16_t *ok)
-{
+int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl, int16_t *ok) {
     (void)bufsize;  // the texts carry their bounds
     (void)ok;
     p2::Tree tree(s);
@@ -356,10 +319,9 @@ int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text 
     code += "OBJ_BEGNEW(";
     if (g2) {
         decls += "_N_" + cls + ", ";
-        code += type + ", OB_" + cls + ", _OP_" + cls + ", _N_" + cls + ", _C_" + cls + ", _F_" + cls + ", \"_N_" + cls +
-             "\", ";
-        if (!g3)
-            code += "_O_n" + cls + ", _O_o" + cls + ", _O_l" + cls + ", _O_s" + cls + ", \n";
+        code += type + ", OB_" + cls + ", _OP_" + cls + ", _N_" + cls + ", _C_" + cls + ", _F_" + cls + ", \"_N_" +
+                cls + "\", ";
+        if (!g3) code += "_O_n" + cls + ", _O_o" + cls + ", _O_l" + cls + ", _O_s" + cls + ", \n";
     } else {
         decls += cls + ", ";
         code += cls + ", ";
@@ -377,18 +339,14 @@ int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text 
         params += ", " + argtext + ")";
     }
     params += ")\n";
-    if (!args)
-        params += ")\n";
+    if (!args) params += ")\n";
     code += params;
     decls += params;
-    if (g1 && !g3)
-        code += " _OBJi_" + cls + "\n{\n";
+    if (g1 && !g3) code += " _OBJi_" + cls + "\n{\n";
     std::string body = text(tree.child(node, R_Stuff));
-    if (!body.empty() && body[0] == ')')
-        body.erase(0, 1);
+    if (!body.empty() && body[0] == ')') body.erase(0, 1);
     code += body;
-    if (g1 && !g3)
-        code += "\n}\n";
+    if (g1 && !g3) code += "\n}\n";
     code += "OBJ_ENDNEW(" + cls + ")\n";
     put(out, code);
     put(decl, decls);
@@ -397,26 +355,21 @@ int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text 
 
 // ------------------------------------------------------------ pass 2
 
-int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_text *dst,
-                        Obj_text *decl, Obj_text *expansion, int16_t *ok)
-{
+int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_text *dst, Obj_text *decl,
+                        Obj_text *expansion, int16_t *ok) {
     *ok = 1;
     p2::Tree tree(s);
-    std::string head = std::string("\n/*\n\tCreated with ") + obj_version_line_() +
-                       "\n\tMethods & Types\n*/\n\n";
+    std::string head = std::string("\n/*\n\tCreated with ") + obj_version_line_() + "\n\tMethods & Types\n*/\n\n";
     const std::string base = obj_file.basename;
     if (include) {
-        if (!base.empty())
-            head += "#ifndef _INCL_" + base + "\n#define _INCL_" + base + "\n\n";
+        if (!base.empty()) head += "#ifndef _INCL_" + base + "\n#define _INCL_" + base + "\n\n";
     } else {
         head += "#define OBJ_MODULENO\t" + std::to_string(obj_file.module) + "\n";
         head += "\n#define __KALM__\n\n";
         if (obj_file.gen.g2)
             head += "#ifndef USE_SIMPLE_KM_MACROS\n#define USE_SIMPLE_KM_MACROS /* option -g2 */\n#endif\n\n";
-        if (obj_file.gen.g3)
-            head += "#ifndef USE_NO_ZEB\n#define USE_NO_ZEB /* option -g3 */\n#endif\n\n";
-        if (obj_file.gen.z1)
-            head += "#ifndef USE_INCR_COMP\n#define USE_INCR_COMP /* option -z */\n#endif\n\n";
+        if (obj_file.gen.g3) head += "#ifndef USE_NO_ZEB\n#define USE_NO_ZEB /* option -g3 */\n#endif\n\n";
+        if (obj_file.gen.z1) head += "#ifndef USE_INCR_COMP\n#define USE_INCR_COMP /* option -z */\n#endif\n\n";
     }
     put(dst, head);
 
@@ -427,8 +380,7 @@ int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_t
     }
     for (const Def_entry *obj : tree.children(root, R_Obj)) {
         std::vector<const Def_entry *> c = tree.children(obj);
-        if (c.empty())
-            continue;
+        if (c.empty()) continue;
         const Def_entry *e = c.front();
         switch (p2::rule_of(e)) {
         case R_Stuff:
@@ -461,11 +413,9 @@ int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_t
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
-    if (include && !base.empty())
-        put(dst, "\n\n#endif /* of _INCL_" + base + " */\n\n");
+    if (include && !base.empty()) put(dst, "\n\n#endif /* of _INCL_" + base + " */\n\n");
     return 1;
 }

@@ -39,8 +39,7 @@ enum {
 
 // One ObjNew node at the session's cursor: constructor, clone and free
 // code into out, their declarations into decl.
-int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl,
-                      int16_t *ok);
+int16_t obj_sess_new_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl, int16_t *ok);
 
 // The debugger description of class `name` whose data body starts at
 // `body` (bodylen characters); appended to out.  0 for a body of more
@@ -57,8 +56,8 @@ int16_t obj_split_field_(const std::string &decl, std::string *type, std::string
 void obj_reverse_n_(char *text, int32_t len);
 
 // One ObjMeth node at the session's cursor.
-int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl,
-                     Obj_text *expansion, int16_t *ok);
+int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl, Obj_text *expansion,
+                     int16_t *ok);
 
 // The variable names of an Args node of the session's parse, ", "
 // between them (empty for no node).

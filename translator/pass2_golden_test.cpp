@@ -16,17 +16,15 @@ namespace {
 
 // Compiles the C files in the current folder; the compiler's messages in
 // *msg.  With link, links them with the runtime into ./prog.
-bool compile(const std::string &files, bool link, std::string *msg, const std::string &flags = "")
-{
+bool compile(const std::string &files, bool link, std::string *msg, const std::string &flags = "") {
     using kalmic::testing::CcMode;
     return kalmic::testing::compile_c(files, msg, link ? CcMode::Link : CcMode::Object, flags);
 }
 
 // The declarations header of a module as the translator main frames it.
-std::string decl_header(int module, const std::string &file, const std::string &decl)
-{
-    return std::string("\n/*\n\t") + obj_version_line_() + "\n\tDeclarations of Module " +
-           std::to_string(module) + "\n*/\n\n\n/* File " + file + "\t*/\n\n" + decl + "\n\n";
+std::string decl_header(int module, const std::string &file, const std::string &decl) {
+    return std::string("\n/*\n\t") + obj_version_line_() + "\n\tDeclarations of Module " + std::to_string(module) +
+           "\n*/\n\n\n/* File " + file + "\t*/\n\n" + decl + "\n\n";
 }
 
 struct OptionSet {
@@ -34,12 +32,10 @@ struct OptionSet {
     p2test::Options o;
 };
 
-std::vector<OptionSet> option_sets()
-{
+std::vector<OptionSet> option_sets() {
     std::vector<OptionSet> v(6);
     const char *names[] = {"plain", "g1", "g2", "g3", "k", "n"};
-    for (size_t i = 0; i < v.size(); i++)
-        v[i].name = names[i];
+    for (size_t i = 0; i < v.size(); i++) v[i].name = names[i];
     v[1].o.gen.g1 = 1;
     v[2].o.gen.g2 = 1;
     v[3].o.gen.g3 = 1;
@@ -50,8 +46,7 @@ std::vector<OptionSet> option_sets()
 
 class Golden : public p2test::Pass2Test {};
 
-TEST_F(Golden, SmallModuleInEveryOptionSet)
-{
+TEST_F(Golden, SmallModuleInEveryOptionSet) {
     const std::string hsrc = read_file(p2test::testdata("shapes.i"));
     const std::string msrc = read_file(p2test::testdata("shapes.m"));
     ASSERT_FALSE(hsrc.empty());
@@ -79,8 +74,7 @@ TEST_F(Golden, SmallModuleInEveryOptionSet)
 }
 
 // Switches together: the generated C still compiles against kalmic.h.
-TEST_F(Golden, CombinedSwitchesCompile)
-{
+TEST_F(Golden, CombinedSwitchesCompile) {
     const std::string hsrc = read_file(p2test::testdata("shapes.i"));
     const std::string msrc = read_file(p2test::testdata("shapes.m"));
     p2test::Options sets[3];
@@ -99,8 +93,7 @@ TEST_F(Golden, CombinedSwitchesCompile)
     }
 }
 
-TEST_F(Golden, SmallModuleRuns)
-{
+TEST_F(Golden, SmallModuleRuns) {
     const std::string hsrc = read_file(p2test::testdata("shapes.i"));
     const std::string msrc = read_file(p2test::testdata("shapes.m"));
     p2test::Run r = p2test::translate({{"shapes.i", hsrc}, {"shapes.m", msrc}}, {});
@@ -119,8 +112,7 @@ TEST_F(Golden, SmallModuleRuns)
 // Two modules: module 2 adds the class Square to the operation Draw that
 // module 1 defines; module 1 learns of it from module 2's declarations
 // header (-l) and dispatches Square objects to module 2's method.
-void two_modules(const p2test::Options &base, const std::string &tag, const std::string &flags = "")
-{
+void two_modules(const p2test::Options &base, const std::string &tag, const std::string &flags = "") {
     const std::string dir = "twomod/";
     auto src = [&](const char *n) { return read_file(p2test::testdata(dir + n)); };
 
@@ -128,8 +120,7 @@ void two_modules(const p2test::Options &base, const std::string &tag, const std:
     o2.module = 2;
     p2test::Run m2 = p2test::translate({{"more.i", src("more.i")}, {"more.m", src("more.m")}}, o2);
     ASSERT_TRUE(m2.good);
-    for (const auto &f : m2.files)
-        ASSERT_EQ(f.ok, 1) << f.report;
+    for (const auto &f : m2.files) ASSERT_EQ(f.ok, 1) << f.report;
     write_file("decl2.h", decl_header(2, "more.m", m2.decl));
 
     // -l decl2.h: the external methods of module 1's run.
@@ -145,13 +136,11 @@ void two_modules(const p2test::Options &base, const std::string &tag, const std:
     o1.module = 1;
     Tab_enr n = 0;
     tab_elems_(ext, &n);
-    for (Tab_enr i = 0; i < n; i++)
-        o1.externals.push_back((const char *)tab__elem(ext, i));
+    for (Tab_enr i = 0; i < n; i++) o1.externals.push_back((const char *)tab__elem(ext, i));
     tab_free_(ext);
     p2test::Run m1 = p2test::translate({{"base.i", src("base.i")}, {"base.m", src("base.m")}}, o1);
     ASSERT_TRUE(m1.good);
-    for (const auto &f1 : m1.files)
-        ASSERT_EQ(f1.ok, 1) << f1.report;
+    for (const auto &f1 : m1.files) ASSERT_EQ(f1.ok, 1) << f1.report;
     write_file("decl1.h", decl_header(1, "base.m", m1.decl));
 
     p2test::expect_golden(dir + "more." + tag + ".c", m2.files[1].output);
@@ -171,15 +160,11 @@ void two_modules(const p2test::Options &base, const std::string &tag, const std:
     p2test::expect_golden(dir + "run.expected", out);
 }
 
-TEST_F(Golden, PlusMethodDispatchedAcrossModules)
-{
-    two_modules({}, "plain");
-}
+TEST_F(Golden, PlusMethodDispatchedAcrossModules) { two_modules({}, "plain"); }
 
 // With -g2 the translator writes the prefixed names itself; the modules
 // meet under the same names.
-TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithG2)
-{
+TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithG2) {
     p2test::Options o;
     o.gen.g2 = 1;
     two_modules(o, "g2", "-DUSE_SIMPLE_KM_MACROS");
@@ -188,8 +173,7 @@ TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithG2)
 // With -n the "+" method keeps its module prefix in front of the short
 // identifier: its function, its declaration and its class list keep the
 // names that module 1's dispatch uses.
-TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithShortIdentifiers)
-{
+TEST_F(Golden, PlusMethodDispatchedAcrossModulesWithShortIdentifiers) {
     p2test::Options o;
     o.nlimit = 3;
     two_modules(o, "n", "-DDRAW=_O__OX_0001");

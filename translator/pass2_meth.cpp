@@ -21,28 +21,22 @@ char *ident_buf = ident_own;
 uint32_t ident_size = IDENT_TEXT_SIZE;
 uint32_t ident_counter = 1;
 
-int hexval(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int hexval(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 }  // namespace
 
-int16_t optn_ident_attach_(char *buf, uint32_t size)
-{
+int16_t optn_ident_attach_(char *buf, uint32_t size) {
     if (!buf || size < 16) {
         DBG_SETERR("optn_ident_attach_", "identifier buffer too small!");
         return 0;
     }
     buf[size - 1] = 0;
-    if (!buf[0])
-        strcpy(buf, "00000001.");
+    if (!buf[0]) strcpy(buf, "00000001.");
     const char *dot = strchr(buf, '.');
     uint32_t v = 0;
     bool good = dot && dot > buf && dot - buf <= 8;
@@ -63,13 +57,11 @@ int16_t optn_ident_attach_(char *buf, uint32_t size)
     return 1;
 }
 
-int16_t optn_ident_detach_(void)
-{
+int16_t optn_ident_detach_(void) {
     // The counter is written back over the first eight characters.
     char num[9];
     std::string h = p2::hex(ident_counter);
-    while (h.size() < 8)
-        h.insert(h.begin(), '0');
+    while (h.size() < 8) h.insert(h.begin(), '0');
     memcpy(num, h.c_str(), 8);
     num[8] = 0;
     const char *dot = strchr(ident_buf, '.');
@@ -89,32 +81,22 @@ int16_t optn_ident_detach_(void)
     return 1;
 }
 
-const char *optn_ident_text_(void)
-{
-    return ident_buf;
-}
+const char *optn_ident_text_(void) { return ident_buf; }
 
-uint32_t optn_ident_counter_(void)
-{
-    return ident_counter;
-}
+uint32_t optn_ident_counter_(void) { return ident_counter; }
 
-void optn_ident_reset_(void)
-{
+void optn_ident_reset_(void) {
     ident_buf = ident_own;
     ident_size = IDENT_TEXT_SIZE;
     strcpy(ident_own, "00000001.");
     ident_counter = 1;
 }
 
-int16_t optn_make_ident(char *name, int16_t extra)
-{
+int16_t optn_make_ident(char *name, int16_t extra) {
     size_t n = 0;
-    while ((unsigned char)name[n] > 32)
-        n++;
+    while ((unsigned char)name[n] > 32) n++;
     name[n] = 0;
-    if ((int32_t)n + extra <= obj_file.nlimit)
-        return 0;
+    if ((int32_t)n + extra <= obj_file.nlimit) return 0;
     size_t have = strlen(ident_buf);
     if (have >= IDENT_TEXT_LIMIT) {
         DBG_SETERR("optn_make_ident",
@@ -125,8 +107,7 @@ int16_t optn_make_ident(char *name, int16_t extra)
     const char *key = name;
     if (key[0] == 'm' && key[1] >= '0' && key[1] <= '9') {
         key++;
-        while (*key >= '0' && *key <= '9')
-            key++;
+        while (*key >= '0' && *key <= '9') key++;
     }
     std::string find = std::string(":") + key + ";";
     const char *at = strstr(ident_buf, find.c_str());
@@ -135,8 +116,7 @@ int16_t optn_make_ident(char *name, int16_t extra)
         num.assign(at - 4, 4);
     } else {
         num = p2::hex(ident_counter);
-        while (num.size() < 4)
-            num.insert(num.begin(), '0');
+        while (num.size() < 4) num.insert(num.begin(), '0');
         std::string line = num + ":" + key + ";\n";
         if (have + line.size() >= ident_size) {
             DBG_SETERR("optn_make_ident",
@@ -158,18 +138,18 @@ namespace {
 // Everything one $meth construct keeps while it is written.
 struct Meth {
     const p2::Tree &tree;
-    const char *whole;  // the text of the parse (for line numbers)
+    const char *whole;                // the text of the parse (for line numbers)
     const Def_entry *node = nullptr;  // the ObjMeth node
     bool pl = false;
-    std::string symtext;   // the operation's name as written
-    std::string header;    // the head of the method's function
-    std::string ownnames;  // the names of the method's own arguments
+    std::string symtext;                     // the operation's name as written
+    std::string header;                      // the head of the method's function
+    std::string ownnames;                    // the names of the method's own arguments
     std::vector<const Def_entry *> elems;    // the MethElem nodes
     std::vector<const Def_entry *> classes;  // the Obj_Class nodes
     std::string name, ident, args, prefix, callargs;
     std::string supported;  // "OB_C, " per supported class
     int16_t count = 0;
-    std::string comments;   // the "/* supported: ... */" texts of this method
+    std::string comments;  // the "/* supported: ... */" texts of this method
     std::string check = "-";
     const char *lastsupp = nullptr;
     std::string clstext, supptext, methtext;
@@ -178,17 +158,12 @@ struct Meth {
     Meth(const p2::Tree &t, const char *w) : tree(t), whole(w) {}
 
     // "_O_" in front of the ident with -g2, unless it is a short "_OX_" one.
-    std::string o_ident() const
-    {
-        return ident.compare(0, 4, "_OX_") == 0 ? ident : "_O_" + ident;
-    }
+    std::string o_ident() const { return ident.compare(0, 4, "_OX_") == 0 ? ident : "_O_" + ident; }
 };
 
-std::string arg_names(const p2::Tree &tree, const Def_entry *args)
-{
+std::string arg_names(const p2::Tree &tree, const Def_entry *args) {
     std::string r;
-    if (!args)
-        return r;
+    if (!args) return r;
     r = text(tree.child(args, R_Arg, R_Var));
     for (const Def_entry *a2 : tree.children(tree.child(args, R_Arg2s), R_Arg2))
         r += ", " + text(tree.child(a2, R_Var));
@@ -196,12 +171,10 @@ std::string arg_names(const p2::Tree &tree, const Def_entry *args)
 }
 
 // One argument of a $support statement (an ExprArg or ExprArg2 node).
-int16_t cat_supp(Meth &m, const Def_entry *arg, int16_t *error)
-{
+int16_t cat_supp(Meth &m, const Def_entry *arg, int16_t *error) {
     *error = 0;
     const Def_entry *expr = m.tree.child(arg, R_Expr);
-    if (!expr)
-        return 1;
+    if (!expr) return 1;
     const std::string c = text(expr, 100);
     int32_t index = -1, count = 0;
     if (!p2::class_lookup(obj_file.classes, c, &index, &count)) {
@@ -229,8 +202,7 @@ int16_t cat_supp(Meth &m, const Def_entry *arg, int16_t *error)
 // which every "$call" calls: the first Support begins it, and each Support
 // adds its classes, so a class list split over several statements
 // dispatches like the joined one.  end_supp ends it.
-int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error)
-{
+int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error) {
     *error = 1;
     const Def_entry *sup = m.tree.child(elem, R_Support);
     if (!sup) {
@@ -256,28 +228,23 @@ int16_t sess_supp(Meth &m, const Def_entry *elem, int16_t *error)
     const Def_entry *ea = m.tree.child(sup, R_ExprArguments);
     if (ea) {
         std::vector<const Def_entry *> list;
-        if (const Def_entry *first = m.tree.child(ea, R_ExprArg))
-            list.push_back(first);
-        for (const Def_entry *a2 : m.tree.children(m.tree.child(ea, R_ExprArg2s), R_ExprArg2))
-            list.push_back(a2);
+        if (const Def_entry *first = m.tree.child(ea, R_ExprArg)) list.push_back(first);
+        for (const Def_entry *a2 : m.tree.children(m.tree.child(ea, R_ExprArg2s), R_ExprArg2)) list.push_back(a2);
         for (const Def_entry *a : list) {
             int16_t err = 0;
             if (!cat_supp(m, a, &err)) {
                 DBG_CALLERR("obj_sess_supp_");
                 return 0;
             }
-            if (err)
-                return 1;
+            if (err) return 1;
         }
     }
     *error = 0;
     return 1;
 }
 
-void end_supp(Meth &m)
-{
-    if (!m.suppopen)
-        return;
+void end_supp(Meth &m) {
+    if (!m.suppopen) return;
     m.suppopen = false;
     m.supptext += m.pl ? "OBJ_ENDSUPPPL" : "OBJ_ENDSUPP";
     m.supptext += "(" + m.ident + ", (_o_, " + m.callargs + "))\n\n";
@@ -285,8 +252,7 @@ void end_supp(Meth &m)
 
 }  // namespace
 
-int16_t obj_arg_names_(Def_session *s, const Def_entry *args, std::string *out)
-{
+int16_t obj_arg_names_(Def_session *s, const Def_entry *args, std::string *out) {
     p2::Tree tree(s);
     *out = arg_names(tree, args);
     return 1;
@@ -299,9 +265,7 @@ namespace {
 // operation's name and keeps its module prefix, so that its function, its
 // declaration and its class list keep the names the defining module's
 // dispatch uses.
-void meth_names(Meth &m, const Def_entry *sym, const Def_entry *args, Obj_text *decl,
-                Obj_text *expansion)
-{
+void meth_names(Meth &m, const Def_entry *sym, const Def_entry *args, Obj_text *decl, Obj_text *expansion) {
     const bool g2 = obj_file.gen.g2;
     const std::string mod = std::to_string(obj_file.module);
     m.header = m.pl ? "OBJ_BEGMETHPL(" : "OBJ_BEGMETH(";
@@ -309,8 +273,7 @@ void meth_names(Meth &m, const Def_entry *sym, const Def_entry *args, Obj_text *
     m.name = m.pl ? "m" + mod + m.symtext : m.symtext;
     m.args = text(args, 500);
     p2::blank_tail_newlines(&m.args);
-    if (m.pl && expansion)
-        put(expansion, "$meth " + m.symtext + " (" + m.args + "\n$\n\n");
+    if (m.pl && expansion) put(expansion, "$meth " + m.symtext + " (" + m.args + "\n$\n\n");
     m.name = p2::squeeze(m.name);
 
     std::string base = m.pl ? p2::squeeze(m.symtext) : m.name;
@@ -319,10 +282,8 @@ void meth_names(Meth &m, const Def_entry *sym, const Def_entry *args, Obj_text *
     buf.resize(base.size() < 16 ? 17 : base.size() + 1, 0);
     int16_t shortened = optn_make_ident(buf.data(), 0);
     m.ident = buf.data();
-    if (m.pl)
-        m.ident = shortened ? "m" + mod + m.ident : m.name;
-    if (obj_file.gen.z1)
-        obj_methlist_add_("I:", m.ident.c_str(), (uint32_t)m.ident.size());
+    if (m.pl) m.ident = shortened ? "m" + mod + m.ident : m.name;
+    if (obj_file.gen.z1) obj_methlist_add_("I:", m.ident.c_str(), (uint32_t)m.ident.size());
 
     const std::string signature = ",(" + m.args + ")";
     m.header += (g2 ? m.o_ident() + ", \"" + m.name + "\"" : m.ident) + signature;
@@ -334,14 +295,12 @@ void meth_names(Meth &m, const Def_entry *sym, const Def_entry *args, Obj_text *
 // $par: its parameter text ends the function's head and begins the lists
 // of the support function and the class bodies; the call arguments are
 // the $par names, then the method's own.
-void meth_params(Meth &m, const Def_entry *args)
-{
+void meth_params(Meth &m, const Def_entry *args) {
     const Def_entry *par = m.tree.child(m.node, R_Par);
     const Def_entry *parargs = m.tree.child(par, R_Args);
     std::string partext = text(parargs, 1000);
     for (char &c : partext)
-        if (c == ')' || c == ',')
-            c = ';';
+        if (c == ')' || c == ',') c = ';';
     p2::blank_tail_newlines(&m.header);
     m.header += "\n" + partext + "\n\n";
     m.prefix = partext;
@@ -351,22 +310,18 @@ void meth_params(Meth &m, const Def_entry *args)
     if (parargs) {
         std::string pn = arg_names(m.tree, parargs);
         m.callargs = pn;
-        if (!pn.empty())
-            m.callargs += ", ";
+        if (!pn.empty()) m.callargs += ", ";
     }
     m.callargs += m.ownnames;
-    if (!m.callargs.empty() && m.callargs.back() == ',')
-        m.callargs.pop_back();
+    if (!m.callargs.empty() && m.callargs.back() == ',') m.callargs.pop_back();
 }
 
 // The supported classes: a "supported" comment per $support statement in
 // the declarations, and the class list of the dispatch.
-void meth_supported(Meth &m, Obj_text *decl)
-{
+void meth_supported(Meth &m, Obj_text *decl) {
     for (const Def_entry *el : m.elems) {
         const Def_entry *sup = m.tree.child(el, R_Support);
-        if (!sup)
-            continue;
+        if (!sup) continue;
         const Def_entry *ea = m.tree.child(sup, R_ExprArguments);
         std::string cm = "/* supported: " + text(ea);
         cm.pop_back();  // the closing parenthesis (or, without classes, the blank)
@@ -375,8 +330,7 @@ void meth_supported(Meth &m, Obj_text *decl)
         put(decl, cm);
         if (ea) {
             std::vector<const Def_entry *> list;
-            if (const Def_entry *first = m.tree.child(ea, R_ExprArg))
-                list.push_back(first);
+            if (const Def_entry *first = m.tree.child(ea, R_ExprArg)) list.push_back(first);
             for (const Def_entry *a2 : m.tree.children(m.tree.child(ea, R_ExprArg2s), R_ExprArg2))
                 list.push_back(a2);
             for (const Def_entry *a : list) {
@@ -391,8 +345,7 @@ void meth_supported(Meth &m, Obj_text *decl)
 // named in a support comment of this method; the class clause stands in
 // for the call.  False when the method takes the normal form (nothing of
 // the body written then).
-bool meth_inline(Meth &m)
-{
+bool meth_inline(Meth &m) {
     const size_t bodystart = m.methtext.size();
     int calls = 0;
     for (const Def_entry *el : m.elems) {
@@ -403,8 +356,7 @@ bool meth_inline(Meth &m)
             calls++;
         }
     }
-    if (calls == 0)
-        return true;
+    if (calls == 0) return true;
     std::string c = m.classes.empty() ? std::string() : text(m.tree.child(m.classes.back(), R_Sym), 40);
     if (calls > 1 || m.classes.size() != 1 || m.comments.find(c) == std::string::npos) {
         m.methtext.resize(bodystart);
@@ -423,15 +375,13 @@ bool meth_inline(Meth &m)
 // which the $support statements write.  A $call that no support function
 // serves would call a function that is never written: that is the file's
 // error (*error).
-int16_t meth_calls(Meth &m, int16_t *error)
-{
+int16_t meth_calls(Meth &m, int16_t *error) {
     *error = 0;
     bool anysupp = false;
     const Def_entry *firstcall = nullptr;
     for (const Def_entry *el : m.elems) {
         anysupp = anysupp || m.tree.child(el, R_Support);
-        if (!firstcall)
-            firstcall = m.tree.child(el, R_Call);
+        if (!firstcall) firstcall = m.tree.child(el, R_Call);
     }
     if (!anysupp) {
         obj_p2_error_(OBJ_ERR_NOSUPPORT, obj_line_of_(m.whole, firstcall ? firstcall->text : m.node->text),
@@ -463,8 +413,7 @@ int16_t meth_calls(Meth &m, int16_t *error)
 
 // The class bodies of the normal form.  A supported class without a body
 // is the file's error (*error).
-int16_t meth_class_bodies(Meth &m, int16_t *error)
-{
+int16_t meth_class_bodies(Meth &m, int16_t *error) {
     *error = 0;
     const bool g2 = obj_file.gen.g2;
     for (const Def_entry *cl : m.classes) {
@@ -472,8 +421,7 @@ int16_t meth_class_bodies(Meth &m, int16_t *error)
         std::string key = "-" + c.substr(0, 47) + "-";
         size_t at = m.check.find(key);
         if (at != std::string::npos)
-            for (size_t i = at + 1; i < at + key.size() - 1; i++)
-                m.check[i] = '-';
+            for (size_t i = at + 1; i < at + key.size() - 1; i++) m.check[i] = '-';
         m.clstext += "OBJ_BEGCLASS(";
         if (g2) {
             int32_t index = -1, count = 0;
@@ -511,17 +459,15 @@ int16_t meth_class_bodies(Meth &m, int16_t *error)
 
 // The class bodies, the support function and the method's function (its
 // dispatch and its body) of one $meth, in this order.
-int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl,
-                     Obj_text *expansion, int16_t *ok)
-{
+int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *decl, Obj_text *expansion,
+                     int16_t *ok) {
     p2::Tree tree(s);
     Meth m(tree, s->text);
     m.node = s->cur->cursor;
     m.pl = tree.child(m.node, R_Plus) != nullptr;
     obj_text_at_(out, m.node->text);
     obj_text_at_(decl, m.node->text);
-    if (expansion)
-        obj_text_at_(expansion, m.node->text);
+    if (expansion) obj_text_at_(expansion, m.node->text);
 
     const Def_entry *sym = tree.child(m.node, R_Sym);
     const Def_entry *args = tree.child(m.node, R_Args);
@@ -537,8 +483,8 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
     if (m.pl)
         obj_write_clslist_(m.ident.c_str(), m.header, m.ownnames, m.count, m.supported, &m.methtext);
     else
-        obj_write_dispatch_((const Tab_spool *)obj_file.externals, m.ident.c_str(), m.header, m.ownnames,
-                            m.count, m.supported, &m.methtext);
+        obj_write_dispatch_((const Tab_spool *)obj_file.externals, m.ident.c_str(), m.header, m.ownnames, m.count,
+                            m.supported, &m.methtext);
     m.methtext += "\t{\n";
 
     m.classes = tree.children(tree.child(m.node, R_Obj_Classes), R_Obj_Class);
@@ -550,8 +496,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
 
     const bool normal = !meth_inline(m);
     int16_t error = 0;
-    if (normal && !meth_calls(m, &error))
-        return 0;
+    if (normal && !meth_calls(m, &error)) return 0;
     if (error) {
         *ok = 0;
         return 1;
@@ -559,8 +504,7 @@ int16_t obj_sess_p2_(uint32_t bufsize, Def_session *s, Obj_text *out, Obj_text *
     m.methtext += "\n\t}\n";
     m.methtext += m.pl ? "OBJ_ENDMETHPL" : "OBJ_ENDMETH";
     m.methtext += "\n\n";
-    if (normal && !meth_class_bodies(m, &error))
-        return 0;
+    if (normal && !meth_class_bodies(m, &error)) return 0;
     if (error) {
         *ok = 0;
         return 1;

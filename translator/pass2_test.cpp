@@ -14,8 +14,7 @@ class Pass2 : public p2test::Pass2Test {
 protected:
     // The generated text of a method file of module 1 with -k (no line
     // comments) and the given switches.
-    FileResult k(const std::string &src, Options o = {}, p2test::Run *all = nullptr)
-    {
+    FileResult k(const std::string &src, Options o = {}, p2test::Run *all = nullptr) {
         o.gen.k = 1;
         return one(src, o, all);
     }
@@ -24,25 +23,22 @@ protected:
 const std::string HEAD = "\n/*\n\tCreated with Kalm 2.7.1 \n\tMethods & Types\n*/\n\n";
 const std::string MHEAD = HEAD + "#define OBJ_MODULENO\t1\n\n#define __KALM__\n\n";
 
-bool has(const std::string &text, const std::string &piece)
-{
-    return text.find(piece) != std::string::npos;
-}
+bool has(const std::string &text, const std::string &piece) { return text.find(piece) != std::string::npos; }
 
 // ---------------------------------------------------------- file heads
 
-TEST_F(Pass2, FileHeadsOfMethodAndIncludeFiles)
-{
+TEST_F(Pass2, FileHeadsOfMethodAndIncludeFiles) {
     EXPECT_EQ(k("int a;\n").output, MHEAD + "int a;\n");
     Options o;
     o.gen.g2 = o.gen.g3 = o.gen.z1 = 1;
     o.module = 7;
     FileResult r = k("x", o);
     EXPECT_EQ(r.output.substr(0, r.output.find("x")),
-              HEAD + "#define OBJ_MODULENO\t7\n\n#define __KALM__\n\n"
-                     "#ifndef USE_SIMPLE_KM_MACROS\n#define USE_SIMPLE_KM_MACROS /* option -g2 */\n#endif\n\n"
-                     "#ifndef USE_NO_ZEB\n#define USE_NO_ZEB /* option -g3 */\n#endif\n\n"
-                     "#ifndef USE_INCR_COMP\n#define USE_INCR_COMP /* option -z */\n#endif\n\n");
+              HEAD +
+                  "#define OBJ_MODULENO\t7\n\n#define __KALM__\n\n"
+                  "#ifndef USE_SIMPLE_KM_MACROS\n#define USE_SIMPLE_KM_MACROS /* option -g2 */\n#endif\n\n"
+                  "#ifndef USE_NO_ZEB\n#define USE_NO_ZEB /* option -g3 */\n#endif\n\n"
+                  "#ifndef USE_INCR_COMP\n#define USE_INCR_COMP /* option -z */\n#endif\n\n");
 
     p2test::Run run = p2test::translate({{"src/Parts.i", "int b;\n"}}, {});
     ASSERT_TRUE(run.good);
@@ -52,12 +48,11 @@ TEST_F(Pass2, FileHeadsOfMethodAndIncludeFiles)
 
 // ---------------------------------------------------------- class lists
 
-TEST_F(Pass2, ClassListEnumeratesAndFillsTheClassTable)
-{
+TEST_F(Pass2, ClassListEnumeratesAndFillsTheClassTable) {
     p2test::Run run;
     FileResult r = k("$classes A, B\n C $", {}, &run);
-    EXPECT_EQ(r.output, MHEAD +
-                            "typedef enum {\nOB_A = 257  /* Module 1 */,\nOB_B,\nOB_C,\nOBJ_TYPES_1\n}Classes1;\n\n");
+    EXPECT_EQ(r.output,
+              MHEAD + "typedef enum {\nOB_A = 257  /* Module 1 */,\nOB_B,\nOB_C,\nOBJ_TYPES_1\n}Classes1;\n\n");
     EXPECT_EQ(run.classes, (std::vector<std::string>{"A", "B", "C"}));
     Options o;
     o.module = 0;
@@ -66,12 +61,10 @@ TEST_F(Pass2, ClassListEnumeratesAndFillsTheClassTable)
 
 // A module numbers its classes 1 to 254; the 255th would reach into the
 // typevals of the next module.
-TEST_F(Pass2, ClassListRefusesMoreThan254Classes)
-{
+TEST_F(Pass2, ClassListRefusesMoreThan254Classes) {
     auto list = [](int from, int n) {
         std::string s = "$classes";
-        for (int i = from; i < from + n; i++)
-            s += " C" + std::to_string(i) + ",";
+        for (int i = from; i < from + n; i++) s += " C" + std::to_string(i) + ",";
         return s + " $\n";
     };
     p2test::Run run = p2test::translate({{"a.i", list(0, 200)}, {"b.i", list(200, 54)}}, {});
@@ -88,8 +81,7 @@ TEST_F(Pass2, ClassListRefusesMoreThan254Classes)
 }
 
 // A class-table record holds 31 characters and the terminator.
-TEST_F(Pass2, ClassNamesOf32CharactersAreRefused)
-{
+TEST_F(Pass2, ClassNamesOf32CharactersAreRefused) {
     const std::string n31(31, 'k');
     p2test::Run run;
     FileResult r = k("$classes " + n31 + " $", {}, &run);
@@ -104,33 +96,32 @@ TEST_F(Pass2, ClassNamesOf32CharactersAreRefused)
 
 // ---------------------------------------------------------- class data
 
-TEST_F(Pass2, ClassDataWithParentsAndDescription)
-{
+TEST_F(Pass2, ClassDataWithParentsAndDescription) {
     FileResult r = k("$dat Circle : Shape, Named;\n int r;\n char *name; $");
-    EXPECT_EQ(r.output,
-              MHEAD +
-                  "OBJ_BEGDAT\nOBJ_DATPARENTS(2)\nint r;\n char *name; OBJ_ENDDAT(Circle)\n"
-                  "#define _OP_Circle\t{OB_Shape, OB_Named, OBJ_NOCLASS}\n"
-                  "#define _ZEBl_Circle {\"int r\", \"char * name\", \"\"}\n"
-                  "#define _ZEBn_Circle 2\n"
-                  "#define _ZEBo_Circle {STRUCTOFFS((_O_Circle STAR)0, r), STRUCTOFFS((_O_Circle STAR)0, name),  0}\n"
-                  "#define _ZEBs_Circle {(short)sizeof(((_O_Circle STAR)0)->r), "
-                  "(short)sizeof(((_O_Circle STAR)0)->name),  0}\n");
+    EXPECT_EQ(
+        r.output,
+        MHEAD +
+            "OBJ_BEGDAT\nOBJ_DATPARENTS(2)\nint r;\n char *name; OBJ_ENDDAT(Circle)\n"
+            "#define _OP_Circle\t{OB_Shape, OB_Named, OBJ_NOCLASS}\n"
+            "#define _ZEBl_Circle {\"int r\", \"char * name\", \"\"}\n"
+            "#define _ZEBn_Circle 2\n"
+            "#define _ZEBo_Circle {STRUCTOFFS((_O_Circle STAR)0, r), STRUCTOFFS((_O_Circle STAR)0, name),  0}\n"
+            "#define _ZEBs_Circle {(short)sizeof(((_O_Circle STAR)0)->r), "
+            "(short)sizeof(((_O_Circle STAR)0)->name),  0}\n");
 }
 
-TEST_F(Pass2, ClassDataEdgeCases)
-{
+TEST_F(Pass2, ClassDataEdgeCases) {
     // No parents, no ";" in the body.
     FileResult r = k("$dat N $");
     EXPECT_TRUE(has(r.output, "OBJ_DATPARENTS(0)\n"));
     EXPECT_TRUE(has(r.output, "#define _OP_N\t{OBJ_NOCLASS}"));
-    EXPECT_TRUE(has(r.output, "#define _ZEBl_N {\"\"}\n#define _ZEBn_N 0\n#define _ZEBo_N { 0}\n#define _ZEBs_N { 0}\n"));
+    EXPECT_TRUE(
+        has(r.output, "#define _ZEBl_N {\"\"}\n#define _ZEBn_N 0\n#define _ZEBo_N { 0}\n#define _ZEBs_N { 0}\n"));
 
     // Nine fields: a line break after every 8th text, 4th offset and 6th
     // size, so before the ninth text, the fifth offset and the seventh size.
     std::string body;
-    for (char c = 'a'; c <= 'i'; c++)
-        body += std::string(" int ") + c + ";";
+    for (char c = 'a'; c <= 'i'; c++) body += std::string(" int ") + c + ";";
     r = k("$dat N " + body + " $");
     EXPECT_TRUE(has(r.output, "\"int h\", \\\n\"int i\", \"\"}"));
     EXPECT_TRUE(has(r.output, "STRUCTOFFS((_O_N STAR)0, d), \\\nSTRUCTOFFS((_O_N STAR)0, e), "));
@@ -138,8 +129,7 @@ TEST_F(Pass2, ClassDataEdgeCases)
     EXPECT_TRUE(has(r.output, "(short)sizeof(((_O_N STAR)0)->f), \\\n(short)sizeof(((_O_N STAR)0)->g), "));
     // Exactly eight fields: the break stands before the closing entry.
     body.clear();
-    for (char c = 'a'; c <= 'h'; c++)
-        body += std::string(" int ") + c + ";";
+    for (char c = 'a'; c <= 'h'; c++) body += std::string(" int ") + c + ";";
     r = k("$dat N " + body + " $");
     EXPECT_TRUE(has(r.output, "\"int h\", \\\n\"\"}\n"));
 
@@ -147,10 +137,11 @@ TEST_F(Pass2, ClassDataEdgeCases)
     Options o;
     o.gen.g1 = 1;
     r = k("$dat N int a; char b; $", o);
-    EXPECT_TRUE(has(r.output, "#define _OBJi_N { static char _ini_ = (char)0; if (!_ini_) { _ini_ = (char)1; \\\n"
-                              "\t_O_oN[0] = STRUCTOFFS((_O_N STAR)0, a);\\\n"
-                              "\t_O_oN[1] = STRUCTOFFS((_O_N STAR)0, b);\\\n"
-                              "\t_O_oN[2] = 0; }}\n"));
+    EXPECT_TRUE(has(r.output,
+                    "#define _OBJi_N { static char _ini_ = (char)0; if (!_ini_) { _ini_ = (char)1; \\\n"
+                    "\t_O_oN[0] = STRUCTOFFS((_O_N STAR)0, a);\\\n"
+                    "\t_O_oN[1] = STRUCTOFFS((_O_N STAR)0, b);\\\n"
+                    "\t_O_oN[2] = 0; }}\n"));
     EXPECT_FALSE(has(r.output, "_ZEBo_"));
 
     // -g2 writes the data type's name; -g3 no description.
@@ -168,16 +159,15 @@ TEST_F(Pass2, ClassDataEdgeCases)
 // Fields the description cannot name (bit fields, function pointers,
 // members of nested structs) are left out of it; the generated C compiles
 // (the golden module test compiles one of each).
-TEST_F(Pass2, DescriptionLeavesOutFieldsItCannotName)
-{
-    FileResult r = k("$dat N int a; unsigned f : 3; int (*cb)(int x, int y); "
-                     "struct { int p; union { int q; } u; } in; int z; $");
+TEST_F(Pass2, DescriptionLeavesOutFieldsItCannotName) {
+    FileResult r = k(
+        "$dat N int a; unsigned f : 3; int (*cb)(int x, int y); "
+        "struct { int p; union { int q; } u; } in; int z; $");
     EXPECT_TRUE(has(r.output, "#define _ZEBl_N {\"int a\", \"int z\", \"\"}\n#define _ZEBn_N 2\n"));
     EXPECT_TRUE(has(r.output, "STRUCTOFFS((_O_N STAR)0, a), STRUCTOFFS((_O_N STAR)0, z),  0}"));
 }
 
-TEST_F(Pass2, SplitField)
-{
+TEST_F(Pass2, SplitField) {
     struct Case {
         const char *decl, *type, *field;
         int16_t described;
@@ -203,8 +193,7 @@ TEST_F(Pass2, SplitField)
     EXPECT_STREQ(t, "dcbaef");
 }
 
-TEST_F(Pass2, DataBodyOver32000CharactersFailsTheRun)
-{
+TEST_F(Pass2, DataBodyOver32000CharactersFailsTheRun) {
     std::string body(32001, ' ');
     body[0] = 'i';
     p2test::Run run = p2test::translate({{"x.i", "$dat N " + body + " $"}}, {});
@@ -215,8 +204,7 @@ TEST_F(Pass2, DataBodyOver32000CharactersFailsTheRun)
 
 // ------------------------------------------------------- constructors
 
-TEST_F(Pass2, ConstructorBlock)
-{
+TEST_F(Pass2, ConstructorBlock) {
     p2test::Run run;
     FileResult r = k("$new Point(int x) a=x; $clone b; $free c; $", {}, &run);
     EXPECT_EQ(r.output, MHEAD +
@@ -233,15 +221,16 @@ TEST_F(Pass2, ConstructorBlock)
     o.gen.g2 = 1;
     r = k("$new Point(int x,\n int y) a=x; $clone b; $free c; $", o, &run);
     EXPECT_TRUE(has(r.output, "OBJ_BEGCLONE(_O_Point, _C_Point, \"_C_Point\")\n"));
-    EXPECT_TRUE(has(r.output, "OBJ_BEGNEW(_O_Point, OB_Point, _OP_Point, _N_Point, _C_Point, _F_Point, "
-                              "\"_N_Point\", _O_nPoint, _O_oPoint, _O_lPoint, _O_sPoint, \n"
-                              "(Obj obj, int x,  int y ))\na=x; OBJ_ENDNEW(Point)\n"));
-    EXPECT_EQ(run.decl,
-              "OBJ_DECLCLONE(_C_Point)\nOBJ_DECLFREE(_F_Point)\nOBJ_DECLNEW(_N_Point, (Obj obj, int x,  int y ))\n");
+    EXPECT_TRUE(has(r.output,
+                    "OBJ_BEGNEW(_O_Point, OB_Point, _OP_Point, _N_Point, _C_Point, _F_Point, "
+                    "\"_N_Point\", _O_nPoint, _O_oPoint, _O_lPoint, _O_sPoint, \n"
+                    "(Obj obj, int x,  int y ))\na=x; OBJ_ENDNEW(Point)\n"));
+    EXPECT_EQ(
+        run.decl,
+        "OBJ_DECLCLONE(_C_Point)\nOBJ_DECLFREE(_F_Point)\nOBJ_DECLNEW(_N_Point, (Obj obj, int x,  int y ))\n");
 }
 
-TEST_F(Pass2, ConstructorWithoutArgumentsAndSwitches)
-{
+TEST_F(Pass2, ConstructorWithoutArgumentsAndSwitches) {
     p2test::Run run;
     FileResult r = k("$new E() e; $clone $free $", {}, &run);
     EXPECT_TRUE(has(r.output, "OBJ_BEGNEW(E, (Obj obj)\n)\ne; OBJ_ENDNEW(E)\n"));
@@ -267,11 +256,11 @@ TEST_F(Pass2, ConstructorWithoutArgumentsAndSwitches)
 
 // ----------------------------------------------------------- $meth
 
-const char *DRAW = "$meth Draw(Obj obj, int x)\n$par(int a);\n n = 0;\n $support(Circle, Square);\n"
-                   " $call(obj);\n$class Circle r = 1;\n$class Square s = 2;\n$ ";
+const char *DRAW =
+    "$meth Draw(Obj obj, int x)\n$par(int a);\n n = 0;\n $support(Circle, Square);\n"
+    " $call(obj);\n$class Circle r = 1;\n$class Square s = 2;\n$ ";
 
-const std::string PROLOGUE1(const std::string &id)
-{
+const std::string PROLOGUE1(const std::string &id) {
     return "\tstatic Int _init = 0;\n\tstatic Int\t_mod[2] = {1,-1};\n\tstatic Int_ptr _cl[1];\n\n"
            "\tif (!_init) { Int_2ptr p = _cl; _init = 1;\n\t\t*p++ = (Int_ptr)_cl1_" +
            id +
@@ -279,8 +268,7 @@ const std::string PROLOGUE1(const std::string &id)
            "\tdefault: return (FA);\n\t}\nmstart:\n";
 }
 
-TEST_F(Pass2, GenericOperationNormalForm)
-{
+TEST_F(Pass2, GenericOperationNormalForm) {
     p2test::Run run;
     FileResult r = k(DRAW, {}, &run);
     EXPECT_EQ(r.ok, 1) << r.report;
@@ -300,8 +288,7 @@ TEST_F(Pass2, GenericOperationNormalForm)
                   "\t{\n\n n = 0;\n \n OBJ_CALLSUPP(Draw, (obj, a, obj, x));\n\n\t}\nOBJ_ENDMETH\n\n");
 }
 
-TEST_F(Pass2, GenericOperationWithG2)
-{
+TEST_F(Pass2, GenericOperationWithG2) {
     Options o;
     o.gen.g2 = 1;
     p2test::Run run;
@@ -322,8 +309,7 @@ TEST_F(Pass2, GenericOperationWithG2)
 
 // Without a class table (no $classes in the module) the -g2 names of the
 // class functions and the support entries differ: a literal rule, kept.
-TEST_F(Pass2, G2WithoutClassTableKeepsTheLiteralNames)
-{
+TEST_F(Pass2, G2WithoutClassTableKeepsTheLiteralNames) {
     Options o;
     o.gen.g2 = 1;
     FileResult r = k(DRAW, o);
@@ -333,18 +319,19 @@ TEST_F(Pass2, G2WithoutClassTableKeepsTheLiteralNames)
     EXPECT_TRUE(has(r.output, "\tOBJ_CLASS(_O_Draw_100, OB_Square, (a, obj, x));"));
 }
 
-TEST_F(Pass2, GenericOperationInlineForm)
-{
+TEST_F(Pass2, GenericOperationInlineForm) {
     FileResult r = k("$meth Area(Obj obj)\n$support(Circle);\n $call(obj);\n$class Circle r = 3;\n$ ");
-    EXPECT_EQ(r.output, MHEAD + "VAR_APPL Int _cl1_Area[2] = {OB_Circle, OBJ_NOCLASS};\n"
-                                "OBJ_BEGMETH(Area,(Obj obj))\n\n\n" +
-                            PROLOGUE1("Area") +
-                            "\t{\n\n \ndo {\nOBJ_PTR(Circle, obj, objp);\nr = 3;\n  \n} while (0)\n;\n\n\t}\nOBJ_ENDMETH\n\n");
+    EXPECT_EQ(
+        r.output,
+        MHEAD +
+            "VAR_APPL Int _cl1_Area[2] = {OB_Circle, OBJ_NOCLASS};\n"
+            "OBJ_BEGMETH(Area,(Obj obj))\n\n\n" +
+            PROLOGUE1("Area") +
+            "\t{\n\n \ndo {\nOBJ_PTR(Circle, obj, objp);\nr = 3;\n  \n} while (0)\n;\n\n\t}\nOBJ_ENDMETH\n\n");
 }
 
 // Which form a construct takes: the inline test and the plain body.
-TEST_F(Pass2, FormOfTheConstruct)
-{
+TEST_F(Pass2, FormOfTheConstruct) {
     struct Case {
         const char *src;
         bool inlined, normal;
@@ -385,8 +372,7 @@ TEST_F(Pass2, FormOfTheConstruct)
 // A class list split over several $support statements gives the one
 // support function that the $call names, holding every class: the same
 // function as the joined statement.
-TEST_F(Pass2, SupportStatementsAddToOneSupportFunction)
-{
+TEST_F(Pass2, SupportStatementsAddToOneSupportFunction) {
     auto supp = [](const std::string &out) {
         size_t b = out.find("\nOBJ_BEGSUPP");
         size_t e = out.find("\n\n", out.find("OBJ_ENDSUPP", b));
@@ -402,7 +388,8 @@ TEST_F(Pass2, SupportStatementsAddToOneSupportFunction)
     plus.module = 3;
     const Case cases[] = {
         {"$meth M(Obj obj) $support(A); x; $support(B, C); $call(obj); $class A a; $class B b; $class C c; $ ",
-         "$meth M(Obj obj) $support(A, B, C); $call(obj); $class A a; $class B b; $class C c; $ ", {}},
+         "$meth M(Obj obj) $support(A, B, C); $call(obj); $class A a; $class B b; $class C c; $ ",
+         {}},
         {"$classes A, B, C $\n$meth M(Obj obj) $support(A); $support(B); $support(C); $call(obj); "
          "$class A a; $class B b; $class C c; $ ",
          "$classes A, B, C $\n$meth M(Obj obj) $support(A, B, C); $call(obj); $class A a; $class B b; "
@@ -423,15 +410,13 @@ TEST_F(Pass2, SupportStatementsAddToOneSupportFunction)
 }
 
 // The inline form is one statement: it may be the body of if ... else.
-TEST_F(Pass2, InlineCallIsOneStatement)
-{
+TEST_F(Pass2, InlineCallIsOneStatement) {
     FileResult r = k("$meth Area(Obj obj) $support(C); if (x) $call(obj); else y = 0; $class C r = 3; $ ");
     EXPECT_TRUE(has(r.output, " if (x) \ndo {\nOBJ_PTR(C, obj, objp);\nr = 3;   \n} while (0)\n; else y = 0; "))
         << r.output;
 }
 
-TEST_F(Pass2, PlusMethod)
-{
+TEST_F(Pass2, PlusMethod) {
     Options o;
     o.module = 3;
     p2test::Run run;
@@ -441,9 +426,10 @@ TEST_F(Pass2, PlusMethod)
     EXPECT_TRUE(has(run.decl, "OBJ_DECLMETH(m3Draw,(Obj obj))\n"));
     EXPECT_TRUE(has(r.output, "\nOBJ_BEGSUPPPL(m3Draw, (Obj _o_, Obj obj))\n"));
     EXPECT_TRUE(has(r.output, "OBJ_ENDSUPPPL(m3Draw, (_o_, obj))\n\n"));
-    EXPECT_TRUE(has(r.output, "VAR_APPL Int _cl3_Draw[3] = {OB_Sq, OB_Tri, OBJ_NOCLASS};\n"
-                              "OBJ_BEGMETHPL(m3Draw,(Obj obj))\n\n\n\t{\n OBJ_CALLSUPP(m3Draw, (obj, obj)); \n\t}\n"
-                              "OBJ_ENDMETHPL\n\n"));
+    EXPECT_TRUE(has(r.output,
+                    "VAR_APPL Int _cl3_Draw[3] = {OB_Sq, OB_Tri, OBJ_NOCLASS};\n"
+                    "OBJ_BEGMETHPL(m3Draw,(Obj obj))\n\n\n\t{\n OBJ_CALLSUPP(m3Draw, (obj, obj)); \n\t}\n"
+                    "OBJ_ENDMETHPL\n\n"));
     EXPECT_FALSE(has(r.output, "obj__select"));
 
     o.gen.g2 = 1;
@@ -452,8 +438,7 @@ TEST_F(Pass2, PlusMethod)
     EXPECT_TRUE(has(r.output, "OBJ_BEGMETHPL(_O_m3Draw, \"m3Draw\",(Obj obj))"));
 }
 
-TEST_F(Pass2, IncrementalTagsOfAMethod)
-{
+TEST_F(Pass2, IncrementalTagsOfAMethod) {
     Options o;
     o.gen.z1 = 1;
     FileResult r = k("$meth Draw(Obj obj) $support(A, B); $call(obj); $class A x; $class B y; $ ", o);
@@ -463,8 +448,7 @@ TEST_F(Pass2, IncrementalTagsOfAMethod)
     // the file calls, under the name of its declaration.
     o.externals = {"m3Draw", "_O_m12Draw", "m4Drawing"};
     r = k("$meth Draw(Obj obj) $support(A); $call(obj); $class A x; $ ", o);
-    EXPECT_TRUE(has(r.output, "##BEG_INCR_COMP\nI:Draw\nM:m3Draw\nM:m12Draw\nU:A\n##END_INCR_COMP\n"))
-        << r.output;
+    EXPECT_TRUE(has(r.output, "##BEG_INCR_COMP\nI:Draw\nM:m3Draw\nM:m12Draw\nU:A\n##END_INCR_COMP\n")) << r.output;
     o.nlimit = 3;
     o.externals = {"m3_OX_0001"};
     r = k("$meth Draw(Obj obj) $support(A); $call(obj); $class A x; $ ", o);
@@ -474,8 +458,7 @@ TEST_F(Pass2, IncrementalTagsOfAMethod)
 
 // ------------------------------------------------ identifier shortening
 
-TEST_F(Pass2, MakeIdent)
-{
+TEST_F(Pass2, MakeIdent) {
     obj_file.nlimit = 5;
     char a[40] = "Rectangle";
     EXPECT_EQ(optn_make_ident(a, 0), 1);
@@ -493,8 +476,7 @@ TEST_F(Pass2, MakeIdent)
     EXPECT_EQ(optn_ident_counter_(), 3u);
 }
 
-TEST_F(Pass2, IdentifierFileAttachAndDetach)
-{
+TEST_F(Pass2, IdentifierFileAttachAndDetach) {
     obj_file.nlimit = 3;
     char buf[200] = "000000ff.00fe:Known;\n";
     ASSERT_EQ(optn_ident_attach_(buf, sizeof buf), 1);
@@ -517,8 +499,7 @@ TEST_F(Pass2, IdentifierFileAttachAndDetach)
     EXPECT_STREQ(bad, "xyz");
 }
 
-TEST_F(Pass2, IdentifierTextLimit)
-{
+TEST_F(Pass2, IdentifierTextLimit) {
     obj_file.nlimit = 3;
     std::string big = "00000001." + std::string(64900, 'x');
     std::vector<char> buf(big.begin(), big.end());
@@ -532,8 +513,7 @@ TEST_F(Pass2, IdentifierTextLimit)
 
 // With -n a method is called by its short identifier; a "+" method keeps
 // its module prefix in front of it.
-TEST_F(Pass2, ShortIdentifiersOfMethods)
-{
+TEST_F(Pass2, ShortIdentifiersOfMethods) {
     Options o;
     o.nlimit = 3;
     p2test::Run run;
@@ -553,8 +533,7 @@ TEST_F(Pass2, ShortIdentifiersOfMethods)
 
 // ------------------------------------------------------------ errors
 
-TEST_F(Pass2, ErrorsReportTheLineAndFailTheFile)
-{
+TEST_F(Pass2, ErrorsReportTheLineAndFailTheFile) {
     struct Case {
         const char *src, *report;
     };
@@ -580,8 +559,7 @@ TEST_F(Pass2, ErrorsReportTheLineAndFailTheFile)
 
 // A construct whose generated text outgrows the buffer size (-b) fails the
 // file with the driver's report instead of a cut text.
-TEST_F(Pass2, ConstructLongerThanTheBufferSize)
-{
+TEST_F(Pass2, ConstructLongerThanTheBufferSize) {
     Options o;
     o.bufsize = 600;
     FileResult r = k("int a;\n$meth Draw(Obj obj) $support(A, B); $call(obj); $class A x; $class B y; $ ", o);
@@ -592,8 +570,7 @@ TEST_F(Pass2, ConstructLongerThanTheBufferSize)
 
 // A failed construct writes nothing of itself; the file is failed (the
 // translator main then deletes its output).
-TEST_F(Pass2, FailedConstructLeavesNoCode)
-{
+TEST_F(Pass2, FailedConstructLeavesNoCode) {
     FileResult r = k("$classes A, C $\n$meth M(Obj obj) $support(C, B); $call(obj); $class B x; $class C y; $ ");
     EXPECT_EQ(r.ok, 0);
     EXPECT_FALSE(has(r.output, "OBJ_BEGMETH"));

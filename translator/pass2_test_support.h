@@ -42,25 +42,19 @@ struct Run {
 };
 
 // Translates the files in order (".i" files as include files) in one run.
-inline Run translate(const std::vector<std::pair<std::string, std::string>> &sources,
-                     const Options &o)
-{
+inline Run translate(const std::vector<std::pair<std::string, std::string>> &sources, const Options &o) {
     Run run;
     Tab_hdl cla = 0, ext = 0;
-    if (!tab_new_(32, 1, 16, "cla", nullptr, &cla) || !tab_new_(40, 1, 16, "ext", nullptr, &ext))
-        return run;
+    if (!tab_new_(32, 1, 16, "cla", nullptr, &cla) || !tab_new_(40, 1, 16, "ext", nullptr, &ext)) return run;
     for (const std::string &e : o.externals) {
         char rec[40] = {0};
         strncpy(rec, e.c_str(), 39);
-        if (!tab_app_(ext, rec))
-            return run;
+        if (!tab_app_(ext, rec)) return run;
     }
     Tab_spool spool{};
     int16_t done = 0;
-    if (!tab_spool_beg_(ext, -1, &spool, &done) || !done)
-        return run;
-    if (!obj_beg_precompile_("$"))
-        return run;
+    if (!tab_spool_beg_(ext, -1, &spool, &done) || !done) return run;
+    if (!obj_beg_precompile_("$")) return run;
     std::string decl(o.bufsize + 1, '\0'), exp(o.bufsize + 1, '\0');
     bool good = true;
     for (const auto &[name, src] : sources) {
@@ -90,8 +84,7 @@ inline Run translate(const std::vector<std::pair<std::string, std::string>> &sou
         a.nlimit = o.nlimit;
         char *incr = nullptr;
         fr.result = obj_precompile_(&a, &incr, &fr.ok);
-        if (!fr.result)
-            good = false;
+        if (!fr.result) good = false;
         fr.output = output.c_str();
         fr.report = report.c_str();
         run.files.push_back(fr);
@@ -101,9 +94,9 @@ inline Run translate(const std::vector<std::pair<std::string, std::string>> &sou
     Tab_enr n = 0;
     tab_elems_(cla, &n);
     for (Tab_enr i = 0; i < n; i++)
-        run.classes.push_back(std::string((const char *)tab__elem(cla, i), strnlen((const char *)tab__elem(cla, i), 32)));
-    if (!obj_end_precompile_())
-        good = false;
+        run.classes.push_back(
+            std::string((const char *)tab__elem(cla, i), strnlen((const char *)tab__elem(cla, i), 32)));
+    if (!obj_end_precompile_()) good = false;
     tab_spool_end_(&spool);
     tab_free_(cla);
     tab_free_(ext);
@@ -115,39 +108,33 @@ inline Run translate(const std::vector<std::pair<std::string, std::string>> &sou
 // a fresh folder; the identifier text starts afresh.
 class Pass2Test : public kalmic::testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         ASSERT_EQ(tab_init_(), 1);
         def_set_dessize_(20);
         optn_ident_reset_();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         tab_uninit_();
         TempDirTest::TearDown();
     }
     // One method file of module 1 (or o.module).
-    FileResult one(const std::string &src, const Options &o = {}, p2test::Run *all = nullptr)
-    {
+    FileResult one(const std::string &src, const Options &o = {}, p2test::Run *all = nullptr) {
         p2test::Run r = translate({{"test.m", src}}, o);
         EXPECT_TRUE(r.good);
-        if (all)
-            *all = r;
+        if (all) *all = r;
         return r.files.empty() ? FileResult{} : r.files[0];
     }
 };
 
 // The folder of the golden files.
-inline std::string testdata(const std::string &name)
-{
+inline std::string testdata(const std::string &name) {
     return std::string(P2_SOURCE_DIR) + "/translator/testdata/pass2/" + name;
 }
 
 // Compares a text with a golden file of the folder; with
 // KALMIC_UPDATE_GOLDEN=1 the file is written instead.
-inline void expect_golden(const std::string &name, const std::string &text)
-{
+inline void expect_golden(const std::string &name, const std::string &text) {
     kalmic::testing::expect_golden(testdata(name), text);
 }
 

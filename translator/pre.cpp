@@ -9,8 +9,7 @@
 Def_set obj_set;
 static bool obj_set_ready = false;
 
-int16_t obj_beg_precompile_(const char *special)
-{
+int16_t obj_beg_precompile_(const char *special) {
     if (obj_set_ready && !obj_end_precompile_()) {
         DBG_CALLERR("obj_beg_precompile_");
         return 0;
@@ -43,8 +42,7 @@ int16_t obj_beg_precompile_(const char *special)
     return 1;
 }
 
-int16_t obj_end_precompile_(void)
-{
+int16_t obj_end_precompile_(void) {
     int16_t r = 1;
     if (obj_set_ready) {
         obj_set_ready = false;
@@ -63,21 +61,18 @@ namespace {
 struct Workbuf {
     Memhdl mem = 0;
     Obj_text t{};
-    bool alloc(uint32_t size)
-    {
+    bool alloc(uint32_t size) {
         mem = bas__alloc(size);
         char *p = mem ? (char *)bas__lock(mem) : nullptr;
         if (!p) {
-            if (mem)
-                bas__free(mem);
+            if (mem) bas__free(mem);
             mem = 0;
             return false;
         }
         obj_text_init_(&t, p, size);
         return true;
     }
-    ~Workbuf()
-    {
+    ~Workbuf() {
         if (mem) {
             bas__unlock(mem);
             bas__free(mem);
@@ -85,12 +80,10 @@ struct Workbuf {
     }
 };
 
-void base_name(const char *fname, char *out)
-{
+void base_name(const char *fname, char *out) {
     const char *b = fname ? fname : "";
     for (const char *p = b; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            b = p + 1;
+        if (*p == '/' || *p == '\\' || *p == ':') b = p + 1;
     int n = 0;
     while (b[n] && b[n] != '.' && n < 39) {
         out[n] = b[n];
@@ -100,22 +93,18 @@ void base_name(const char *fname, char *out)
 }
 
 // The report of a work text that outgrew its buffer.
-void report_full(const char *text, const Obj_text &t)
-{
+void report_full(const char *text, const Obj_text &t) {
     const char *at = t.fullpos ? t.fullpos : text;
     obj_error_(OBJ_ERR_TOOLONG, obj_line_of_(text, at), at);
 }
 
 // The place where parentheses first nest deeper than any source needs,
 // else null.
-const char *deep_nesting(const char *text)
-{
+const char *deep_nesting(const char *text) {
     int32_t depth = 0;
     for (const char *p = text; *p; p++) {
-        if (*p == '(' && ++depth > 500)
-            return p;
-        if (*p == ')' && depth > 0)
-            depth--;
+        if (*p == '(' && ++depth > 500) return p;
+        if (*p == ')' && depth > 0) depth--;
     }
     return nullptr;
 }
@@ -126,8 +115,7 @@ enum Step { STEP_OK, STEP_STOP, STEP_FAIL };
 // Parses text with the top rule; reports a syntax error and, unless
 // partial is allowed, text the rule left over.  On STEP_OK *st holds the
 // stack (to be freed by the caller) and *len the consumed length.
-Step parse(const char *top, const char *text, Def_stack *st, int16_t leftover_code)
-{
+Step parse(const char *top, const char *text, Def_stack *st, int16_t leftover_code) {
     memset(st, 0, sizeof *st);
     if (!def_new_stack_(&obj_set, top, text, st)) {
         // The matcher recurses into nested parentheses and refuses texts
@@ -166,20 +154,15 @@ struct Parse {
     Parse() = default;
     Parse(const Parse &) = delete;
     Parse &operator=(const Parse &) = delete;
-    ~Parse()
-    {
-        if (session)
-            def_free_session_(&ses);
-        if (parsed)
-            def_free_stack_(&st);
+    ~Parse() {
+        if (session) def_free_session_(&ses);
+        if (parsed) def_free_stack_(&st);
     }
     // Parses text with the top rule (see parse); on STEP_OK the session
     // over it is opened too, or the result is STEP_FAIL.
-    Step open(const char *top, const char *text, int16_t leftover_code)
-    {
+    Step open(const char *top, const char *text, int16_t leftover_code) {
         Step r = parse(top, text, &st, leftover_code);
-        if (r != STEP_OK)
-            return r;
+        if (r != STEP_OK) return r;
         parsed = true;
         if (!def_new_session_(obj_set, st, text, &ses)) {
             DBG_CALLERR("obj_precompile_");
@@ -208,15 +191,13 @@ struct File_run {
 
     bool runs(int16_t p) const { return !stop && (a->pass == -1 || a->pass == p); }
     // The destination becomes the next pass's source.
-    void swap()
-    {
+    void swap() {
         cur = dst->buf;
         Obj_text *t = dst;
         dst = other;
         other = t;
     }
-    void fail_full(const char *text, const Obj_text &t)
-    {
+    void fail_full(const char *text, const Obj_text &t) {
         report_full(text, t);
         *ok = 0;
     }
@@ -224,8 +205,7 @@ struct File_run {
 
 // The file state the passes read, and the output, declarations and
 // expansion texts.  0 when the work buffers cannot be had.
-int16_t begin_file(File_run &f)
-{
+int16_t begin_file(File_run &f) {
     const Obj_precomp *a = f.a;
     if (!f.A.alloc(a->bufsize) || !f.B.alloc(a->bufsize)) {
         DBG_SETERR("obj_precompile_", "alloc of the work buffers failed!");
@@ -244,8 +224,7 @@ int16_t begin_file(File_run &f)
     obj_file.clref = a->clref;
     obj_file.report = a->report;
     obj_file.reportsize = a->report ? a->reportsize : 0;
-    if (a->report && a->reportsize)
-        a->report[0] = 0;
+    if (a->report && a->reportsize) a->report[0] = 0;
     obj_methlist_clear_();
 
     obj_text_init_(&f.out, a->output, a->outsize);
@@ -272,8 +251,7 @@ int16_t begin_file(File_run &f)
 // The source must fit the buffer size like every other work text.  Then
 // the preparation: comments and markers, $use.., "..", "@", ZEB, "$$",
 // $include.
-void prepare(File_run &f)
-{
+void prepare(File_run &f) {
     const Obj_precomp *a = f.a;
     if (strlen(a->source) >= a->bufsize) {
         Obj_text t{};
@@ -281,8 +259,7 @@ void prepare(File_run &f)
         f.fail_full(a->source, t);
         f.stop = true;
     }
-    if (!f.runs(0))
-        return;
+    if (!f.runs(0)) return;
     Obj_text &A = f.A.t, &B = f.B.t;
     obj_mark_lines_(a->source, &B);
     if (B.full) {
@@ -315,13 +292,11 @@ void prepare(File_run &f)
 // *changed when it rewrote something.
 using Rewrite = int16_t (*)(File_run &f, Def_session *ses, int16_t *changed);
 
-int16_t rewrite_p0(File_run &f, Def_session *ses, int16_t *changed)
-{
+int16_t rewrite_p0(File_run &f, Def_session *ses, int16_t *changed) {
     return obj_sess_p0_(f.a->bufsize, ses, f.dst, f.ok, changed);
 }
 
-int16_t rewrite_p1(File_run &f, Def_session *ses, int16_t *changed)
-{
+int16_t rewrite_p1(File_run &f, Def_session *ses, int16_t *changed) {
     return obj_sess_p1_(f.a->bufsize, ses, f.dst, changed, f.ok);
 }
 
@@ -330,15 +305,12 @@ int16_t rewrite_p1(File_run &f, Def_session *ses, int16_t *changed)
 // round that rewrites removes one special string at least, so the text's
 // length bounds the rounds.  With stop_on_error an error ends the rounds
 // and the run.  Returns 0 for an internal failure.
-int16_t rounds(File_run &f, const char *rule, Rewrite rewrite, bool stop_on_error)
-{
+int16_t rounds(File_run &f, const char *rule, Rewrite rewrite, bool stop_on_error) {
     for (size_t round = 0, limit = strlen(f.cur) + 1; round < limit; round++) {
-        if (!*f.cur)
-            break;
+        if (!*f.cur) break;
         Parse p;
         Step r = p.open(rule, f.cur, OBJ_ERR_TOOLONG);
-        if (r == STEP_FAIL && p.parsed)
-            return 0;  // the session could not be opened
+        if (r == STEP_FAIL && p.parsed) return 0;  // the session could not be opened
         if (r != STEP_OK) {
             f.result = r == STEP_FAIL ? 0 : 1;
             *f.ok = 0;
@@ -360,33 +332,27 @@ int16_t rounds(File_run &f, const char *rule, Rewrite rewrite, bool stop_on_erro
             f.stop = true;
             break;
         }
-        if (!changed)
-            break;
+        if (!changed) break;
     }
     return 1;
 }
 
 // The text after pass p is the output when the run stops there (-p<p>, or
 // a run of all passes up to p).
-void output_after(File_run &f, int16_t p, int16_t upto)
-{
+void output_after(File_run &f, int16_t p, int16_t upto) {
     if (!f.stop && (f.a->pass == p || (f.a->pass == -1 && f.a->upto == upto))) {
-        if (!obj_text_cats_(&f.out, f.cur))
-            f.fail_full(f.cur, f.out);
+        if (!obj_text_cats_(&f.out, f.cur)) f.fail_full(f.cur, f.out);
         f.stop = true;
     }
 }
 
 // Pass 2, once: its text becomes the output.  Returns 0 for an internal
 // failure.
-int16_t pass2(File_run &f)
-{
-    if (!f.runs(2) || !*f.cur)
-        return 1;
+int16_t pass2(File_run &f) {
+    if (!f.runs(2) || !*f.cur) return 1;
     Parse p;
     Step r = p.open("Pass2", f.cur, OBJ_ERR_UNMATCHED);
-    if (r == STEP_FAIL)
-        return 0;
+    if (r == STEP_FAIL) return 0;
     if (r == STEP_STOP) {
         *f.ok = 0;
         return 1;
@@ -408,28 +374,22 @@ int16_t pass2(File_run &f)
 }
 
 // The end: line comments, markers removed, the incremental block.
-void end_file(File_run &f, char **incr)
-{
+void end_file(File_run &f, char **incr) {
     const Obj_precomp *a = f.a;
-    if (a->decl)
-        obj_strip_marks_(a->decl);
+    if (a->decl) obj_strip_marks_(a->decl);
     if (!a->include && !a->gen.k)
         obj_marks_to_comments_(a->output);
     else
         obj_strip_marks_(a->output);
-    if (a->expansion)
-        obj_strip_marks_(a->expansion + f.expstart);
+    if (a->expansion) obj_strip_marks_(a->expansion + f.expstart);
     f.out.len = (uint32_t)strlen(a->output);
-    if (!a->gen.z1 || a->include)
-        return;
-    if (incr)
-        *incr = a->output + f.out.len;
+    if (!a->gen.z1 || a->include) return;
+    if (incr) *incr = a->output + f.out.len;
     obj_text_cats_(&f.out, "\n##BEG_INCR_COMP\n");
     obj_text_cats_(&f.out, obj_methlist_());
     obj_text_cats_(&f.out, "##END_INCR_COMP\n");
     if (f.out.full) {
-        if (incr)
-            *incr = nullptr;
+        if (incr) *incr = nullptr;
         obj_error_(OBJ_ERR_TOOLONG, 0, "##BEG_INCR_COMP");
         *f.ok = 0;
     }
@@ -437,11 +397,9 @@ void end_file(File_run &f, char **incr)
 
 }  // namespace
 
-int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
-{
+int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok) {
     *ok = 1;
-    if (incr)
-        *incr = nullptr;
+    if (incr) *incr = nullptr;
     if (!obj_set_ready) {
         DBG_SETERR("obj_precompile_", "precompiler not started!");
         return 0;
@@ -451,40 +409,33 @@ int16_t obj_precompile_(const Obj_precomp *a, char **incr, int16_t *ok)
         return 0;
     }
     File_run f(a, ok);
-    if (!begin_file(f))
-        return 0;
+    if (!begin_file(f)) return 0;
     prepare(f);
     // Pass 0: object operations; an error ends the rounds.
     if (f.runs(0)) {
-        if (!rounds(f, "Pass0", rewrite_p0, true))
-            return 0;
+        if (!rounds(f, "Pass0", rewrite_p0, true)) return 0;
         output_after(f, 0, OBJ_UPTO_P0);
     }
     // Pass 1: type switches.
     if (f.runs(1)) {
-        if (!rounds(f, "Pass1", rewrite_p1, false))
-            return 0;
+        if (!rounds(f, "Pass1", rewrite_p1, false)) return 0;
         output_after(f, 1, OBJ_UPTO_P1);
     }
-    if (f.result == 0)
-        return 0;
-    if (!pass2(f))
-        return 0;
-    if (obj_file.error)
-        *ok = 0;
+    if (f.result == 0) return 0;
+    if (!pass2(f)) return 0;
+    if (obj_file.error) *ok = 0;
     end_file(f, incr);
     return 1;
 }
 
-Obj_run_result obj_precompile_text_(const std::string &source, const Obj_run_options &o)
-{
+Obj_run_result obj_precompile_text_(const std::string &source, const Obj_run_options &o) {
     Obj_run_result res;
     if (!obj_beg_precompile_(o.special)) {
         DBG_CALLERR("obj_precompile_text_");
         return res;
     }
-    std::string output(o.bufsize + 1, '\0'), decl(o.bufsize + 1, '\0'),
-        exp(o.bufsize + 1, '\0'), report(5000, '\0');
+    std::string output(o.bufsize + 1, '\0'), decl(o.bufsize + 1, '\0'), exp(o.bufsize + 1, '\0'),
+        report(5000, '\0');
     Obj_precomp a{};
     a.fname = o.fname;
     a.source = source.c_str();
@@ -511,7 +462,6 @@ Obj_run_result obj_precompile_text_(const std::string &source, const Obj_run_opt
     res.report = report.c_str();
     res.decl = decl.c_str();
     res.expansion = exp.c_str();
-    if (!obj_end_precompile_())
-        res.result = 0;
+    if (!obj_end_precompile_()) res.result = 0;
     return res;
 }

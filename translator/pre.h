@@ -30,10 +30,10 @@ struct Obj_precomp {
     const char *source;
     const char *special;  // not used: the grammar holds it
     int16_t module;
-    int16_t include;      // 1 for ".i" files
-    uint32_t bufsize;     // option -b
-    int16_t pass;         // -1 all passes, or 0, 1, 2 alone (-p0, -p1, -p2)
-    int16_t upto;         // with all passes: OBJ_UPTO_P0/P1 stop after pass 0/1; else all
+    int16_t include;   // 1 for ".i" files
+    uint32_t bufsize;  // option -b
+    int16_t pass;      // -1 all passes, or 0, 1, 2 alone (-p0, -p1, -p2)
+    int16_t upto;      // with all passes: OBJ_UPTO_P0/P1 stop after pass 0/1; else all
     const void *externals;
     Tab_hdl classes;
     char *output;
@@ -57,8 +57,7 @@ int16_t obj_precompile_(const Obj_precomp *args, char **incr, int16_t *ok);
 
 // Pass 0: object and list operations to OBJ_ macros.  *changed is set when
 // a call form was rewritten (the driver repeats the pass until none is).
-int16_t obj_sess_p0_(uint32_t bufsize, Def_session *s, Obj_text *dst, int16_t *ok,
-                     int16_t *changed);
+int16_t obj_sess_p0_(uint32_t bufsize, Def_session *s, Obj_text *dst, int16_t *ok, int16_t *changed);
 // Start-up and shut-down hooks of pass 0, called by the object runtime's
 // start-up and shut-down (which has weak stand-ins for builds without the
 // translator).
@@ -66,22 +65,19 @@ extern "C" int16_t obj_p0_init_(void);
 extern "C" int16_t obj_p0_uninit_(void);
 
 // Pass 1: type switches.
-int16_t obj_sess_p1_(uint32_t bufsize, Def_session *s, Obj_text *dst, int16_t *changed,
-                     int16_t *ok);
+int16_t obj_sess_p1_(uint32_t bufsize, Def_session *s, Obj_text *dst, int16_t *changed, int16_t *ok);
 
 // Pass 2 (file head, classes, data, constructors, generic operations):
 // writes into dst and appends to the declarations and expansion texts.
-int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_text *dst,
-                        Obj_text *decl, Obj_text *expansion, int16_t *ok);
+int16_t obj_sess_pass2_(uint32_t bufsize, Def_session *s, int16_t include, Obj_text *dst, Obj_text *decl,
+                        Obj_text *expansion, int16_t *ok);
 
 // The text without separators (blanks, control characters, markers), as
 // class and method names are written into tags and macro arguments.
-inline std::string obj_squeeze_(const std::string &text)
-{
+inline std::string obj_squeeze_(const std::string &text) {
     std::string r;
     for (char c : text)
-        if (!obj_is_sep_(c))
-            r += c;
+        if (!obj_is_sep_(c)) r += c;
     return r;
 }
 

@@ -17,26 +17,21 @@ namespace {
 bool started = false;
 int grammar = -1;  // 0: "$", 1: "##"
 
-void start(const char *special)
-{
+void start(const char *special) {
     obj_end_precompile_();
-    if (!obj_beg_precompile_(special))
-        abort();
+    if (!obj_beg_precompile_(special)) abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!started) {
         dbg__disable_all();
-        if (!tab_init_())
-            abort();
+        if (!tab_init_()) abort();
         def_set_dessize_(20);
         started = true;
     }
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     uint8_t opt = data[0];
     // Bit 7 chooses the special string; rebuilding the grammar only when
     // it changes keeps the runs fast.
@@ -77,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fprintf(stderr, "translation error without a report line\n");
         abort();
     }
-    if (strlen(out.c_str()) >= bufsize)
-        abort();
-    if (incr && (incr < out.data() || incr > out.data() + bufsize))
-        abort();
+    if (strlen(out.c_str()) >= bufsize) abort();
+    if (incr && (incr < out.data() || incr > out.data() + bufsize)) abort();
     return 0;
 }

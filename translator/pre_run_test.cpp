@@ -12,15 +12,13 @@ using kalmic::testing::write_file;
 
 namespace {
 
-std::string fixture(const std::string &name)
-{
+std::string fixture(const std::string &name) {
     return read_file(std::string(PRE_SOURCE_DIR) + "/translator/testdata/pre_run/" + name);
 }
 
 class TranslatedModule : public p2test::Pass2Test {};
 
-TEST_F(TranslatedModule, EveryOperationCompilesAndRuns)
-{
+TEST_F(TranslatedModule, EveryOperationCompilesAndRuns) {
     const std::string hsrc = fixture("lists.i");
     const std::string msrc = fixture("lists.m");
     ASSERT_FALSE(msrc.empty());
@@ -55,7 +53,8 @@ TEST_F(TranslatedModule, EveryOperationCompilesAndRuns)
         EXPECT_EQ(msg.find("warning"), std::string::npos) << msg;
         std::string out;
         EXPECT_EQ(kalmic::testing::run("./prog", &out), 0);
-        kalmic::testing::expect_golden(std::string(PRE_SOURCE_DIR) + "/translator/testdata/pre_run/lists.expected", out);
+        kalmic::testing::expect_golden(std::string(PRE_SOURCE_DIR) + "/translator/testdata/pre_run/lists.expected",
+                                       out);
     }
 }
 

@@ -13,14 +13,12 @@ namespace {
 
 class Precompile : public kalmic::testing::TempDirTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempDirTest::SetUp();
         ASSERT_EQ(tab_init_(), 1);
         def_set_dessize_(20);
     }
-    Obj_run_result run(const std::string &src, int16_t pass, Obj_run_options o = {})
-    {
+    Obj_run_result run(const std::string &src, int16_t pass, Obj_run_options o = {}) {
         o.pass = pass;
         Obj_run_result r = obj_precompile_text_(src, o);
         EXPECT_EQ(r.result, 1) << src;
@@ -30,8 +28,7 @@ protected:
 
 // ------------------------------------------------------------- -p0 texts
 
-TEST_F(Precompile, Pass0GoldenMethodFile)
-{
+TEST_F(Precompile, Pass0GoldenMethodFile) {
     const std::string src = R"K(/* Shapes: lists and parents */
 $use..win;
 int Fill(Obj l, Obj o)
@@ -82,8 +79,7 @@ int Fill(Obj l, Obj o)  /*3*/
     EXPECT_EQ(r.output, "OBJ_PTR(Circle, o);\nx;\n");
 }
 
-TEST_F(Precompile, Pass0EveryWord)
-{
+TEST_F(Precompile, Pass0EveryWord) {
     struct Case {
         const char *src, *plain, *g2;
     } cases[] = {
@@ -137,8 +133,7 @@ TEST_F(Precompile, Pass0EveryWord)
     }
 }
 
-TEST_F(Precompile, Pass0RepeatsUntilNothingIsLeft)
-{
+TEST_F(Precompile, Pass0RepeatsUntilNothingIsLeft) {
     Obj_run_options o;
     o.gen.k = 1;
     struct Case {
@@ -150,12 +145,10 @@ TEST_F(Precompile, Pass0RepeatsUntilNothingIsLeft)
         {"$reset($del(l, o)); $app(l, a); $app(l, b);", "(OBJ_DEL(l, o)); OBJ_APP(l, a); OBJ_APP(l, b);"},
         {"$free($ptr(Circle, $elem(l, $elems(l))))", "OBJ_FREE(OBJ_PTR(Circle, OBJ_ELEM(l, OBJ_NUM(l))))"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(run(c.src, 0, o).output, c.out) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(run(c.src, 0, o).output, c.out) << c.src;
 }
 
-TEST_F(Precompile, Pass0MethodListTags)
-{
+TEST_F(Precompile, Pass0MethodListTags) {
     Obj_run_options o;
     o.gen.z1 = 1;
     o.gen.k = 1;
@@ -173,8 +166,7 @@ TEST_F(Precompile, Pass0MethodListTags)
     EXPECT_EQ(r.output, "%#include \"a.h\"\n\n##BEG_INCR_COMP\n##END_INCR_COMP\n");
 }
 
-TEST_F(Precompile, OtherSpecialString)
-{
+TEST_F(Precompile, OtherSpecialString) {
     Obj_run_options o;
     o.special = "##";
     o.gen.k = 1;
@@ -192,8 +184,7 @@ TEST_F(Precompile, OtherSpecialString)
 
 // ------------------------------------------------------------- -p1 texts
 
-TEST_F(Precompile, Pass1Goldens)
-{
+TEST_F(Precompile, Pass1Goldens) {
     struct Case {
         const char *src, *out;
         int16_t g2;
@@ -206,12 +197,14 @@ TEST_F(Precompile, Pass1Goldens)
          "OBJ_BEGSWITCH(o)\nOBJ_CASE(Circle) a;\n  OBJ_CASE(Square) b;\nOBJ_ENDSWITCH\nnext;", 0},
         {"$switchp (obj) $case(Circle) objptr = objp; $default b; $ ",
          "OBJ_BEGSWITCHP(obj, objp)\nOBJ_CASE(Circle) OBJ_CAST(Circle,objp)tr = OBJ_CAST(Circle,objp); "
-         "OBJ_ENDSWITCHP_DEF_BEG\n b; OBJ_ENDSWITCHP_DEF_END(objp)\n", 0},
+         "OBJ_ENDSWITCHP_DEF_BEG\n b; OBJ_ENDSWITCHP_DEF_END(objp)\n",
+         0},
         {"$switch(o) $case(Circle *) a; $ ", "OBJ_BEGSWITCH(o)\nOBJ_CASE(Circle *) a; OBJ_ENDSWITCH\n", 0},
         {"$switch(o) $case(Circle *) a; $ ", "OBJ_BEGSWITCH(o)\nOBJ_CASE(OB_Circle*) a; OBJ_ENDSWITCH\n", 1},
         {"$switchp(o) $case(Circle) op->r; $case(_OX_0001) op; $ ",
          "OBJ_BEGSWITCHP(o, op)\nOBJ_CASE(OB_Circle) OBJ_CAST(_O_Circle,op)->r; OBJ_CASE(OB__OX_0001) "
-         "OBJ_CAST(_OX_0001,op); OBJ_ENDSWITCHP(op)\n", 1},
+         "OBJ_CAST(_OX_0001,op); OBJ_ENDSWITCHP(op)\n",
+         1},
         // An "@" of the body becomes the cast as well.
         {"$switchp(o) $case(Circle) f(\"a@b\"); $ ",
          "OBJ_BEGSWITCHP(o, op)\nOBJ_CASE(Circle) f(\"aOBJ_CAST(Circle,op)b\"); OBJ_ENDSWITCHP(op)\n", 0},
@@ -238,8 +231,7 @@ TEST_F(Precompile, Pass1Goldens)
               "\n##BEG_INCR_COMP\nU:Circle\nU:Sq\n##END_INCR_COMP\n");
 }
 
-TEST_F(Precompile, PreparationPass0AndPass1Together)
-{
+TEST_F(Precompile, PreparationPass0AndPass1Together) {
     const std::string src = R"K(/* draws every shape */
 void DrawAll(Obj l, Obj o)
 {
@@ -274,8 +266,7 @@ OBJ_ENDFOR(l);  /*10*/
 
 // --------------------------------------------------------- error reports
 
-TEST_F(Precompile, EveryCommittedRuleReportsItsLine)
-{
+TEST_F(Precompile, EveryCommittedRuleReportsItsLine) {
     struct Case {
         const char *src;
         const char *report;
@@ -303,8 +294,7 @@ TEST_F(Precompile, EveryCommittedRuleReportsItsLine)
     }
 }
 
-TEST_F(Precompile, AnErrorInPass0EndsTheFile)
-{
+TEST_F(Precompile, AnErrorInPass0EndsTheFile) {
     Obj_run_result r = run("$ptr(a, f(b)+g(x));\n$switch(o) $case x; $\n", -1);
     EXPECT_EQ(r.ok, 0);
     EXPECT_EQ(r.output, "");
@@ -315,8 +305,7 @@ TEST_F(Precompile, AnErrorInPass0EndsTheFile)
     EXPECT_EQ(r.report, "  Line 1: bad arguments for $case 'x; $'");
 }
 
-TEST_F(Precompile, ErrorWithoutReportBufferStillStopsTheFile)
-{
+TEST_F(Precompile, ErrorWithoutReportBufferStillStopsTheFile) {
     ASSERT_EQ(obj_beg_precompile_("$"), 1);
     char out[1000] = "old";
     Obj_precomp a{};
@@ -340,25 +329,26 @@ TEST_F(Precompile, ErrorWithoutReportBufferStillStopsTheFile)
 
 // ------------------------------------------------------- texts and limits
 
-TEST_F(Precompile, HighBytesAndContinuedLinesSurvive)
-{
-    const std::string src = "s = \"Gr\xC3\xBC\xC3\x9F" "e\"; c = '\xE9'; /* x\n */\xB1;\n"
-                            "#define TWO(a) \\\n  $ptr(Circle, a)\nint y;\n";
-    const std::string expect = "s = \"Gr\xC3\xBC\xC3\x9F" "e\"; c = '\xE9';   /*1*/ \xB1;  /*2*/\n"
-                               "#define TWO(a) \\\n  OBJ_PTR(Circle, a)  /*4*/\nint y;  /*5*/\n";
+TEST_F(Precompile, HighBytesAndContinuedLinesSurvive) {
+    const std::string src =
+        "s = \"Gr\xC3\xBC\xC3\x9F"
+        "e\"; c = '\xE9'; /* x\n */\xB1;\n"
+        "#define TWO(a) \\\n  $ptr(Circle, a)\nint y;\n";
+    const std::string expect =
+        "s = \"Gr\xC3\xBC\xC3\x9F"
+        "e\"; c = '\xE9';   /*1*/ \xB1;  /*2*/\n"
+        "#define TWO(a) \\\n  OBJ_PTR(Circle, a)  /*4*/\nint y;  /*5*/\n";
     Obj_run_result r = run(src, 0);
     EXPECT_EQ(r.output, expect);
 }
 
-TEST_F(Precompile, TextsAtTheBufferLimitFailTheFile)
-{
+TEST_F(Precompile, TextsAtTheBufferLimitFailTheFile) {
     // Markers, and rewrites that expand, may outgrow the buffer: the file
     // fails with a report and no output, never a cut text.
     Obj_run_options o;
     o.bufsize = 400;
     std::string lines;
-    for (int i = 0; i < 40; i++)
-        lines += "a;\n";
+    for (int i = 0; i < 40; i++) lines += "a;\n";
     Obj_run_result r = run(lines, -1, o);  // 120 bytes, 400 with markers
     EXPECT_EQ(r.ok, 0);
     EXPECT_EQ(r.output, "");
@@ -366,8 +356,7 @@ TEST_F(Precompile, TextsAtTheBufferLimitFailTheFile)
     EXPECT_NE(r.report.find("text too long for the buffer size (option -b)"), std::string::npos);
 
     std::string pars;
-    for (int i = 0; i < 30; i++)
-        pars += "@P";  // each becomes OBJ_PAR(objp, P)
+    for (int i = 0; i < 30; i++) pars += "@P";  // each becomes OBJ_PAR(objp, P)
     r = run(pars, 0, o);
     EXPECT_EQ(r.ok, 0);
     EXPECT_EQ(r.output, "");
@@ -377,8 +366,7 @@ TEST_F(Precompile, TextsAtTheBufferLimitFailTheFile)
     EXPECT_EQ(pars.substr(pars.size() - (r.report.size() - head.size() - 1)) + "'", r.report.substr(head.size()));
 
     std::string calls;
-    for (int i = 0; i < 30; i++)
-        calls += "$typeval(Circ);";
+    for (int i = 0; i < 30; i++) calls += "$typeval(Circ);";
     o.gen.g2 = 1;
     r = run(calls, 0, o);
     EXPECT_EQ(r.ok, 0);
@@ -398,8 +386,7 @@ TEST_F(Precompile, TextsAtTheBufferLimitFailTheFile)
     EXPECT_EQ(r.output, "");
 }
 
-TEST_F(Precompile, ManyBlocksAreNotCut)
-{
+TEST_F(Precompile, ManyBlocksAreNotCut) {
     // A repetition holds at most 32000 blocks; a text of more fails
     // instead of losing what the parse did not reach.
     Obj_run_options o;
@@ -413,8 +400,7 @@ TEST_F(Precompile, ManyBlocksAreNotCut)
     EXPECT_EQ(r.report.rfind("  Line 1: text too long for the buffer size (option -b) '$$$", 0), 0u);
 }
 
-TEST_F(Precompile, DeepParenthesesAreTheFilesError)
-{
+TEST_F(Precompile, DeepParenthesesAreTheFilesError) {
     std::string deep = "x;\ny = $ptr(" + std::string(5000, '(') + "a" + std::string(5000, ')') + ");\n";
     Obj_run_result r = run(deep, 0);
     EXPECT_EQ(r.ok, 0);
@@ -427,8 +413,7 @@ TEST_F(Precompile, DeepParenthesesAreTheFilesError)
     EXPECT_EQ(run(fine, 0, o).output, "OBJ_PTR" + fine.substr(4));
 }
 
-TEST_F(Precompile, EmptySource)
-{
+TEST_F(Precompile, EmptySource) {
     for (int16_t pass : {-1, 0, 1, 2}) {
         Obj_run_result r = run("", pass);
         EXPECT_EQ(r.ok, 1);

@@ -44,31 +44,31 @@ struct Obj_codegen {
 // State of the file being translated, set by obj_precompile_ and read by
 // the passes.
 struct Obj_filestate {
-    char symbol[32];       // current symbol of "..", "@"; "objp" at the start
-    int16_t error;         // set by every obj_error_
-    char basename[40];     // file name without folder and extension
-    int16_t module;        // -m number
-    int16_t include;       // 1 for an include file
-    Obj_codegen gen;       // -g1 -g2 -g3 -z1 -k
-    int16_t nlimit;        // -n identifier limit
-    uint32_t bufsize;      // -b buffer size
-    Tab_hdl classes;       // the module's class table
-    const void *externals; // direct-access array of the external methods
-    char *clref;           // class-reference text (-z1)
-    char *report;          // report buffer of obj_error_, null: no report
+    char symbol[32];        // current symbol of "..", "@"; "objp" at the start
+    int16_t error;          // set by every obj_error_
+    char basename[40];      // file name without folder and extension
+    int16_t module;         // -m number
+    int16_t include;        // 1 for an include file
+    Obj_codegen gen;        // -g1 -g2 -g3 -z1 -k
+    int16_t nlimit;         // -n identifier limit
+    uint32_t bufsize;       // -b buffer size
+    Tab_hdl classes;        // the module's class table
+    const void *externals;  // direct-access array of the external methods
+    char *clref;            // class-reference text (-z1)
+    char *report;           // report buffer of obj_error_, null: no report
     uint32_t reportsize;
 };
 extern Obj_filestate obj_file;
 
 // Error codes of the precompiler itself (the grammar's are its rule numbers).
 enum : int16_t {
-    OBJ_ERR_USE = 1000,       // $use.. directive
-    OBJ_ERR_UNMATCHED = 1001, // text left after pass 2
+    OBJ_ERR_USE = 1000,        // $use.. directive
+    OBJ_ERR_UNMATCHED = 1001,  // text left after pass 2
     OBJ_ERR_NOCLASS = 1002,
     OBJ_ERR_NOTIMPL = 1003,
-    OBJ_ERR_TOOLONG = 1004,   // a work text outgrew the buffer size
+    OBJ_ERR_TOOLONG = 1004,  // a work text outgrew the buffer size
     // 1005, 1006 and 1008 are pass 2's
-    OBJ_ERR_NESTING = 1007,   // parentheses nested too deeply for the parser
+    OBJ_ERR_NESTING = 1007,  // parentheses nested too deeply for the parser
 };
 
 // Line markers: an at sign, five zeros and the line's digits, every byte
@@ -78,8 +78,7 @@ int32_t obj_marker_len_(const char *p);  // length of a marker at p, else 0
 int16_t obj_is_identchar_(int c);        // ASCII letter, digit or '_'
 // Blanks, control characters and marker bytes: what the grammar takes for
 // separators.
-inline bool obj_is_sep_(int c)
-{
+inline bool obj_is_sep_(int c) {
     unsigned char u = (unsigned char)c;
     return u <= 32 || u >= 128;
 }

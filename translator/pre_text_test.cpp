@@ -11,18 +11,15 @@
 namespace {
 
 // The marker of a line: "@00000" and the digits, bit 7 set in every byte.
-std::string M(int line)
-{
+std::string M(int line) {
     std::string m = "@00000" + std::to_string(line);
-    for (char &c : m)
-        c = (char)(c | 0x80);
+    for (char &c : m) c = (char)(c | 0x80);
     return m;
 }
 
 class PreText : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         obj_file = Obj_filestate{};
         strcpy(obj_file.symbol, "objp");
         obj_file.nlimit = 98;
@@ -35,8 +32,7 @@ protected:
     void TearDown() override { obj_methlist_free_(); }
 
     using Step = int16_t (*)(const char *, Obj_text *);
-    std::string run(Step step, const std::string &in, uint32_t size = 4096)
-    {
+    std::string run(Step step, const std::string &in, uint32_t size = 4096) {
         buf_.assign(size, '\0');
         Obj_text t;
         obj_text_init_(&t, buf_.data(), size);
@@ -44,8 +40,7 @@ protected:
         full_ = t.full;
         return std::string(t.buf, t.len);
     }
-    static std::string comments(std::string text)
-    {
+    static std::string comments(std::string text) {
         obj_marks_to_comments_(text.data());
         return text.c_str();
     }
@@ -55,8 +50,7 @@ protected:
     int16_t full_ = 0;
 };
 
-TEST_F(PreText, MarkersStandBeforeEveryNewlineAndCommentsGo)
-{
+TEST_F(PreText, MarkersStandBeforeEveryNewlineAndCommentsGo) {
     struct Case {
         const char *src;
         std::string marked;
@@ -71,13 +65,11 @@ TEST_F(PreText, MarkersStandBeforeEveryNewlineAndCommentsGo)
         {"no newline", "no newline"},
         {"", ""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(run(obj_mark_lines_, c.src), c.marked) << c.src;
+    for (const Case &c : cases) EXPECT_EQ(run(obj_mark_lines_, c.src), c.marked) << c.src;
     EXPECT_EQ(M(12), "\xC0\xB0\xB0\xB0\xB0\xB0\xB1\xB2");
 }
 
-TEST_F(PreText, MarkersBecomeLineCommentsOfTheSameLength)
-{
+TEST_F(PreText, MarkersBecomeLineCommentsOfTheSameLength) {
     struct Case {
         const char *src;
         const char *out;
@@ -109,8 +101,7 @@ TEST_F(PreText, MarkersBecomeLineCommentsOfTheSameLength)
     EXPECT_EQ(comments(marked).size(), marked.size());
 }
 
-TEST_F(PreText, HighBytesOfTheSourcePassThrough)
-{
+TEST_F(PreText, HighBytesOfTheSourcePassThrough) {
     // UTF-8 and Latin-1 text in literals, digit-like bytes after a comment
     // that ended a line, and bytes that look like the start of a marker.
     struct Case {
@@ -118,8 +109,12 @@ TEST_F(PreText, HighBytesOfTheSourcePassThrough)
         std::string comments;
         std::string stripped;
     } cases[] = {
-        {"s = \"Gr\xC3\xBC\xC3\x9F" "e\";\n", "s = \"Gr\xC3\xBC\xC3\x9F" "e\";  /*1*/\n",
-         "s = \"Gr\xC3\xBC\xC3\x9F" "e\";\n"},
+        {"s = \"Gr\xC3\xBC\xC3\x9F"
+         "e\";\n",
+         "s = \"Gr\xC3\xBC\xC3\x9F"
+         "e\";  /*1*/\n",
+         "s = \"Gr\xC3\xBC\xC3\x9F"
+         "e\";\n"},
         {"c = '\xE9';\n", "c = '\xE9';  /*1*/\n", "c = '\xE9';\n"},
         {"x /* a\n*/\xB1y;\n", "x   /*1*/ \xB1y;  /*2*/\n", "x  \xB1y;\n"},
         {"t = \"\xC0\xB0\xB0\";\n", "t = \"\xC0\xB0\xB0\";  /*1*/\n", "t = \"\xC0\xB0\xB0\";\n"},
@@ -133,8 +128,7 @@ TEST_F(PreText, HighBytesOfTheSourcePassThrough)
     }
 }
 
-TEST_F(PreText, LineOfAPosition)
-{
+TEST_F(PreText, LineOfAPosition) {
     std::string marked = run(obj_mark_lines_, "a\n/* x\n y */ b\nc\nlast");
     const char *t = marked.c_str();
     EXPECT_EQ(obj_line_of_(t, t), 1);
@@ -151,8 +145,7 @@ TEST_F(PreText, LineOfAPosition)
     EXPECT_EQ(obj_count_lines_(room, room + 100), 0);  // beyond the text's end
 }
 
-TEST_F(PreText, InsertBreaksRewrites)
-{
+TEST_F(PreText, InsertBreaksRewrites) {
     struct Case {
         const char *src;
         const char *out;
@@ -193,8 +186,7 @@ TEST_F(PreText, InsertBreaksRewrites)
     EXPECT_EQ(std::string(out.c_str()), "a;\nb;\nc;\nd;\ne;\nf;\nZEB_BREAK(7);\n");
 }
 
-TEST_F(PreText, UseDirectiveSymbols)
-{
+TEST_F(PreText, UseDirectiveSymbols) {
     std::string id40(40, 'w');
     std::string out = run(obj_insert_breaks_, "$use.." + id40 + ";..x");
     EXPECT_EQ(out, std::string(31, 'w') + "->x");
@@ -207,8 +199,7 @@ TEST_F(PreText, UseDirectiveSymbols)
     EXPECT_EQ(obj_file.error, 1);
 }
 
-TEST_F(PreText, UseDirectiveErrorsStopTheStep)
-{
+TEST_F(PreText, UseDirectiveErrorsStopTheStep) {
     struct Case {
         std::string src;
         std::string report;
@@ -226,8 +217,7 @@ TEST_F(PreText, UseDirectiveErrorsStopTheStep)
     }
 }
 
-TEST_F(PreText, MethodCallsAndIncludes)
-{
+TEST_F(PreText, MethodCallsAndIncludes) {
     struct Case {
         std::string src;
         std::string out;
@@ -256,8 +246,7 @@ TEST_F(PreText, MethodCallsAndIncludes)
     EXPECT_STREQ(obj_methlist_(), "M:Draw\nM:Area\n");
 }
 
-TEST_F(PreText, ErrorReports)
-{
+TEST_F(PreText, ErrorReports) {
     struct Case {
         int16_t code;
         const char *message;
@@ -310,8 +299,7 @@ TEST_F(PreText, ErrorReports)
     EXPECT_STREQ(report_, "");
 }
 
-TEST_F(PreText, TextsNeverOverrunTheirBuffer)
-{
+TEST_F(PreText, TextsNeverOverrunTheirBuffer) {
     // Line markers make a text longer; one that outgrows the buffer is
     // marked full and keeps no partial tail.
     std::string src(40, '\n');
@@ -325,8 +313,7 @@ TEST_F(PreText, TextsNeverOverrunTheirBuffer)
     EXPECT_EQ(full_, 1);
 }
 
-TEST_F(PreText, MethodListHoldsEachLineOnce)
-{
+TEST_F(PreText, MethodListHoldsEachLineOnce) {
     EXPECT_EQ(obj_methlist_add_("U:", " Circle ", 8), 1);
     EXPECT_EQ(obj_methlist_add_("U:", "Circle", 6), 1);
     EXPECT_EQ(obj_methlist_add_("U:", "MyCircle", 8), 1);
@@ -334,8 +321,7 @@ TEST_F(PreText, MethodListHoldsEachLineOnce)
     EXPECT_STREQ(obj_methlist_(), "U:Circle\nU:MyCircle\nN:Circle\n");
 }
 
-TEST_F(PreText, IdentifierCharactersAreAscii)
-{
+TEST_F(PreText, IdentifierCharactersAreAscii) {
     EXPECT_EQ(obj_is_identchar_('a'), 1);
     EXPECT_EQ(obj_is_identchar_('Z'), 1);
     EXPECT_EQ(obj_is_identchar_('5'), 1);
