@@ -306,9 +306,9 @@ int16_t _C_Stack(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t jux_stack_push_(Dat_hdl stack, uint32_t value);
 int16_t jux_stack_pull_(Dat_hdl stack, uint32_t *value);
 
-/* What the core calls of the application (every application defines them;
- * until it does, the core's weak defaults stand: every free allowed, no
- * trace line added):
+/* What the core calls of the application (an application defines the ones
+ * it needs; the library's defaults in the window layer allow every free
+ * and add no trace line):
  * the free hook, called before every object is freed through jux_free_ and
  * jux_free_f_, and the trace hook, which may fill the buffer (of
  * JUX_TRACE_HOOK_SIZE bytes) with a line for the trace file. */
@@ -316,11 +316,9 @@ int16_t jux_stack_pull_(Dat_hdl stack, uint32_t *value);
 int16_t jux_users_gc_(Dat_hdl obj);
 int16_t jux_users_trace_(char *buffer);
 
-/* What the core calls of the upper layers of the library: the Owner's
- * partner and owner properties, and the Window's fonts (font 1 to 6; the
- * Window class provides it).  The core has weak defaults for them (the two
- * properties over the Owner part, no font), which the layers' own
- * definitions replace. */
+/* The Owner's partner and owner properties, and the Window's fonts (font
+ * 1 to 6 of a Window's data; 0 after a report while the Window class's
+ * layer has not added its body). */
 int16_t JuxSetPartner(Dat_hdl obj, Dat_hdl partner, int16_t kind);
 int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *owner);
 Dat_hdl jux_window_font_(void *window_data, int16_t number);
