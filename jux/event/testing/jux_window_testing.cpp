@@ -4,7 +4,72 @@
 #include "dat.h"
 #include "obj.h"
 
+#include "jux_frame.h"
+
+#include <map>
+
 namespace jux::testing {
+
+namespace {
+
+std::map<Dat_hdl, int> g_control_updates;
+
+int16_t update_control(Jux_Rect *r) {
+    ++g_control_updates[r->hdr.own];
+    return 1;
+}
+int16_t free_control(void *data) {
+    if (!jux::free_once(data)) return 1;
+    return jux::free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
+}
+int16_t clone_control(Dat_hdl newhdl, Dat_hdl, void *data) {
+    jux::clone_prologue(newhdl, data);
+    return 0;
+}
+const Obj_typeval kControlParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
+const jux::ClassDef kControl = {JUX_TV_RECT, "_N_Rect", free_control, clone_control, kControlParents,
+                                (uint16_t)sizeof(Jux_Rect), 0};
+
+}  // namespace
+
+}  // namespace jux::testing
+
+namespace jux::op {
+extern ClassFunction<> JuxUpdateSupport;
+}
+
+namespace jux::testing {
+
+Dat_hdl WindowTest::make_control(const char *name, Dat_hdl container, int16_t get_focus, int16_t visible,
+                                 Jux_bounds b) {
+    static bool added = jux::op::JuxUpdateSupport.add_as<update_control>(JUX_TV_RECT, "Rect") != 0;
+    (void)added;
+    Dat_hdl h = dat__new(sizeof(Jux_Rect), DAT_MARK_DATA, nullptr);
+    auto *r = jux::construct<Jux_Rect>(kControl, h);
+    if (!r) return 0;
+    Dat_hdl window = container;
+    if (dat__tmp(container) && jux::head(dat__tmp(container))->typeval == JUX_TV_CTRLGROUP)
+        window = static_cast<Jux_CtrlGroup *>(dat__tmp(container))->window;
+    Dat_hdl wg = dat__new(sizeof(Jux_Widget), DAT_MARK_DATA, nullptr);
+    if (!_N_Widget(wg, name, "", container, 0, h, 0, b.left, b.right, b.top, b.bottom, get_focus, visible,
+                   name && *name ? 1 : 0))
+        return 0;
+    r = static_cast<Jux_Rect *>(dat__tmp(h));
+    r->widget = wg;
+    Dat_hdl ow = dat__new(sizeof(Jux_Owner), DAT_MARK_DATA, nullptr);
+    if (!_N_Owner(ow, window)) return 0;
+    r->owner = ow;
+    if (!JuxAppF(container, h)) return 0;
+    return h;
+}
+
+int WindowTest::control_updates(Dat_hdl control) { return g_control_updates[control]; }
+
+Jux_Widget *WindowTest::widget_of(Dat_hdl obj) {
+    void *d = dat__tmp(obj);
+    Dat_hdl *slot = d ? jux::part_slot(d, JUX_TV_WIDGET) : nullptr;
+    return static_cast<Jux_Widget *>(dat__tmp(slot ? *slot : obj));
+}
 
 void WindowTest::SetUp() {
     win::host::start_headless(640, 480);

@@ -40,6 +40,14 @@ protected:
     uint32_t screen_at(Dat_hdl window, int16_t x, int16_t y) const;
     uint32_t pixmap_at(Dat_hdl window, int16_t x, int16_t y) const;
 
+    // A stand-in control in a container (a Window or a CtrlGroup): an
+    // object of the class Rect with its Widget and Owner parts, whose
+    // update body only counts its calls.
+    Dat_hdl make_control(const char *name, Dat_hdl container, int16_t get_focus = 1, int16_t visible = 1,
+                         Jux_bounds b = {10, 50, 10, 30});
+    static int control_updates(Dat_hdl control);
+    static Jux_Widget *widget_of(Dat_hdl obj);
+
     Dat_hdl app_ = 0;
     bool make_app_ = true;
 };
