@@ -81,6 +81,22 @@ int loop() {
     return int(msg.wParam);
 }
 
+HMENU build_bar() {
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu(), edit = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 2, "&New");
+    AppendMenu(file, MF_STRING, 3, "&Open...");
+    AppendMenu(file, MF_STRING, 4, "E&xit");
+    AppendMenu(edit, MF_STRING | MF_GRAYED, 5, "&Undo");
+    AppendMenu(edit, MF_SEPARATOR, 6, nullptr);
+    AppendMenu(edit, MF_STRING, 7, "Cu&t");
+    AppendMenu(edit, MF_STRING, 8, "&Copy");
+    AppendMenu(edit, MF_STRING, 9, "&Paste");
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    AppendMenu(bar, MF_POPUP, edit, "&Edit");
+    return bar;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -139,6 +155,11 @@ int main(int argc, char **argv) {
         CloseClipboard();
         host::shutdown();
         return 0;
+    }
+    if (strcmp(g_mode, "menu") == 0) {
+        SetMenu(w, build_bar());
+        say("ready %d", GetSystemMetrics(SM_CYMENU));
+        return loop();
     }
     if (strcmp(g_mode, "keys") == 0) {
         SetFocus(w);

@@ -87,6 +87,18 @@ std::vector<Call> calls() {
         {"CreateCaret", [](HANDLE h) { CreateCaret(h, 0, 1, 1); ShowCaret(h); HideCaret(h); return true; }},
         {"SetCursor", [](HANDLE h) { HCURSOR before = GetCursor(); SetCursor(h); return GetCursor() == before; }},
         {"DrawIcon", [](HANDLE h) { return !DrawIcon(h, 0, 0, h); }},
+        // menus
+        {"DestroyMenu", [](HANDLE h) { return !DestroyMenu(h); }},
+        {"AppendMenu", [](HANDLE h) { return !AppendMenu(h, MF_STRING, 1, "x"); }},
+        {"DeleteMenu", [](HANDLE h) { return !DeleteMenu(h, 0, MF_BYPOSITION); }},
+        {"EnableMenuItem", [](HANDLE h) { return EnableMenuItem(h, 0, MF_BYPOSITION) == -1; }},
+        {"GetMenuItemCount", [](HANDLE h) { return GetMenuItemCount(h) == -1; }},
+        {"GetMenuState", [](HANDLE h) { return GetMenuState(h, 0, MF_BYPOSITION) == 0xFFFF; }},
+        {"GetMenuString", [](HANDLE h) { return GetMenuString(h, 0, buf, sizeof buf, MF_BYPOSITION) == 0; }},
+        {"GetSubMenu", [](HANDLE h) { return GetSubMenu(h, 0) == 0; }},
+        {"SetMenu", [](HANDLE h) { return !SetMenu(h, 0); }},
+        {"GetMenu", [](HANDLE h) { return GetMenu(h) == 0; }},
+        {"DrawMenuBar", [](HANDLE h) { DrawMenuBar(h); return true; }},
         // global memory
         {"GlobalLock", [](HANDLE h) { return GlobalLock(h) == nullptr; }},
         {"GlobalUnlock", [](HANDLE h) { return !GlobalUnlock(h); }},

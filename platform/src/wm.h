@@ -46,6 +46,7 @@ struct WmState {
     std::vector<std::unique_ptr<WndClass>> classes;
     HWND desktop = 0;
     HWND active = 0, focus = 0, capture = 0, main = 0, locked = 0;
+    WPARAM menu_key = 0;       // Alt or F10 went down with nothing after it yet
     std::deque<MSG> posted;    // posted messages
     std::deque<MSG> cooked;    // input messages made from raw input
     std::deque<RawInput> raw;
@@ -106,6 +107,40 @@ HBRUSH sys_brush(int16_t i);      // the layer's brush of a system colour (not t
 // ---- message queue (wnd_queue.cpp)
 Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused);
 int32_t next_wait();
+
+// ---- menus (menu.cpp, menu_track.cpp)
+struct MenuItem {
+    UINT flags = 0;        // MF_ bits as given
+    UINT id = 0;           // the command id, or the pop-up's handle
+    std::string text;      // with its "&"
+    int32_t pos = 0, size = 0;   // laid out: x and width in a bar, y and height in a pop-up
+};
+struct Menu : Obj {
+    static constexpr Kind kKind = Kind::menu;
+    Menu() : Obj(kKind) {}
+    bool popup = false;
+    std::vector<MenuItem> items;
+    HWND wnd = 0;          // the window whose bar it is
+    int16_t hilite = -1;   // the item shown selected while the menu is tracked
+};
+Menu *menu_of(HMENU h);
+int32_t menu_bar_height(const Wnd *w);      // SM_CYMENU for a top-level window with a bar, else 0
+R menu_bar_screen(Wnd *w);                  // the bar, its bottom line included; empty without one
+int16_t menu_bar_item_at(Wnd *w, POINT screenPt);   // -1 when none
+void draw_menu_bar(Wnd *w, const Target &t, const Rgn &area);
+FontFace *menu_face();
+// The pop-up's items laid out (y and height), and its client size.
+SIZE popup_layout(Menu *m);
+int16_t popup_item_at(Menu *m, int32_t y);
+// Paints a pop-up's client (client coordinates at the target's origin).
+void draw_popup(Menu *m, const Target &t, int32_t width);
+// The letter after the item's "&" (upper case), 0 when it has none.
+char mnemonic(const MenuItem &it);
+void menu_window_gone(Wnd *w);              // a window with a bar is destroyed
+// The menu loop of a top-level window: from a press on its bar (mouse),
+// or from the keyboard with the letter of Alt+letter (0: Alt or F10 alone).
+void menu_loop(HWND owner, bool mouse, POINT pt, char letter);
+bool menu_tracking();
 
 // ---- painting (wnd_paint.cpp)
 void invalidate_rgn(Wnd *w, const Rgn &clientRgn, bool erase);

@@ -57,6 +57,7 @@ static int16_t hit_test(Wnd *w, POINT pt) {
     if (!ws.contains(pt.x, pt.y)) return HTNOWHERE;
     R cs = client_screen(w);
     if (cs.contains(pt.x, pt.y)) return HTCLIENT;
+    if (menu_bar_screen(w).contains(pt.x, pt.y)) return HTMENU;
     R in = frame_insets(w->style, w->exstyle);
     if ((w->style & WS_THICKFRAME) && !w->zoomed) {
         int32_t b = in.l, corner = 18;
@@ -144,7 +145,9 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCLBUTTONDOWN: {
         int16_t hit = int16_t(wp);
         POINT pt{int16_t(LOWORD(DWORD(lp))), int16_t(HIWORD(DWORD(lp)))};
-        if (hit == HTSYSMENU) {
+        if (hit == HTMENU) {
+            send(h, WM_SYSCOMMAND, SC_MOUSEMENU, lp);
+        } else if (hit == HTSYSMENU) {
             // A click on the system-menu box closes the window; no menu opens.
             send(h, WM_SYSCOMMAND, SC_CLOSE, lp);
         } else if (hit == HTMINBUTTON) {
@@ -167,6 +170,12 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(h, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_MOUSEMENU:
+            menu_loop(h, true, POINT{int16_t(LOWORD(DWORD(lp))), int16_t(HIWORD(DWORD(lp)))}, 0);
+            break;
+        case SC_KEYMENU:
+            if (Wnd *t = top_of(w)) menu_loop(t->h, false, POINT{0, 0}, char(LOWORD(DWORD(lp))));
+            break;
         default: break;
         }
         return 0;
@@ -214,9 +223,30 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
+    case WM_KEYDOWN:
+        g_wm.menu_key = 0;
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt or F10 pressed and released alone: the menu bar by keyboard
+        if ((wp == VK_MENU || wp == VK_F10) && g_wm.menu_key == wp) {
+            g_wm.menu_key = 0;
+            if (Wnd *t = top_of(w)) send(t->h, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt+letter: the bar's menu of that mnemonic (Alt+Space would be
+        // the system menu, which windows of the layer do not have)
+        g_wm.menu_key = 0;
+        if ((DWORD(lp) & (1u << 29)) && wp != ' ')
+            if (Wnd *t = top_of(w)) send(t->h, WM_SYSCOMMAND, SC_KEYMENU, MAKELPARAM(WORD(wp & 0xFF), 0));
+        return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window; F10 and Alt alone are left to
-        // the menu loop
+        if (wp == VK_MENU || wp == VK_F10) {
+            if (!(DWORD(lp) & (1u << 30))) g_wm.menu_key = wp;
+        } else {
+            g_wm.menu_key = 0;
+        }
+        // Alt+F4 closes the top-level window
         if (wp == VK_F4 && (DWORD(lp) & (1u << 29)))
             if (Wnd *t = top_of(w)) send(t->h, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;

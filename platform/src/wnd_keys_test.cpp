@@ -77,7 +77,8 @@ TEST_F(Keys, AltFtenAndNoFocusMakeSystemKeys) {
             EXPECT_EQ(got[i].alt, c.want[i].alt) << c.what << " #" << i;
         }
     }
-    EXPECT_TRUE(syscommands.empty());   // F10 and Alt are left to the menu loop
+    // Alt+F and F10 ask for the menu bar (the window has none, so nothing opens)
+    EXPECT_EQ(syscommands, (std::vector<WPARAM>{SC_KEYMENU, SC_KEYMENU}));
     EXPECT_TRUE(IsWindow(main));
 }
 

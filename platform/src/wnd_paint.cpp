@@ -81,6 +81,7 @@ void draw_frame(Wnd *w) {
                     to_px(syscolor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
         }
     }
+    draw_menu_bar(w, t, area);
 }
 
 static void paint_desktop(const Rgn &r) {

@@ -63,6 +63,7 @@ void compute_client(Wnd *w) {
     int32_t ww = w->rect.r - w->rect.l, wh = w->rect.b - w->rect.t;
     R in = frame_insets(w->style, w->exstyle);
     if (w->h == g_wm.desktop) in = R{};
+    in.t += menu_bar_height(w);
     R c{in.l, in.t, ww - in.r, wh - in.b};
     if (c.r < c.l) c.r = c.l;
     if (c.b < c.t) c.b = c.t;
@@ -380,6 +381,8 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
             cy = GetSystemMetrics(SM_CYHSCROLL);
         }
     }
+    // a top-level window's menu is its bar: a menu or nothing
+    if (!(style & WS_CHILD) && menu && !menu_of(menu)) return 0;
     Surface &s = screen_surface();
     if (!(style & WS_CHILD)) {
         if (x == CW_USEDEFAULT) {
@@ -456,6 +459,7 @@ static void destroy_tree(HWND h) {
     if (!(w = wnd(h))) return;
     send(h, WM_NCDESTROY, 0, 0);
     if (!(w = wnd(h))) return;
+    menu_window_gone(w);
     for (size_t i = 0; i < g_wm.timers.size();)
         if (g_wm.timers[i].hwnd == h) g_wm.timers.erase(g_wm.timers.begin() + long(i)); else ++i;
     if (g_wm.caret.hwnd == h) g_wm.caret = Caret{};

@@ -299,6 +299,7 @@ inline constexpr UINT WM_VSCROLL = UINT(0x0115);
 inline constexpr UINT WM_INITMENU = UINT(0x0116);
 inline constexpr UINT WM_INITMENUPOPUP = UINT(0x0117);
 inline constexpr UINT WM_MENUSELECT = UINT(0x011F);
+inline constexpr UINT WM_MENUCHAR = UINT(0x0120);
 inline constexpr UINT WM_ENTERIDLE = UINT(0x0121);
 inline constexpr UINT WM_CTLCOLOR = UINT(0x0019);
 inline constexpr UINT WM_MOUSEMOVE = UINT(0x0200);
@@ -482,6 +483,31 @@ inline constexpr WPARAM SC_MINIMIZE = WPARAM(0xF020);
 inline constexpr WPARAM SC_MAXIMIZE = WPARAM(0xF030);
 inline constexpr WPARAM SC_CLOSE = WPARAM(0xF060);
 inline constexpr WPARAM SC_RESTORE = WPARAM(0xF120);
+
+// WM_SYSCOMMAND codes of the menu loop, WM_ENTERIDLE's reason
+inline constexpr WPARAM SC_MOUSEMENU = WPARAM(0xF090);
+inline constexpr WPARAM SC_KEYMENU = WPARAM(0xF100);
+inline constexpr WPARAM MSGF_MENU = WPARAM(2);
+
+// Menu flags (AppendMenu, EnableMenuItem, GetMenuState, DeleteMenu)
+inline constexpr UINT MF_BYCOMMAND = UINT(0x0000);
+inline constexpr UINT MF_BYPOSITION = UINT(0x0400);
+inline constexpr UINT MF_STRING = UINT(0x0000);
+inline constexpr UINT MF_ENABLED = UINT(0x0000);
+inline constexpr UINT MF_GRAYED = UINT(0x0001);
+inline constexpr UINT MF_DISABLED = UINT(0x0002);
+inline constexpr UINT MF_BITMAP = UINT(0x0004);
+inline constexpr UINT MF_UNCHECKED = UINT(0x0000);
+inline constexpr UINT MF_CHECKED = UINT(0x0008);
+inline constexpr UINT MF_POPUP = UINT(0x0010);
+inline constexpr UINT MF_MENUBARBREAK = UINT(0x0020);
+inline constexpr UINT MF_MENUBREAK = UINT(0x0040);
+inline constexpr UINT MF_HILITE = UINT(0x0080);
+inline constexpr UINT MF_OWNERDRAW = UINT(0x0100);
+inline constexpr UINT MF_SEPARATOR = UINT(0x0800);
+inline constexpr UINT MF_SYSMENU = UINT(0x2000);
+inline constexpr UINT MF_HELP = UINT(0x4000);
+inline constexpr UINT MF_MOUSESELECT = UINT(0x8000);
 
 // ---- Window styles ----
 inline constexpr DWORD WS_OVERLAPPED = DWORD(0x00000000);
@@ -1160,6 +1186,37 @@ void SetCursorPos(int16_t x, int16_t y);
 // each time, not to be destroyed).  DrawIcon draws it through its mask.
 HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 BOOL DrawIcon(HDC hdc, int16_t x, int16_t y, HICON icon);
+
+// Menus.  A menu bar (CreateMenu) shows under a top-level window's caption
+// (SetMenu, or CreateWindow's menu): the client shrinks by SM_CYMENU.  Its
+// pop-ups (CreatePopupMenu, appended with MF_POPUP) open when the bar is
+// clicked, or with Alt, F10, Alt+letter; the loop that tracks the mouse
+// and the keys sends WM_INITMENU first, WM_INITMENUPOPUP before each pop-up
+// opens, WM_ENTERIDLE when it waits, and posts WM_COMMAND(id) after it
+// ended.  Grayed and disabled items cannot be chosen.  Items are addressed
+// by command (searched through the pop-ups too) or by position; a bad
+// menu, id or position fails: FALSE, 0, or -1 where Windows says so.
+// DestroyMenu destroys the pop-ups in the menu too; destroying a window
+// destroys its menu bar.  Only text items and separators exist (MF_BITMAP
+// and MF_OWNERDRAW fail); the bar is one line.
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT idOrPopup, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+// The previous state (MF_GRAYED, MF_DISABLED or MF_ENABLED), -1 for no item.
+int16_t EnableMenuItem(HMENU menu, UINT id, UINT flags);
+int16_t GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int16_t position);
+HMENU GetSubMenu(HMENU menu, int16_t position);
+int16_t GetMenuString(HMENU menu, UINT id, LPSTR buf, int16_t size, UINT flags);
+// The item's MF_ flags (a pop-up: its item count in the high byte), -1.
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+void DrawMenuBar(HWND hwnd);
 
 // Clipboard.  One window has it open at a time (OpenClipboard(0) opens it
 // for no window).  SetClipboardData hands the block to the clipboard, which
