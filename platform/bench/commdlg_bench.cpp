@@ -1,7 +1,9 @@
 // Speed of printing and of the common dialogs, headless: a full A4 page at
-// 300 dpi from StartPage until its PDF is written.
+// 300 dpi from StartPage until its PDF is written, and the open dialog on
+// a folder of 2,000 files from the call to its first paint.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +92,46 @@ void BM_FullA4PageToPdf(benchmark::State &state) {
     host::shutdown();
 }
 BENCHMARK(BM_FullA4PageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDialogOn2000FilesToFirstPaint(benchmark::State &state) {
+    folder();
+    std::string dir = folder().dir + "/many";
+    fs::create_directories(dir);
+    char name[64];
+    for (int i = 0; i < 2000; ++i) {
+        snprintf(name, sizeof name, "/file%04d.%s", i, i % 4 ? "m" : "i");
+        FILE *f = fopen((dir + name).c_str(), "w");
+        if (f) fclose(f);
+    }
+    for (int i = 0; i < 40; ++i) fs::create_directories(dir + "/folder" + std::to_string(i));
+    if (chdir(dir.c_str()) != 0) state.SkipWithError("no folder");
+    host::start_headless(1024, 768);
+    static const char filter[] = "Method File (*.M)\0*.m\0Include File (*.I)\0*.i\0";
+    char file[256], title[256];
+    std::chrono::steady_clock::time_point start, painted;
+    host::set_dialog_idle([&](HWND) {
+        painted = std::chrono::steady_clock::now();
+        host::key_press(VK_ESCAPE);
+    });
+    for (auto _ : state) {
+        file[0] = title[0] = 0;
+        OPENFILENAME o{};
+        o.lStructSize = sizeof o;
+        o.lpstrFilter = FarPtr(filter);
+        o.nFilterIndex = 1;
+        o.lpstrFile = FarPtr(file);
+        o.nMaxFile = sizeof file;
+        o.lpstrFileTitle = FarPtr(title);
+        o.nMaxFileTitle = sizeof title;
+        o.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+        start = std::chrono::steady_clock::now();
+        GetOpenFileName(&o);
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
+    }
+    host::set_dialog_idle(nullptr);
+    host::shutdown();
+}
+BENCHMARK(BM_OpenDialogOn2000FilesToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

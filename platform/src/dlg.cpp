@@ -25,6 +25,7 @@ constexpr LRESULT kDlgcWantArrows = 0x0001;
 constexpr LRESULT kDlgcWantAllKeys = 0x0004;
 constexpr LRESULT kDlgcButton = 0x2000;
 constexpr LRESULT kDlgcWantChars = 0x0080;
+constexpr LRESULT kDlgcHasSetSel = 0x0008;
 constexpr int16_t kScrollW = 17;
 
 std::function<void(HWND)> g_idle;
@@ -778,6 +779,8 @@ bool dialog_key(Modal &m, const MSG &msg) {
         size_t n = stops.size();
         size_t next = i == n ? (back ? n - 1 : 0) : (back ? (i + n - 1) % n : (i + 1) % n);
         SetFocus(stops[next]);
+        if (SendMessage(stops[next], WM_GETDLGCODE, 0, 0) & kDlgcHasSetSel)
+            SendMessage(stops[next], EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
         return true;
     }
     case VK_RETURN: {
@@ -796,6 +799,18 @@ bool dialog_key(Modal &m, const MSG &msg) {
 bool input_waiting() { return !g_wm.raw.empty() || !g_wm.cooked.empty() || !g_wm.posted.empty(); }
 
 }  // namespace
+
+void list_set(HWND h, std::vector<std::string> texts, const std::vector<LONG> &data) {
+    if (!IsWindow(h)) return;
+    Ctl &c = ctl(h);
+    c.items.clear();
+    c.items.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        c.items.push_back(Item{std::move(texts[i]), i < data.size() ? data[i] : 0});
+    c.sel = -1;
+    c.top = 0;
+    InvalidateRect(h, nullptr, FALSE);
+}
 
 int16_t dlg_line_height() {
     static int16_t h = 0;

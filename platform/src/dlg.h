@@ -53,6 +53,9 @@ void dlg_end(Modal &m, int16_t result);
 // The caller's line height for the dialogs' font.
 int16_t dlg_line_height();
 
+// Replaces the items of a list at once (lists of many files).
+void list_set(HWND list, std::vector<std::string> texts, const std::vector<LONG> &data);
+
 // The host's idle hook of the dialogs (tests), called when a dialog's
 // queue is empty.
 void dlg_idle(HWND dlg);

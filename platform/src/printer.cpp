@@ -137,7 +137,9 @@ int16_t open_output(Printer &p, const char *docName, const char *output) {
         }
         std::string base = safe_name(docName);
         for (int n = 1; n < 10000; ++n) {
-            std::string file = folder + "/" + base + (n > 1 ? "-" + std::to_string(n) : "") + ".pdf";
+            std::string file = folder + "/" + base;
+            if (n > 1) file.append("-").append(std::to_string(n));
+            file.append(".pdf");
             int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd >= 0) {
                 p.fd = fd;

@@ -227,6 +227,53 @@ void set_print_dialog_responder(PrintDialogResponder responder);
 const std::vector<PrintDialogCall> &print_dialog_log();
 void clear_print_dialog_log();
 
+// The file dialogs' controls, for GetDlgItem on the dialog: the name
+// ("edit"), the files and the folders (lists: LB_GETCOUNT, LB_GETTEXT,
+// LB_GETCURSEL), the current folder's DOS path (its window text), the
+// types and the drives (drop-down lists: CB_GETCURSEL, CB_GETLBTEXT), the
+// read-only check box.
+inline constexpr int16_t kFileName = 100;
+inline constexpr int16_t kFileList = 101;
+inline constexpr int16_t kFolderList = 102;
+inline constexpr int16_t kFolderPath = 103;
+inline constexpr int16_t kFileTypes = 104;
+inline constexpr int16_t kDrives = 105;
+inline constexpr int16_t kReadOnly = 106;
+
+// The file dialogs' responder answers in place of the dialog (which is then
+// not shown).  Its path (a DOS path, full or relative to the dialog's
+// folder, a folder or a pattern as one would type them) goes through the
+// dialog's checks, boxes and change of folder; when the dialog would stay
+// open (a box refused it, a folder or pattern was given) the responder is
+// asked again with attempt one higher, at most 10 times.
+struct FileDialogCall {
+    bool save = false;
+    HWND owner = 0;
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> filters;   // description, pattern
+    DWORD filter_index = 0;   // of the type the dialog starts with, 1 for the first
+    std::string file;         // lpstrFile as given
+    std::string folder;       // the dialog's DOS folder when asked
+    DWORD flags = 0;
+    int32_t attempt = 1;
+};
+struct FileDialogAnswer {
+    enum Kind { ok, cancel, failed } kind = ok;
+    std::string path;
+    DWORD error = 0;   // the CommDlgExtendedError code when failed
+};
+using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogCall &)>;
+void set_file_dialog_responder(FileDialogResponder responder);
+// Every GetOpenFileName and GetSaveFileName call, answered or not.
+struct FileDialogRecord {
+    FileDialogCall call;      // as the dialog started
+    BOOL result = FALSE;
+    DWORD error = 0;
+    std::string file, file_title;   // what OK gave
+};
+const std::vector<FileDialogRecord> &file_dialog_log();
+void clear_file_dialog_log();
+
 // ---- The printer ----
 // The next n pages of the built-in printer cannot be allocated (StartPage
 // fails as out of memory, EndPage gives SP_OUTOFMEMORY).

@@ -1601,4 +1601,59 @@ inline constexpr DWORD PD_DISABLEPRINTTOFILE = DWORD(0x00080000);
 inline constexpr DWORD PD_HIDEPRINTTOFILE = DWORD(0x00100000);
 BOOL PrintDlg(PRINTDLG *pd);
 
+// The file dialogs: "File Name:" over the files that match the chosen
+// type, "Directories:" with the current DOS path and its folders, the types
+// of the filter list and the drives (C: and every X with $KALMIC_DRIVE_X).
+// Names match their patterns case-blind and keep their spelling on disk.
+// OK gives lpstrFile as a DOS path ("C:\WORK\x.m"), lpstrFileTitle,
+// nFileOffset and nFileExtension, and makes the file's folder the current
+// folder (unless OFN_NOCHANGEDIR); Cancel gives 0 with
+// CommDlgExtendedError 0 and leaves the current folder.  A lpstrFile that
+// cannot hold the path gives 0 with FNERR_BUFFERTOOSMALL and the size it
+// needs in its first two bytes.  lpstrCustomFilter is not filled in.
+#pragma pack(push, 1)
+struct OPENFILENAME {
+    DWORD lStructSize;   // 72
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    SEGPTR lpstrFilter;          // pairs of description and pattern ("*.m;*.i"), ended by an empty string
+    SEGPTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;          // 1 for the first pair
+    SEGPTR lpstrFile;            // in: a file name, a pattern or empty; out: the DOS path
+    DWORD nMaxFile;
+    SEGPTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    SEGPTR lpstrInitialDir;
+    SEGPTR lpstrTitle;
+    DWORD Flags;
+    UINT nFileOffset;
+    UINT nFileExtension;
+    SEGPTR lpstrDefExt;
+    LPARAM lCustData;
+    SEGPTR lpfnHook;
+    SEGPTR lpTemplateName;
+};
+#pragma pack(pop)
+static_assert(sizeof(OPENFILENAME) == 72, "OPENFILENAME is 72 bytes");
+inline constexpr DWORD OFN_READONLY = DWORD(0x00000001);
+inline constexpr DWORD OFN_OVERWRITEPROMPT = DWORD(0x00000002);
+inline constexpr DWORD OFN_HIDEREADONLY = DWORD(0x00000004);
+inline constexpr DWORD OFN_NOCHANGEDIR = DWORD(0x00000008);
+inline constexpr DWORD OFN_SHOWHELP = DWORD(0x00000010);
+inline constexpr DWORD OFN_ENABLEHOOK = DWORD(0x00000020);
+inline constexpr DWORD OFN_ENABLETEMPLATE = DWORD(0x00000040);
+inline constexpr DWORD OFN_ENABLETEMPLATEHANDLE = DWORD(0x00000080);
+inline constexpr DWORD OFN_NOVALIDATE = DWORD(0x00000100);
+inline constexpr DWORD OFN_ALLOWMULTISELECT = DWORD(0x00000200);
+inline constexpr DWORD OFN_EXTENSIONDIFFERENT = DWORD(0x00000400);
+inline constexpr DWORD OFN_PATHMUSTEXIST = DWORD(0x00000800);
+inline constexpr DWORD OFN_FILEMUSTEXIST = DWORD(0x00001000);
+inline constexpr DWORD OFN_CREATEPROMPT = DWORD(0x00002000);
+inline constexpr DWORD OFN_SHAREAWARE = DWORD(0x00004000);
+inline constexpr DWORD OFN_NOREADONLYRETURN = DWORD(0x00008000);
+inline constexpr DWORD OFN_NOTESTFILECREATE = DWORD(0x00010000);
+BOOL GetOpenFileName(OPENFILENAME *ofn);
+BOOL GetSaveFileName(OPENFILENAME *ofn);
+
 }  // namespace win
