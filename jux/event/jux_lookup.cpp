@@ -24,19 +24,36 @@ extern "C" int16_t JuxHit(Dat_hdl obj, int16_t x, int16_t y, int16_t *hit) {
 
 // The Window whose native or frame handle is hwnd.  A Window being freed
 // is passed over: the messages its destruction sends never find it.
+// The Window found last: messages come in runs for one window, so the
+// next lookup tries it first (it still has to be a live Window of that
+// native handle, and not the one being freed).
+static Dat_hdl g_last_window = 0;
+
 extern "C" int16_t jux_winobj_(uint16_t hwnd, Dat_hdl *out) {
     *out = 0;
     Jux_Application *a = app();
     if (!a || !hwnd) return 1;
-    return walk(a->windows, "jux_winobj_", [&](Dat_hdl w) {
-        if (w == jux_freed_window) return Walk::Next;
-        uint16_t h = 0, f = 0;
-        if (!JuxGetHwnd(w, &h) || !JuxGetHwndFrame(w, &f)) {
-            DBG_CALLERR("jux_winobj_");
-            return Walk::Fail;
+    if (g_last_window && g_last_window != jux_freed_window) {
+        auto *d = static_cast<Jux_Window *>(dat__peek(g_last_window));
+        if (d && d->hdr.typeval == JUX_TV_WINDOW && d->hwnd == hwnd && !(d->hdr.flags & JUX_FLAG_FREED)) {
+            *out = g_last_window;
+            return 1;
         }
-        if (h == hwnd || f == hwnd) {
+    }
+    // The list holds Windows only: each one's native handle (which is its
+    // frame handle as well) is read from its record; anything else in the
+    // list is reported by the handle check.
+    JUX_NAMED("jux_winobj_");
+    return each(a->windows, [&](Dat_hdl w) {
+        if (w == jux_freed_window) return Walk::Next;
+        void *d = dat__peek(w);
+        if (!d || head(d)->typeval != JUX_TV_WINDOW) {
+            if (!window_rec(w, "jux_winobj_")) return Walk::Fail;
+            d = dat__tmp(w);
+        }
+        if (static_cast<Jux_Window *>(d)->hwnd == hwnd) {
             *out = w;
+            g_last_window = w;
             return Walk::Stop;
         }
         return Walk::Next;

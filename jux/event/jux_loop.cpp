@@ -101,12 +101,17 @@ extern "C" int16_t JuxStart(Dat_hdl application) { return jux::op::JuxStart(appl
 // operation fails or is unknown ends the run; the records behind it stay
 // queued for the next timer message.
 extern "C" int16_t jux_execute_piped_op_(Dat_hdl window) {
-    Jux_Window *w = jux::window_rec(window, "jux_execute_piped_op_");
+    auto *w = static_cast<Jux_Window *>(dat__peek(window));
+    if (!w || w->hdr.typeval != JUX_TV_WINDOW) w = jux::window_rec(window, "jux_execute_piped_op_");
     if (!w) {
         DBG_CALLERR("jux_execute_piped_op_");
         return 0;
     }
     for (;;) {
+        // An empty pipe (the usual case after a timer) ends the run at once.
+        auto *p = static_cast<Jux_Pipe *>(dat__peek(w->pipe));
+        uint32_t queued = 1;
+        if (p && p->hdr.typeval == JUX_TV_PIPE && p->list && obj_objs_num_(p->list, &queued) && !queued) return 1;
         int16_t flag = 0;
         Jux_oprec rec = {};
         if (!JuxPullOperation(w->pipe, &flag, &rec)) {

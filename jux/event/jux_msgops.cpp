@@ -236,19 +236,29 @@ extern "C" int16_t JuxMsgDblClick(Dat_hdl window, Dat_hdl control, int32_t value
 
 // A timer message: the library's own timers ("_" names) act only in the
 // current window; the others go to the application.
+// The Timer found last: a window's timer comes again and again, so the
+// next lookup tries it first (a live Timer of that id, not being freed).
+static Dat_hdl g_last_timer = 0;
+
 static int16_t msg_timer(Jux_Window *w, int32_t id) {
     Dat_hdl found = 0;
-    if (jux_root.data)
-        JUX_STEP("Window", walk(jux_root.data->timers, "Window", [&](Dat_hdl t) {
-            auto *r = JUX_PTR(Jux_Timer, t, "Window", JUX_TV_TIMER);
+    if (g_last_timer) {
+        auto *r = static_cast<Jux_Timer *>(dat__peek(g_last_timer));
+        if (r && r->hdr.typeval == JUX_TV_TIMER && (int32_t)r->id == id && !(r->hdr.flags & JUX_FLAG_FREED))
+            found = g_last_timer;
+    }
+    if (!found && jux_root.data)
+        JUX_STEP("Window", each(jux_root.data->timers, [&](Dat_hdl t) {
+            auto *r = static_cast<Jux_Timer *>(dat__peek(t));
+            if (!r || r->hdr.typeval != JUX_TV_TIMER) r = JUX_PTR(Jux_Timer, t, "Window", JUX_TV_TIMER);
             if (!r) return Walk::Fail;
             if ((int32_t)r->id != id) return Walk::Next;
             found = t;
             return Walk::Stop;
         }));
     if (!found) return 1;
-    auto *t = JUX_PTR(Jux_Timer, found, "Window", JUX_TV_TIMER);
-    if (!t) return 0;
+    g_last_timer = found;
+    auto *t = static_cast<Jux_Timer *>(dat__tmp(found));
     if (t->name[0] == '_') return 1;
     JUX_STEP("Window", JuxMsgTimer_(self(w), found, t->name, id));
     return 1;

@@ -266,3 +266,36 @@ TEST_F(Window, SizesOfAWindowAndTheScreen) {
     ASSERT_EQ(JuxGetSizeXY(rec(w)->pixmap, &x, &y), 1);
     EXPECT_EQ(x, pm->pixmap.width);
 }
+
+// Stale, foreign and wrong-class handles are refused with a report.
+TEST_F(Window, BadHandlesAreRefusedWithAReport) {
+    Dat_hdl w = make_window("ID-Main");
+    pump();
+    Dat_hdl stale = make_window("Gone");
+    ASSERT_EQ(JuxSetHwnd(app_, rec(stale)->hwnd), 1);
+    ASSERT_EQ(jux_free_(stale), 1);
+    ASSERT_EQ(JuxSetHwnd(app_, rec(w)->hwnd), 1);
+    Dat_hdl text = dat__new(jux_class_size_(JUX_TV_STR32), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_Str32(text, "x", 0), text);
+    const Dat_hdl bad[] = {stale, text, 0x7F00FFFFu};
+    for (Dat_hdl h : bad) {
+        size_t lines = log_lines().size();
+        Jux_bounds b = {};
+        int16_t flag = 0;
+        Dat_hdl out = 0;
+        EXPECT_EQ(JuxUpdate(h), 0) << h;
+        EXPECT_EQ(JuxGetBounds(h, &b), 0) << h;
+        EXPECT_EQ(JuxMsgResize(h), 0) << h;
+        EXPECT_EQ(JuxGetVisible(h, &flag), 0) << h;
+        EXPECT_EQ(JuxFindSymbol(h, "x", &out), 0) << h;
+        EXPECT_EQ(jux_execute_piped_op_(h), 0) << h;
+        EXPECT_EQ(JuxDrawBackgrnd(h, b), 0) << h;
+        EXPECT_GT(log_lines().size(), lines) << h;
+    }
+    // The window the lookup must not find: a Window being freed.
+    jux_freed_window = w;
+    EXPECT_EQ(jux_hwnd_to_window_(rec(w)->hwnd), 0u);
+    jux_freed_window = 0;
+    EXPECT_EQ(jux_hwnd_to_window_(rec(w)->hwnd), w);
+    jux_free_(text);
+}
