@@ -299,3 +299,30 @@ TEST_F(Window, BadHandlesAreRefusedWithAReport) {
     EXPECT_EQ(jux_hwnd_to_window_(rec(w)->hwnd), w);
     jux_free_(text);
 }
+
+// An application name longer than the 49 characters the class is
+// registered under still makes its windows.
+TEST_F(Window, WindowsOfALongApplicationNameAreMade) {
+    std::string name(60, 'L');
+    ASSERT_EQ(jux_init_system_(name.c_str(), 1, 0, "", 1), 1);
+    Dat_hdl w = make_window("ID-Long");
+    ASSERT_NE(w, 0u);
+    char cls[64] = "";
+    win::GetClassName(rec(w)->hwnd, cls, sizeof cls);
+    EXPECT_EQ(std::string(cls), name.substr(0, 49));
+}
+
+// A timer the system refuses is a failure of its constructor; the caret
+// timer's creation goes on without it.
+TEST_F(Window, ATimerTheSystemRefusesIsReported) {
+    Dat_hdl w = make_window("ID-Main");
+    pump();
+    win::DestroyWindow(rec(w)->hwnd);
+    Dat_hdl t = dat__new(sizeof(Jux_Timer), DAT_MARK_DATA, nullptr);
+    EXPECT_EQ(_N_Timer(t, w, "tick", 100, 0), 0u);
+    EXPECT_TRUE(logged("_N_Timer", "the system timer could not be started"));
+    EXPECT_EQ(jux_create_timer_caret_(w), 1);
+    Dat_hdl caret = 9;
+    ASSERT_EQ(JuxGetTimer(w, "_Caret", &caret), 1);
+    EXPECT_EQ(caret, 0u);
+}
