@@ -501,7 +501,9 @@ BOOL file_dialog(OPENFILENAME *ofn, bool save) {
         }
     }
     std::string initialName = strip(given);
-    if (!initialName.empty() && !has_wildcard(initialName)) {
+    if (has_wildcard(initialName) && initialName.find_first_of("\\/:") == std::string::npos) {
+        d.patterns = initialName;   // a pattern given for the name lists the files it matches
+    } else if (!initialName.empty() && !has_wildcard(initialName)) {
         DosPath p;
         if (!dos_parse(initialName, d.folder, &p, nullptr) || p.elems.empty()) return finish(rec, FALSE, FNERR_INVALIDFILENAME);
         dos_resolve(&p);

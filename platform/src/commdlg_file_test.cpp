@@ -229,6 +229,50 @@ TEST_F(FileDialog, ListsAndDropDownsAnswerKeysAndTheMouse) {
     EXPECT_EQ(o.nFilterIndex, 1u);
 }
 
+TEST_F(FileDialog, TheReadOnlyBoxShowsUnlessHiddenAndAPatternForTheNameLists) {
+    bool hidden = true;
+    script({[&](HWND dlg) {
+        HWND box = GetDlgItem(dlg, host::kReadOnly);
+        hidden = box == 0;
+        SetFocus(box);
+        host::key_press(VK_SPACE);
+        host::key_press(VK_TAB);   // on to the name
+        host::type_text("a.m\r");
+    }});
+    OPENFILENAME o = record(OFN_FILEMUSTEXIST);
+    ASSERT_TRUE(GetOpenFileName(&o));
+    EXPECT_FALSE(hidden);
+    EXPECT_TRUE(o.Flags & OFN_READONLY);
+    script({[&](HWND dlg) {
+        hidden = GetDlgItem(dlg, host::kReadOnly) == 0;
+        host::key_press(VK_ESCAPE);
+    }});
+    o = record(kOpen | OFN_READONLY);
+    EXPECT_FALSE(GetOpenFileName(&o));
+    EXPECT_TRUE(hidden);
+    // a pattern in lpstrFile chooses what the list shows
+    std::vector<std::string> listed;
+    script({[&](HWND dlg) {
+        listed = items(GetDlgItem(dlg, host::kFileList));
+        host::key_press(VK_ESCAPE);
+    }});
+    o = record(kOpen, "*.i");
+    EXPECT_FALSE(GetOpenFileName(&o));
+    EXPECT_EQ(listed, std::vector<std::string>{"c.i"});
+    // an initial full path starts in its folder with its name
+    std::string name, folder;
+    script({[&](HWND dlg) {
+        name = text_of(GetDlgItem(dlg, host::kFileName));
+        folder = text_of(GetDlgItem(dlg, host::kFolderPath));
+        host::key_press(VK_RETURN);
+    }});
+    o = record(kOpen, "C:\\SUB\\X.M");
+    ASSERT_TRUE(GetOpenFileName(&o));
+    EXPECT_EQ(name, "x.m");
+    EXPECT_EQ(folder, "C:\\sub");
+    EXPECT_STREQ(file_, "C:\\sub\\x.m");
+}
+
 TEST_F(FileDialog, TheSaveDialogAsksBeforeReplacingAndRefusesReadOnlyFiles) {
     // No keeps the dialog, Yes takes the file
     host::queue_box_answer(IDNO);

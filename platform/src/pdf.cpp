@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 #include "printer.h"
@@ -30,7 +31,21 @@ int32_t g_fail_pages = 0;
 
 constexpr size_t kBuffer = 1 << 20;
 
+// A pipe whose reader went away must fail the write (EPIPE), not end the
+// program: SIGPIPE is ignored while the file is written.
+struct NoSigpipe {
+    struct sigaction old {};
+    NoSigpipe() {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGPIPE, &ign, &old);
+    }
+    ~NoSigpipe() { sigaction(SIGPIPE, &old, nullptr); }
+};
+
 bool flush_buf(PdfDoc *d) {
+    NoSigpipe guard;
     size_t done = 0;
     while (done < d->buf.size()) {
         ssize_t n = write(d->fd, d->buf.data() + done, d->buf.size() - done);

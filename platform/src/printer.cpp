@@ -165,12 +165,14 @@ int16_t open_output(Printer &p, const char *docName, const char *output) {
     std::string file = dos_native(path);
     struct stat st;
     if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        // a device or a pipe: written as it is, nothing to remove afterwards
-        int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        // a device or a pipe: written as it is, nothing to remove afterwards;
+        // a pipe nobody reads is refused at once instead of waiting for a reader
+        int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             fprintf(stderr, "kalmic: cannot write \"%s\": %s\n", file.c_str(), strerror(errno));
             return fail_code(errno);
         }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         p.fd = fd;
         p.path = file;
         return 1;

@@ -2,6 +2,7 @@
 // back with pdftoppm and compared with where the drawing belongs), the
 // results of a failing job, file names made safe, the print command and
 // the driver library.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,7 +133,16 @@ TEST_F(Printer, DeviceCapsDescribeThePaperAtItsResolution) {
 
 TEST_F(Printer, AJobWritesOnePdfWhosePageShowsTheDrawingWhereItBelongs) {
     if (system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
-    HDC dc = printer();
+    // the DC as a program gets it: from the print dialog, answered OK
+    host::set_print_dialog_responder([](const host::PrintDialogCall &) { return host::PrintDialogAnswer{}; });
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDC;
+    ASSERT_TRUE(PrintDlg(&pd));
+    host::set_print_dialog_responder(nullptr);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    HDC dc = pd.hDC;
     ASSERT_NE(dc, 0);
     DOCINFO di = doc("Shapes");
     int16_t job = StartDoc(dc, &di);
@@ -256,6 +266,24 @@ TEST_F(Printer, AFullDiskEndsThePageWithItsCodeAndLeavesNoFile) {
     ASSERT_GT(StartDoc(dc, &di), 0);
     StartPage(dc);
     EXPECT_EQ(EndPage(dc), SP_OUTOFDISK);
+    DeleteDC(dc);
+    EXPECT_TRUE(print_files().empty());
+}
+
+TEST_F(Printer, APipeWhoseReaderLeftIsAWriteErrorAndNoPipeReaderNoWait) {
+    std::string fifo = dir_ + "/lp.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    HDC dc = printer();
+    DOCINFO di = doc("Shapes", "C:\\lp.pdf");
+    EXPECT_EQ(StartDoc(dc, &di), SP_ERROR) << "nobody reads the pipe: refused at once";
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    close(reader);
+    ASSERT_GT(StartPage(dc), 0);
+    Rectangle(dc, 100, 100, 400, 400);
+    EXPECT_EQ(EndPage(dc), SP_ERROR);
+    EXPECT_EQ(EndDoc(dc), SP_ERROR);
     DeleteDC(dc);
     EXPECT_TRUE(print_files().empty());
 }
