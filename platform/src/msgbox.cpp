@@ -336,17 +336,6 @@ bool take_script(Box &b, int16_t a, const char *from) {
     return true;
 }
 
-void clear_paint_refusals() {
-    std::vector<HWND> stack{g_wm.desktop};
-    while (!stack.empty()) {
-        Wnd *w = wnd(stack.back());
-        stack.pop_back();
-        if (!w) continue;
-        w->paint_refused = false;
-        for (HWND c : w->children) stack.push_back(c);
-    }
-}
-
 }  // namespace
 
 void msgbox_register() {

@@ -98,6 +98,19 @@ Rgn visible_area(Wnd *w, bool client);
 MINMAXINFO minmax_defaults(Wnd *w);
 MINMAXINFO query_minmax(Wnd *w);
 bool contains(Wnd *anc, HWND h);  // h is anc or below it
+// Calls f(w) for the desktop and every window below it, a parent before its
+// children, until f gives false; false when f stopped the walk.
+template <class F> bool each_window(F f) {
+    std::vector<HWND> stack{g_wm.desktop};
+    while (!stack.empty()) {
+        Wnd *w = wnd(stack.back());
+        stack.pop_back();
+        if (!w) continue;
+        if (!f(w)) return false;
+        for (HWND c : w->children) stack.push_back(c);
+    }
+    return true;
+}
 void activate_next(HWND except);
 
 // ---- default procedure and system tables (wnd_defproc.cpp)
@@ -106,6 +119,9 @@ HBRUSH sys_brush(int16_t i);      // the layer's brush of a system colour (not t
 
 // ---- message queue (wnd_queue.cpp)
 Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused);
+// Every window may be asked to paint again (a WM_PAINT it left unanswered
+// is no longer passed over).
+void clear_paint_refusals();
 int32_t next_wait();
 
 // ---- menus (menu.cpp, menu_track.cpp)

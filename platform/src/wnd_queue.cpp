@@ -317,17 +317,16 @@ int32_t next_wait() {
     return best;
 }
 
+void clear_paint_refusals() {
+    each_window([](Wnd *w) {
+        w->paint_refused = false;
+        return true;
+    });
+}
+
 int32_t pump(bool untilIdle) {
     int32_t n = 0;
-    // clear refusal marks
-    std::vector<HWND> stack{g_wm.desktop};
-    while (!stack.empty()) {
-        Wnd *w = wnd(stack.back());
-        stack.pop_back();
-        if (!w) continue;
-        w->paint_refused = false;
-        for (HWND c : w->children) stack.push_back(c);
-    }
+    clear_paint_refusals();
     MSG m;
     while (n < 1000000 && fetch(&m, 0, 0, 0, false, true)) {
         if (m.message == WM_QUIT) break;

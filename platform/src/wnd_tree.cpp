@@ -284,14 +284,7 @@ BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
     ensure_started();
     WndClass *c = find_class(name);
     if (!c || c->system) return FALSE;
-    std::vector<HWND> stack{g_wm.desktop};
-    while (!stack.empty()) {
-        Wnd *w = wnd(stack.back());
-        stack.pop_back();
-        if (!w) continue;
-        if (w->cls == c) return FALSE;   // windows of the class still exist
-        for (HWND k : w->children) stack.push_back(k);
-    }
+    if (!each_window([c](Wnd *w) { return w->cls != c; })) return FALSE;   // windows of the class still exist
     for (auto it = g_wm.classes.begin(); it != g_wm.classes.end(); ++it)
         if (it->get() == c) { g_wm.classes.erase(it); break; }
     return TRUE;
