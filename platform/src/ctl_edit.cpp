@@ -514,13 +514,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     int32_t n = int32_t(e.text.size());
     switch (m) {
     case WM_ERASEBKGND: return 1;   // WM_PAINT fills the background with the text
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) paint(h, dc, e);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return paint_message(h, [&](HDC dc) { paint(h, dc, e); });
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiline(w) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS: {
@@ -571,14 +565,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         notify_parent(h, EN_CHANGE);
         return TRUE;
     }
-    case WM_GETTEXT: {
-        char *buf = static_cast<char *>(LParamToPtr(lp));
-        if (!buf || wp == 0) return 0;
-        size_t c = std::min<size_t>(size_t(n), size_t(wp) - 1);
-        memcpy(buf, e.text.data(), c);
-        buf[c] = 0;
-        return LRESULT(c);
-    }
+    case WM_GETTEXT: return get_text(e.text, wp, lp);
     case WM_GETTEXTLENGTH: return n;
     case WM_SETFONT:
         e.font = get<Font>(HFONT(wp)) ? HFONT(wp) : 0;
@@ -627,11 +614,6 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_LBUTTONUP:
-        if (e.tracking) {
-            e.tracking = false;
-            if (GetCapture() == h) ReleaseCapture();
-        }
-        return 0;
     case WM_CANCELMODE:
         if (e.tracking) {
             e.tracking = false;

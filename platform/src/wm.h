@@ -116,6 +116,9 @@ void activate_next(HWND except);
 // ---- default procedure and system tables (wnd_defproc.cpp)
 COLORREF syscolor(int16_t i);
 HBRUSH sys_brush(int16_t i);      // the layer's brush of a system colour (not to delete)
+// WM_GETTEXT's answer from a window's text: at most size - 1 characters and
+// the terminator into the buffer lp names; the characters copied.
+LRESULT get_text(const std::string &text, WPARAM size, LPARAM lp);
 
 // ---- message queue (wnd_queue.cpp)
 Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused);
@@ -159,6 +162,15 @@ void menu_loop(HWND owner, bool mouse, POINT pt, char letter);
 bool menu_tracking();
 
 // ---- painting (wnd_paint.cpp)
+// WM_PAINT of a window that paints all it shows itself: paint(dc) between
+// BeginPaint and EndPaint (not called without a DC); 0.
+template <class F> LRESULT paint_message(HWND h, F paint) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (dc) paint(dc);
+    EndPaint(h, &ps);
+    return 0;
+}
 void invalidate_rgn(Wnd *w, const Rgn &clientRgn, bool erase);
 void caret_draw();
 void caret_off();

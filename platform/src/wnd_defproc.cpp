@@ -88,6 +88,15 @@ static HCURSOR stock_cursor(uint16_t shape) {
     return g_wm.stock_cursors[0];
 }
 
+LRESULT detail::get_text(const std::string &text, WPARAM size, LPARAM lp) {
+    char *buf = static_cast<char *>(LParamToPtr(lp));
+    if (!buf || size == 0) return 0;
+    size_t n = std::min<size_t>(text.size(), size_t(size) - 1);
+    memcpy(buf, text.data(), n);
+    buf[n] = 0;
+    return LRESULT(n);
+}
+
 static HBRUSH class_brush(Wnd *w) {
     HBRUSH b = w->cls->wc.hbrBackground;
     // COLOR_x + 1: the system colour's brush
@@ -203,14 +212,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         draw_frame(w);
         return TRUE;
     }
-    case WM_GETTEXT: {
-        char *buf = static_cast<char *>(LParamToPtr(lp));
-        if (!buf || wp == 0) return 0;
-        size_t n = std::min<size_t>(w->title.size(), size_t(wp) - 1);
-        memcpy(buf, w->title.data(), n);
-        buf[n] = 0;
-        return LRESULT(n);
-    }
+    case WM_GETTEXT: return get_text(w->title, wp, lp);
     case WM_GETTEXTLENGTH: return LRESULT(w->title.size());
     case WM_CTLCOLOR: {
         // the system colours: window text on the window colour, a scroll
