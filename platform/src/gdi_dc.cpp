@@ -137,13 +137,15 @@ DC *dc_of(HDC h, Target &t) {
 }
 
 bool is_selected(HGDIOBJ h) {
+    auto holds = [h](const DCState &s) {
+        return s.pen == h || s.brush == h || s.font == h || s.bitmap == h || s.pal == h;
+    };
     for (HDC d : g_gdi.dcs) {
         DC *dc = get<DC>(d);
         if (!dc) continue;
-        const DCState &s = dc->s;
-        if (s.pen == h || s.brush == h || s.font == h || s.bitmap == h || s.pal == h) return true;
+        if (holds(dc->s)) return true;
         for (const DCState &sv : dc->saved)
-            if (sv.pen == h || sv.brush == h || sv.font == h || sv.bitmap == h || sv.pal == h) return true;
+            if (holds(sv)) return true;
     }
     return false;
 }

@@ -145,6 +145,15 @@ BOOL DeleteObject(HGDIOBJ h) {
 
 BOOL UnrealizeObject(HGDIOBJ h) { return lookup_any(h) ? TRUE : FALSE; }
 
+// GetObject's answer from an object's record: its size when out is null,
+// else the first size bytes of it (at most all of it) copied to out.
+static int16_t object_record(void *out, int16_t size, const void *rec, size_t len) {
+    if (!out) return int16_t(len);
+    int16_t n = std::min<int16_t>(size, int16_t(len));
+    memcpy(out, rec, size_t(std::max<int16_t>(n, 0)));
+    return n;
+}
+
 int16_t GetObject(HGDIOBJ h, int16_t size, void *out) {
     Obj *o = lookup_any(h);
     if (!o) return 0;
@@ -152,34 +161,22 @@ int16_t GetObject(HGDIOBJ h, int16_t size, void *out) {
     case Kind::pen: {
         Pen *p = static_cast<Pen *>(o);
         LOGPEN lp{p->style, POINT{p->width, 0}, p->color};
-        if (!out) return int16_t(sizeof lp);
-        int16_t n = std::min<int16_t>(size, int16_t(sizeof lp));
-        memcpy(out, &lp, size_t(std::max<int16_t>(n, 0)));
-        return n;
+        return object_record(out, size, &lp, sizeof lp);
     }
     case Kind::brush: {
         Brush *b = static_cast<Brush *>(o);
         LOGBRUSH lb{b->style, b->color, b->hatch};
-        if (!out) return int16_t(sizeof lb);
-        int16_t n = std::min<int16_t>(size, int16_t(sizeof lb));
-        memcpy(out, &lb, size_t(std::max<int16_t>(n, 0)));
-        return n;
+        return object_record(out, size, &lb, sizeof lb);
     }
     case Kind::font: {
         Font *f = static_cast<Font *>(o);
-        if (!out) return int16_t(sizeof(LOGFONT));
-        int16_t n = std::min<int16_t>(size, int16_t(sizeof(LOGFONT)));
-        memcpy(out, &f->lf, size_t(std::max<int16_t>(n, 0)));
-        return n;
+        return object_record(out, size, &f->lf, sizeof f->lf);
     }
     case Kind::bitmap: {
         Bitmap *b = static_cast<Bitmap *>(o);
         BITMAP bm{0, int16_t(b->w), int16_t(b->h), int16_t(b->w * 4), 1, 32, nullptr};
         if (b->bits_pixel == 1) { bm.bmBitsPixel = 1; bm.bmWidthBytes = int16_t(((b->w + 15) / 16) * 2); }
-        if (!out) return int16_t(sizeof bm);
-        int16_t n = std::min<int16_t>(size, int16_t(sizeof bm));
-        memcpy(out, &bm, size_t(std::max<int16_t>(n, 0)));
-        return n;
+        return object_record(out, size, &bm, sizeof bm);
     }
     case Kind::palette: {
         Palette *p = static_cast<Palette *>(o);
