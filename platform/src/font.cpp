@@ -378,12 +378,7 @@ int32_t text_width(FontFace *ff, const char *s, int32_t n) {
 
 static void glyph_px(const Target &t, const Glyph &g, int32_t gx, int32_t gy, uint32_t px) {
     if (g.w == 0 || g.h == 0 || !g.bits) return;
-    R box{gx, gy, gx + g.w, gy + g.h};
-    R surf{0, 0, t.surf.w, t.surf.h};
-    for (const R &c0 : t.clip->rects) {
-        R c = c0.inter(surf).inter(box);
-        if (c.empty()) continue;
-        if (t.surf.screen) mark_dirty(c);
+    each_visible_piece(t, R{gx, gy, gx + g.w, gy + g.h}, [&](const R &c) {
         for (int32_t y = c.t; y < c.b; ++y) {
             const uint8_t *bits = g.bits.get() + size_t(y - gy) * size_t(g.pitch);
             uint32_t *row = t.surf.px + size_t(y) * size_t(t.surf.w);
@@ -392,7 +387,7 @@ static void glyph_px(const Target &t, const Glyph &g, int32_t gx, int32_t gy, ui
                 if (bits[b >> 3] & (0x80 >> (b & 7))) row[x] = px;
             }
         }
-    }
+    });
 }
 
 bool text_px(const Target &t, FontFace *ff, int32_t x, int32_t y, const char *s, int32_t n, uint32_t px) {

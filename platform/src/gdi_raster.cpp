@@ -57,11 +57,8 @@ static Fill brush_fill(DC *dc, HBRUSH hb, int16_t rop) {
     return f;
 }
 
-static void fill_one(const Surface &s, const R &r, const Fill &f) {
-    if (f.none) return;
-    R c = r.inter(R{0, 0, s.w, s.h});
-    if (c.empty()) return;
-    if (s.screen) mark_dirty(c);
+// Fills c, a rectangle on the surface.
+static void fill_one(const Surface &s, const R &c, const Fill &f) {
     for (int32_t y = c.t; y < c.b; ++y) {
         uint32_t *row = s.px + size_t(y) * size_t(s.w);
         if (!f.br) {
@@ -89,10 +86,7 @@ static void fill_one(const Surface &s, const R &r, const Fill &f) {
 
 static void fill_clipped(const Target &t, const R &r, const Fill &f) {
     if (f.none || r.empty()) return;
-    for (const R &c : t.clip->rects) {
-        R i = c.inter(r);
-        if (!i.empty()) fill_one(t.surf, i, f);
-    }
+    each_visible_piece(t, r, [&](const R &i) { fill_one(t.surf, i, f); });
 }
 
 void fill_px(const Target &t, const R &r, uint32_t px) {
@@ -466,10 +460,7 @@ static uint32_t pattern_at(const Fill &f, int32_t x, int32_t y) {
 
 static void blt(const Target &dt, const R &dst, const uint32_t *src, int32_t sstride, const Fill &pat, uint8_t code,
                 bool useSrc) {
-    for (const R &c : dt.clip->rects) {
-        R i = c.inter(dst).inter(R{0, 0, dt.surf.w, dt.surf.h});
-        if (i.empty()) continue;
-        if (dt.surf.screen) mark_dirty(i);
+    each_visible_piece(dt, dst, [&](const R &i) {
         for (int32_t y = i.t; y < i.b; ++y) {
             uint32_t *row = dt.surf.px + size_t(y) * size_t(dt.surf.w);
             const uint32_t *srow = useSrc ? src + size_t(y - dst.t) * size_t(sstride) - dst.l : nullptr;
@@ -483,7 +474,7 @@ static void blt(const Target &dt, const R &dst, const uint32_t *src, int32_t sst
                 row[x] = rop3(code, p, s, row[x]);
             }
         }
-    }
+    });
 }
 
 static bool rop_uses_src(uint8_t c) { return ((c >> 2) & 0x33) != (c & 0x33); }

@@ -240,6 +240,18 @@ struct Target {
     int32_t ox = 0, oy = 0;
     const Rgn *clip = nullptr;
 };
+// Calls f(piece) for each piece of r (surface coordinates) that the target's
+// clip shows on its surface; each piece is marked to show when the surface
+// is the screen.
+template <class F> void each_visible_piece(const Target &t, const R &r, F f) {
+    R surf{0, 0, t.surf.w, t.surf.h};
+    for (const R &c : t.clip->rects) {
+        R i = c.inter(r).inter(surf);
+        if (i.empty()) continue;
+        if (t.surf.screen) mark_dirty(i);
+        f(i);
+    }
+}
 bool dc_target(DC *dc, Target &t);
 void dc_changed(DC *dc);   // clip inputs changed
 
