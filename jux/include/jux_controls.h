@@ -29,6 +29,40 @@ int16_t _F_ToolBarLst(void *data);
 int16_t _C_ToolBarLst(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t JuxGetToolBarLst(Dat_hdl window, Dat_hdl *out);
 
+/* Shapes: a Rect framed in a 3-D style (filled in the Application's
+ * colour, or in its own when own_colour is set), a CRect of up to six
+ * Colors (fill, border, two rings of light and dark edges; 0: not drawn),
+ * a Line and a CLine from the bounds' (left, top) to (right, bottom), an
+ * HLine and a VLine with their own end points.  The container is a Window
+ * or a CtrlGroup; the shape is appended to it.  A CPoint keeps one pixel:
+ * position and colour (an RGB value as GetPixel gives it). */
+Dat_hdl _N_Rect(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, Jux_bounds bounds, uint8_t style,
+                int16_t filled, int16_t own_colour, Dat_hdl colour, int16_t visible);
+int16_t _F_Rect(void *data);
+int16_t _C_Rect(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_CRect(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, Jux_bounds bounds, Dat_hdl fill,
+                 Dat_hdl border, Dat_hdl light1, Dat_hdl light2, Dat_hdl dark1, Dat_hdl dark2, int16_t visible);
+int16_t _F_CRect(void *data);
+int16_t _C_CRect(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_Line(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, Jux_bounds bounds, int16_t visible);
+int16_t _F_Line(void *data);
+int16_t _C_Line(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_CLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, Jux_bounds bounds, Dat_hdl colour,
+                 int16_t visible);
+int16_t _F_CLine(void *data);
+int16_t _C_CLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_HLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t y, int16_t x1, int16_t x2,
+                 int16_t visible);
+int16_t _F_HLine(void *data);
+int16_t _C_HLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t x, int16_t y1, int16_t y2,
+                 int16_t visible);
+int16_t _F_VLine(void *data);
+int16_t _C_VLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_CPoint(Dat_hdl hdl, int16_t x, int16_t y, uint32_t colour);
+int16_t _F_CPoint(void *data);
+int16_t _C_CPoint(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+
 KALM_END_DECLS
 
 #endif

@@ -57,8 +57,42 @@ uint16_t jux_get_window_dc_(Dat_hdl window, int16_t kind);
 uint16_t jux_get_main_dc_(int16_t kind);
 
 /* ---------------------------------------------------------------------
- * Primitives (inclusive bounds; scaled while a print job runs). */
+ * Primitives (inclusive bounds; scaled while a print job runs, except
+ * JuxFrameRoundRect, the corner sizes and JuxSetPixels' offsets).  A
+ * pixel save list is an object list of CPoints that the saving dotted
+ * lines fill and JuxDrawCPoints_ paints back; the caller owns it. */
 void JuxPaintRect(const Jux_bounds *r);
+void JuxFrameRect(const Jux_bounds *r);
+void JuxFrameRectDot(const Jux_bounds *r);
+void JuxFrameRectDotSides(const Jux_bounds *r);
+int16_t JuxFrameRectDotIncSave_(const Jux_bounds *r, Dat_hdl list);
+int16_t JuxFrameRectDotSidesIncSave_(const Jux_bounds *r, Dat_hdl list);
+void JuxPaintOval(const Jux_bounds *r);
+void JuxFrameOval(const Jux_bounds *r);
+void JuxPaintRoundRect(const Jux_bounds *r, int16_t corner_w, int16_t corner_h);
+void JuxFrameRoundRect(const Jux_bounds *r, int16_t corner_w, int16_t corner_h);
+uint32_t JuxGetPixel(int16_t x, int16_t y);
+void JuxSetPixel(int16_t x, int16_t y);
+void JuxSetPixelColor(int16_t x, int16_t y, uint32_t colour);
+void JuxSetPixels(int16_t count, int16_t x, int16_t y, const int16_t *xoffs, const int16_t *yoffs);
+int16_t JuxDrawCPoints_(Dat_hdl list);
+void JuxMoveTo(int16_t x, int16_t y);
+void JuxGetPenPos(int16_t *x, int16_t *y);
+void JuxLineTo(int16_t x, int16_t y);
+void JuxDrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void JuxDrawLines_(int16_t count, const int16_t *x1, const int16_t *y1, const int16_t *x2, const int16_t *y2);
+void JuxDrawPolyLine_(int16_t count, const int16_t *x, const int16_t *y);
+int16_t JuxDrawLineDotStep_(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t step);
+int16_t JuxDrawLineDot_(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+int16_t JuxDrawLineDotIncSave_(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t step, Dat_hdl list);
+int16_t JuxDrawLineDotSave_(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Dat_hdl list);
+void JuxDrawStringXY(int16_t x, int16_t y, const char *text);
+void JuxDrawString(const char *text);
+
+/* The bevelled frames of the 3-D look: style 0 to 12, shape 1 rounded,
+ * fill non-zero to fill the inside in the current colour, the corner
+ * radius of the rounded styles. */
+void jux_draw_3dframe_(uint8_t style, uint8_t shape, int16_t fill, Jux_bounds b, int16_t radius);
 
 /* ---------------------------------------------------------------------
  * Clipping and validation. */
@@ -108,6 +142,11 @@ int16_t jux_redraw_systemctrls_(Dat_hdl window);
  * Painting: the window background, and JuxUpdate, which brings an
  * object's appearance on the screen up to date. */
 int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds);
+/* Paints one object through the painter of its class (nothing for an
+ * invisible one); the port's colour and dimmed flag are kept. */
+int16_t JuxDraw(Dat_hdl obj);
+/* Copies a whole device-dependent bitmap to (x, y) of a DC. */
+int16_t jux_draw_bitmap_(uint16_t dc, uint16_t bitmap, int16_t x, int16_t y);
 int16_t JuxUpdate(Dat_hdl obj);
 
 KALM_END_DECLS

@@ -79,6 +79,20 @@ int16_t JuxRedrawTitle(Dat_hdl lbox);
 /* The open pop-up list box (a PopLBox; 0 closes). */
 int16_t JuxSetActive(Dat_hdl poplbox, int16_t open);
 
+/* Focus frames of a control (its Widget part): the rectangle of a
+ * button's focus frame, and the offsets, width and height by which the
+ * text painter adjusts the frame around the control's text; each with a
+ * flag that says whether it is set. */
+int16_t JuxSetBoundsFocus(Dat_hdl obj, Jux_bounds b, int16_t flag);
+int16_t JuxGetBoundsFocus(Dat_hdl obj, Jux_bounds *out, int16_t *flag);
+int16_t JuxSetBoundsTxtFocus(Dat_hdl obj, Jux_bounds offsets, int16_t width, int16_t height, int16_t flag);
+int16_t JuxGetBoundsTxtFocus(Dat_hdl obj, Jux_bounds *offsets, int16_t *width, int16_t *height, int16_t *flag);
+
+/* The Color an object is drawn in (shared handles, never owned); setting
+ * a Window's or a Rect's redraws it. */
+int16_t JuxSetColor(Dat_hdl obj, Dat_hdl colour);
+int16_t JuxGetColor(Dat_hdl obj, Dat_hdl *out);
+
 KALM_END_DECLS
 
 #endif
