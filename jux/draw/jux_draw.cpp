@@ -85,8 +85,10 @@ int16_t mark_focus(Jux_Text *t, Jux_Window *w, Jux_bounds r) {
         a->print_active = was;
         if (!call(ok)) return 0;
     }
-    if (!t->focus_drawn) return 1;
+    // The pixels painted back are history: a later marking must not paint
+    // them back again over what has been drawn there since.
     JUX_TRY(obj_freeall_(w->focus_dots));
+    if (!t->focus_drawn) return 1;
     if (!call(JuxFrameRectDotSidesIncSave_(&r, w->focus_dots))) return 0;
     return 1;
 }
