@@ -139,6 +139,20 @@ int16_t JuxGetLoadOffscreen(Dat_hdl obj, int16_t *flag);
 int16_t jux_redraw_systemctrls_(Dat_hdl window);
 
 /* ---------------------------------------------------------------------
+ * Printing a Window into the default printer's page, scaled by the job's
+ * factors: JuxBegPrint; per page JuxBegPrintPage, JuxPrint (a Window, a
+ * CtrlGroup or a Lst of objects), JuxEndPrintPage; always JuxEndPrint,
+ * which hands back the job's error text (empty when it printed).  The
+ * job record is the caller's, kept alive until JuxEndPrint; its failures
+ * are in its error flag and text, not in the results. */
+int16_t JuxBegPrint(Dat_hdl window, const char *name, float x_factor, float y_factor, Jux_printjob *job);
+int16_t JuxBegPrintPage(Dat_hdl window, Jux_printjob *job);
+int16_t JuxPrint(Dat_hdl obj, Dat_hdl window, Jux_printjob *job);
+int16_t JuxEndPrintPage(Dat_hdl window, Jux_printjob *job);
+int16_t JuxEndPrint(Dat_hdl window, Jux_printjob *job, char **text);
+int16_t jux_cleanup_printer_(Jux_printjob *job);
+
+/* ---------------------------------------------------------------------
  * Painting: the window background, and JuxUpdate, which brings an
  * object's appearance on the screen up to date. */
 int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds);

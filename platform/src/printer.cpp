@@ -230,6 +230,10 @@ int16_t close_job(Printer &p, bool keep) {
 
 // A failure ends the job at once: the file goes, the code is the result
 // and stays the job's until EndDoc.
+// Pages that the print manager cancels (tests): each ends its job as
+// the user's cancel there would.
+int32_t g_cancel_pages = 0;
+
 int16_t fail_job(Printer &p, int16_t code) {
     if (p.pdf) pdf_discard(p.pdf);
     p.pdf = nullptr;
@@ -456,6 +460,10 @@ int16_t EndPage(HDC hdc) {
     if (!p || p->state != Printer::page) return SP_ERROR;
     if (p->abort && !p->abort(hdc, 0)) return fail_job(*p, SP_APPABORT);
     if ((p = printer_of(hdc)) == nullptr || p->state != Printer::page) return SP_ERROR;
+    if (g_cancel_pages > 0) {
+        --g_cancel_pages;
+        return fail_job(*p, SP_USERABORT);
+    }
     int16_t r = pdf_page_end(p->pdf, p->setup.dpi);
     p->px = nullptr;
     p->state = Printer::doc;
@@ -505,4 +513,5 @@ int16_t SetAbortProc(HDC hdc, ABORTPROC proc) {
 
 namespace win::host {
 void printer_fail_next_pages(int32_t n) { win::detail::pdf_fail_next_pages(n); }
+void printer_cancel_next_pages(int32_t n) { win::detail::g_cancel_pages = n; }
 }  // namespace win::host

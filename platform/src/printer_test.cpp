@@ -334,6 +334,21 @@ TEST_F(Printer, FailuresGiveTheirCodesAndKeepNothing) {
     EXPECT_EQ(EndPage(dc), SP_ERROR);
 }
 
+// A page the print manager cancels ends the job with SP_USERABORT, which
+// every later EndPage repeats; nothing is kept.
+TEST_F(Printer, APageCancelledInThePrintManagerEndsTheJob) {
+    HDC dc = printer();
+    DOCINFO di = doc("Cancelled");
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    host::printer_cancel_next_pages(1);
+    EXPECT_EQ(EndPage(dc), SP_USERABORT);
+    EXPECT_EQ(EndPage(dc), SP_USERABORT);
+    EXPECT_EQ(EndDoc(dc), SP_ERROR);
+    EXPECT_TRUE(print_files().empty());
+    DeleteDC(dc);
+}
+
 TEST_F(Printer, APrintFolderThatCannotBeMadeFailsTheStart) {
     write_file(dir_ + "/afile", "x");
     setenv("KALMIC_PRINT_DIR", (dir_ + "/afile/print").c_str(), 1);

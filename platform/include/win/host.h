@@ -278,6 +278,9 @@ void clear_file_dialog_log();
 // The next n pages of the built-in printer cannot be allocated (StartPage
 // fails as out of memory, EndPage gives SP_OUTOFMEMORY).
 void printer_fail_next_pages(int32_t n);
+// The next n pages are cancelled as the user's cancel in the print
+// manager does: EndPage gives SP_USERABORT and the job keeps nothing.
+void printer_cancel_next_pages(int32_t n);
 // ---- System metrics ----
 // Makes GetSystemMetrics(index) answer value (0 gives the layer's own value
 // back), as a display with other metrics would; shutdown() clears it.
