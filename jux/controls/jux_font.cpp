@@ -179,12 +179,3 @@ extern "C" int16_t JuxGetToolBarLst(Dat_hdl window, Dat_hdl *out) {
     auto &op = jux::op::JuxGetToolBarLst;
     return op(window, out);
 }
-
-namespace jux {
-
-std::span<const ClassInfo> controls_classes() {
-    static constexpr ClassInfo kClasses[] = {class_info<Jux_Font>, class_info<Jux_ToolBarLst>};
-    return kClasses;
-}
-
-}  // namespace jux

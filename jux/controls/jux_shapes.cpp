@@ -204,3 +204,24 @@ extern "C" int16_t _C_CPoint(Dat_hdl newhdl, Dat_hdl, void *data) {
     clone_prologue(newhdl, data);
     return 1;
 }
+
+// ---------------------------------------------------------------------
+// A shape is brought up to date by drawing it.
+
+template <class R>
+static int16_t update_shape(R *r) {
+    return call(JuxDraw(self(r)));
+}
+
+namespace jux {
+
+void shapes_init() {
+    op::JuxUpdateSupport.add<update_shape<Jux_Rect>>();
+    op::JuxUpdateSupport.add<update_shape<Jux_CRect>>();
+    op::JuxUpdateSupport.add<update_shape<Jux_Line>>();
+    op::JuxUpdateSupport.add<update_shape<Jux_CLine>>();
+    op::JuxUpdateSupport.add<update_shape<Jux_HLine>>();
+    op::JuxUpdateSupport.add<update_shape<Jux_VLine>>();
+}
+
+}  // namespace jux

@@ -35,6 +35,7 @@ std::span<const ClassInfo> draw_classes();
 void event_init();
 std::span<const ClassInfo> event_classes();
 std::span<const ClassInfo> props_classes();
+void controls_init();
 std::span<const ClassInfo> controls_classes();
 
 std::span<const Layer> library_layers() {
@@ -44,7 +45,7 @@ std::span<const Layer> library_layers() {
         {"draw", draw_init, draw_classes},
         {"event", event_init, event_classes},
         {"props", nullptr, props_classes},
-        {"controls", nullptr, controls_classes},
+        {"controls", controls_init, controls_classes},
     };
     return kLayers;
 }

@@ -11,6 +11,11 @@
 
 #include "obj.h"
 
+namespace jux::op {
+// The class switch of JuxUpdate: each layer adds the bodies of its classes.
+extern ClassFunction<> JuxUpdateSupport;
+}  // namespace jux::op
+
 namespace jux {
 
 // The entry of a class body int16_t body(Record *, args...) in a class

@@ -4,6 +4,7 @@
 #include "dat.h"
 #include "obj.h"
 
+#include "jux_controls.h"
 #include "jux_frame.h"
 
 #include <map>
@@ -14,52 +15,24 @@ namespace {
 
 std::map<Dat_hdl, int> g_control_updates;
 
-int16_t update_control(Jux_Rect *r) {
-    ++g_control_updates[r->hdr.own];
-    return 1;
-}
-int16_t free_control(void *data) {
-    if (!jux::free_once(data)) return 1;
-    return jux::free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
-}
-int16_t clone_control(Dat_hdl newhdl, Dat_hdl, void *data) {
-    jux::clone_prologue(newhdl, data);
-    return 0;
-}
-const Obj_typeval kControlParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
-const jux::ClassDef kControl = {JUX_TV_RECT, "_N_Rect", free_control, clone_control, kControlParents,
-                                (uint16_t)sizeof(Jux_Rect), 0};
-
 }  // namespace
 
 }  // namespace jux::testing
 
-namespace jux::op {
-extern ClassFunction<> JuxUpdateSupport;
+// The application's hook after every update of an object: counted per
+// object, nothing else to do.
+extern "C" int16_t JuxMsgUpdateCtrl_(Dat_hdl obj) {
+    ++jux::testing::g_control_updates[obj];
+    return 1;
 }
 
 namespace jux::testing {
 
 Dat_hdl WindowTest::make_control(const char *name, Dat_hdl container, int16_t get_focus, int16_t visible,
                                  Jux_bounds b) {
-    static bool added = jux::op::JuxUpdateSupport.add_as<update_control>(JUX_TV_RECT, "Rect") != 0;
-    (void)added;
     Dat_hdl h = dat__new(sizeof(Jux_Rect), DAT_MARK_DATA, nullptr);
-    auto *r = jux::construct<Jux_Rect>(kControl, h);
-    if (!r) return 0;
-    Dat_hdl window = container;
-    if (dat__tmp(container) && jux::head(dat__tmp(container))->typeval == JUX_TV_CTRLGROUP)
-        window = static_cast<Jux_CtrlGroup *>(dat__tmp(container))->window;
-    Dat_hdl wg = dat__new(sizeof(Jux_Widget), DAT_MARK_DATA, nullptr);
-    if (!_N_Widget(wg, name, "", container, 0, h, 0, b.left, b.right, b.top, b.bottom, get_focus, visible,
-                   name && *name ? 1 : 0))
-        return 0;
-    r = static_cast<Jux_Rect *>(dat__tmp(h));
-    r->widget = wg;
-    Dat_hdl ow = dat__new(sizeof(Jux_Owner), DAT_MARK_DATA, nullptr);
-    if (!_N_Owner(ow, window)) return 0;
-    r->owner = ow;
-    if (!JuxAppF(container, h)) return 0;
+    if (_N_Rect(h, name, container, 0, b, 0, 0, 0, 0, visible) != h) return 0;
+    widget_of(h)->get_focus = get_focus;
     return h;
 }
 

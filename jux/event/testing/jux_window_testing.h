@@ -40,9 +40,10 @@ protected:
     uint32_t screen_at(Dat_hdl window, int16_t x, int16_t y) const;
     uint32_t pixmap_at(Dat_hdl window, int16_t x, int16_t y) const;
 
-    // A stand-in control in a container (a Window or a CtrlGroup): an
-    // object of the class Rect with its Widget and Owner parts, whose
-    // update body only counts its calls.
+    // A control in a container (a Window or a CtrlGroup) that draws
+    // nothing: an unfilled Rect of style 0 that takes the focus when
+    // get_focus is set.  control_updates counts the updates of an object
+    // that reached the application's hook.
     Dat_hdl make_control(const char *name, Dat_hdl container, int16_t get_focus = 1, int16_t visible = 1,
                          Jux_bounds b = {10, 50, 10, 30});
     static int control_updates(Dat_hdl control);

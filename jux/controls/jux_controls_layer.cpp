@@ -1,0 +1,20 @@
+// The control layer's classes and the bodies it adds to the operations of
+// the other layers.
+#include "jux_controls_internal.h"
+
+namespace jux {
+
+void shapes_init();
+
+void controls_init() { shapes_init(); }
+
+std::span<const ClassInfo> controls_classes() {
+    static constexpr ClassInfo kClasses[] = {
+        class_info<Jux_Font>,  class_info<Jux_ToolBarLst>, class_info<Jux_Rect>,  class_info<Jux_CRect>,
+        class_info<Jux_Line>,  class_info<Jux_CLine>,      class_info<Jux_HLine>, class_info<Jux_VLine>,
+        class_info<Jux_CPoint>,
+    };
+    return kClasses;
+}
+
+}  // namespace jux
