@@ -3,9 +3,14 @@
 // job and its error texts, and bad uses of a job record.
 #include "jux_window_testing.h"
 
+#include "jux_controls.h"
+
 #include "jux_draw_internal.h"
 #include "kalmic_testing.h"
 
+#include <png.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -277,6 +282,113 @@ TEST_F(Print, FontsAreLeftToTheApplicationWhilePrinting) {
     JuxSelectFont(f1);
     JuxGetSelectedFont(&cur);
     EXPECT_EQ(cur, f1);
+}
+
+
+// A page as pdftoppm renders it, 0x00RRGGBB per pixel.
+struct Page {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0xFFFFFFFFu : px[size_t(y) * w + x]; }
+};
+bool read_page(const std::string &file, Page *out) {
+    FILE *f = fopen(file.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_set_palette_to_rgb(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    png_read_update_info(png, info);
+    out->w = int(png_get_image_width(png, info));
+    out->h = int(png_get_image_height(png, info));
+    std::vector<uint8_t> raw(size_t(out->w) * size_t(out->h) * 3);
+    std::vector<png_bytep> rows(size_t(out->h));
+    for (int y = 0; y < out->h; ++y) rows[size_t(y)] = raw.data() + size_t(y) * size_t(out->w) * 3;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    out->px.resize(size_t(out->w) * size_t(out->h));
+    for (size_t i = 0; i < out->px.size(); ++i)
+        out->px[i] = (uint32_t(raw[i * 3]) << 16) | (uint32_t(raw[i * 3 + 1]) << 8) | raw[i * 3 + 2];
+    return true;
+}
+bool near(uint32_t a, uint32_t b) {
+    for (int s : {0, 8, 16}) {
+        int d = int((a >> s) & 0xFF) - int((b >> s) & 0xFF);
+        if (d < -12 || d > 12) return false;
+    }
+    return true;
+}
+
+// The page of a window of shapes printed at 4.0 shows the window's pixels
+// four times as large: the screen's pixel (x, y) at (4x, 4y) of the page.
+TEST_F(Print, APageShowsTheWindowsPixelsScaledFourTimes) {
+    if (system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
+    auto colour = [](int16_t r, int16_t g, int16_t b) {
+        Dat_hdl c = dat__new(sizeof(Jux_Color), DAT_MARK_DATA, nullptr);
+        EXPECT_EQ(_N_Color(c, r, g, b, 0, 0, 0, 0), c);
+        return c;
+    };
+    Dat_hdl red = colour(255, 0, 0), green = colour(0, 160, 0), blue = colour(0, 0, 255);
+    auto shape = [&](Dat_hdl h) { EXPECT_NE(h, 0u); };
+    Dat_hdl r1 = dat__new(sizeof(Jux_Rect), DAT_MARK_DATA, nullptr);
+    shape(_N_Rect(r1, "", w_, 0, {10, 60, 10, 40}, 0, 1, 1, red, 1));
+    Dat_hdl r2 = dat__new(sizeof(Jux_Rect), DAT_MARK_DATA, nullptr);
+    shape(_N_Rect(r2, "", w_, 0, {80, 150, 10, 60}, 2, 1, 1, green, 1));
+    Dat_hdl c1 = dat__new(sizeof(Jux_CRect), DAT_MARK_DATA, nullptr);
+    shape(_N_CRect(c1, "", w_, 0, {20, 120, 80, 130}, blue, preset(0), preset(1), 0, preset(4), 0, 1));
+    Dat_hdl l1 = dat__new(sizeof(Jux_HLine), DAT_MARK_DATA, nullptr);
+    shape(_N_HLine(l1, "", w_, 1, 150, 10, 200, 1));
+    // The screen as the window draws it.
+    ASSERT_EQ(JuxUpdate(w_), 1);
+
+    Jux_printjob job = {};
+    ASSERT_EQ(JuxBegPrint(w_, "Shapes page", 4.0f, 4.0f, &job), 1);
+    ASSERT_EQ(JuxBegPrintPage(w_, &job), 1);
+    ASSERT_EQ(JuxPrint(w_, w_, &job), 1);
+    ASSERT_EQ(JuxEndPrintPage(w_, &job), 1);
+    char *text = nullptr;
+    ASSERT_EQ(JuxEndPrint(w_, &job, &text), 1);
+    ASSERT_STREQ(text, "");
+    ASSERT_EQ(pdfs(), std::vector<std::string>{"Shapes page.pdf"});
+    ASSERT_EQ(kalmic::testing::run("pdftoppm -r 300 -png '" + print_dir_ + "/Shapes page.pdf' '" + dir_ + "/page' 2>&1"),
+              0);
+    Page page;
+    ASSERT_TRUE(read_page(dir_ + "/page-1.png", &page));
+    struct Probe {
+        int16_t x, y;
+    };
+    // Fills, the corners of bevels, the line's ends, the paper around: the
+    // features a line of one device pixel (a frame's border scaled by 4 is
+    // one device pixel wide) renders blurred, so they are found within a
+    // pixel of their place, and the thin frames are left out.
+    const Probe probes[] = {{30, 25}, {10, 10}, {60, 40}, {100, 30}, {80, 10}, {81, 11}, {150, 60},
+                            {70, 100}, {22, 82}, {118, 128}, {50, 150}, {200, 150}, {5, 5}, {300, 200}};
+    for (const Probe &p : probes) {
+        uint32_t want = screen_at(w_, p.x, p.y);
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) found = near(page.at(4 * p.x + dx, 4 * p.y + dy), want);
+        EXPECT_TRUE(found) << p.x << "," << p.y << " screen " << std::hex << want << " page "
+                           << page.at(4 * p.x, 4 * p.y);
+    }
+    // Inside a fill every device pixel of the block has the colour.
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx) EXPECT_TRUE(near(page.at(4 * 30 + dx, 4 * 25 + dy), 0xFF0000u));
+    // Nothing of the window lies beyond its shapes: white.
+    EXPECT_TRUE(near(page.at(4 * 300, 4 * 250), 0xFFFFFFu));
+    jux_free_(red);
+    jux_free_(green);
+    jux_free_(blue);
 }
 
 }  // namespace
