@@ -8,8 +8,8 @@
 //                               Exit), Edit (Undo, Cut, Copy, Paste); prints
 //                               "initmenu", "initmenupopup N", "command ID"
 //   keys                        prints "char HEX" for every WM_CHAR
-//   icon                        a window that minimizes itself; prints
-//                               "size TYPE W H" and "paint"
+//   icon                        a window that starts minimized (its icon is
+//                               the program's); prints "size TYPE W H"
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_icon.h"
 #include "win/host.h"
 #include "win/windows.h"
 
@@ -106,8 +107,13 @@ int main(int argc, char **argv) {
     }
     g_mode = argv[1];
     host::start();
+    // the program's own icon, resource 1 of its instance
+    const HINSTANCE inst = 1;
+    const host::ResourceDef res = {RT_ICON, MAKEINTRESOURCE(1), &kAppIcon, nullptr, 0};
+    host::add_resources(inst, &res, 1);
     WNDCLASS wc{};
     wc.lpfnWndProc = proc;
+    wc.hIcon = LoadIcon(inst, MAKEINTRESOURCE(1));
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = "Probe";
@@ -167,6 +173,7 @@ int main(int argc, char **argv) {
         return loop();
     }
     if (strcmp(g_mode, "icon") == 0) {
+        ShowWindow(w, SW_SHOWMINIMIZED);
         say("ready");
         return loop();
     }

@@ -1,5 +1,6 @@
 // Icons: the system's (IDI_), the programs' own from their RT_ICON
 // resources, and drawing them through their masks.
+#include <algorithm>
 #include <cstring>
 
 #include "gdi.h"
@@ -52,7 +53,55 @@ HICON icon_from_image(const std::vector<uint8_t> &bytes) {
     return hi;
 }
 
+constexpr int32_t kSlotW = 76;   // an icon's slot: the icon and its title below
+constexpr int32_t kIcon = 32;
+
+int32_t slot_height() { return 2 + kIcon + 2 + menu_face()->height + 2; }
+
 }  // namespace
+
+R icon_slot(Wnd *w) {
+    // the first slot from the left along the bottom that no other icon takes
+    Surface &s = screen_surface();
+    int32_t h = slot_height();
+    std::vector<int32_t> taken;
+    for (HWND c : desktop()->children)
+        if (Wnd *o = wnd(c); o && o != w && o->iconic) taken.push_back(o->rect.l);
+    for (int32_t k = 0;; ++k) {
+        int32_t x = k * kSlotW;
+        if (x + kSlotW > s.w && k > 0) return R{0, s.h - h, kSlotW, s.h};
+        if (std::find(taken.begin(), taken.end(), x) == taken.end()) return R{x, s.h - h, x + kSlotW, s.h};
+    }
+}
+
+void icon_client(Wnd *w) {
+    int32_t ww = w->rect.r - w->rect.l;
+    int32_t l = (ww - kIcon) / 2;
+    w->client = R{l, 2, l + kIcon, 2 + kIcon};
+}
+
+void draw_icon_title(Wnd *w, const Target &t, const Rgn &area) {
+    if (area.empty()) return;
+    R ws = window_screen(w);
+    // the slot is desktop; the title lies below the icon, highlighted while active
+    fill_rgn_color(t, area, to_px(syscolor(COLOR_BACKGROUND)));
+    if (w->title.empty()) return;
+    FontFace *ff = menu_face();
+    int32_t n = int32_t(w->title.size());
+    int32_t tw = std::min<int32_t>(text_width(ff, w->title.c_str(), n), ws.r - ws.l - 2);
+    int32_t x = ws.l + ((ws.r - ws.l) - tw) / 2;
+    int32_t y = ws.t + 2 + kIcon + 2;
+    bool active = g_wm.active == w->h;
+    Rgn clip = area.inter(R{x - 1, y, x + tw + 1, y + ff->height});
+    Target tc = t;
+    tc.clip = &clip;
+    if (active) fill_rgn_color(tc, clip, to_px(syscolor(COLOR_ACTIVECAPTION)));
+    text_px(tc, ff, x, y, w->title.c_str(), n, to_px(syscolor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT)));
+}
+
+UINT paint_message(Wnd *w) {
+    return (w->iconic && is_top(w) && w->cls && get<Icon>(w->cls->wc.hIcon)) ? WM_PAINTICON : WM_PAINT;
+}
 
 }  // namespace win::detail
 

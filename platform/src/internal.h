@@ -286,6 +286,7 @@ struct Wnd : Obj {
     std::vector<HWND> children;   // z-order, topmost first
     R rect;                       // window rectangle in the parent's client coordinates
     R restore;                    // the rectangle before maximizing
+    R icon_from;                  // the rectangle before minimizing
     R client;                     // client rectangle relative to the window rectangle
     std::string title;
     HMENU menu = 0;               // child id for children

@@ -66,6 +66,7 @@ struct WmState {
     UINT blink = 530;
     Tracking track;
     LastClick click;
+    LastClick nc_click;        // the last press outside a client, for WM_NCLBUTTONDBLCLK
     std::vector<WNDPROC> procs;                 // WndProcToLong's table
     std::vector<std::string> registered_msgs;   // RegisterWindowMessage's names
     bool logging = false;
@@ -160,6 +161,15 @@ void menu_window_gone(Wnd *w);              // a window with a bar is destroyed
 // or from the keyboard with the letter of Alt+letter (0: Alt or F10 alone).
 void menu_loop(HWND owner, bool mouse, POINT pt, char letter);
 bool menu_tracking();
+
+// ---- minimized windows (icon.cpp)
+// A minimized top-level window stands along the bottom of the screen in a
+// slot of its own: its icon (the client, 32 x 32) with its title below.
+R icon_slot(Wnd *w);
+void icon_client(Wnd *w);
+void draw_icon_title(Wnd *w, const Target &t, const Rgn &area);
+// WM_PAINTICON for a minimized window whose class has an icon, else WM_PAINT.
+UINT paint_message(Wnd *w);
 
 // ---- painting (wnd_paint.cpp)
 // WM_PAINT of a window that paints all it shows itself: paint(dc) between

@@ -55,6 +55,7 @@ using namespace detail;
 static int16_t hit_test(Wnd *w, POINT pt) {
     R ws = window_screen(w);
     if (!ws.contains(pt.x, pt.y)) return HTNOWHERE;
+    if (w->iconic && is_top(w)) return HTCAPTION;   // an icon moves as a whole
     R cs = client_screen(w);
     if (cs.contains(pt.x, pt.y)) return HTCLIENT;
     if (menu_bar_screen(w).contains(pt.x, pt.y)) return HTMENU;
@@ -117,8 +118,30 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(h, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
     case WM_ICONERASEBKGND: {
+        // an icon stands on the desktop
+        RECT rc;
+        GetClientRect(h, &rc);
+        HBRUSH b = CreateSolidBrush(syscolor(COLOR_BACKGROUND));
+        FillRect(HDC(wp), &rc, b);
+        DeleteObject(b);
+        return 1;
+    }
+    case WM_PAINTICON: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (HICON ic = w->cls->wc.hIcon) DrawIcon(dc, 0, 0, ic);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+        // a double click on an icon restores it; on a caption it maximizes or restores
+        if (wp == HTCAPTION) {
+            if (w->iconic) send(h, WM_SYSCOMMAND, SC_RESTORE, lp);
+            else if (w->style & WS_MAXIMIZEBOX) send(h, WM_SYSCOMMAND, w->zoomed ? SC_RESTORE : SC_MAXIMIZE, lp);
+        }
+        return 0;
+    case WM_ERASEBKGND: {
         HBRUSH b = class_brush(w);
         if (!b) return 0;
         RECT rc;

@@ -11,6 +11,14 @@ static FontFace *caption_face() { return font_face(stock_system_font()); }
 
 void draw_frame(Wnd *w) {
     if (!w || w->h == g_wm.desktop) return;
+    if (w->iconic && is_top(w)) {
+        Rgn area = visible_window(w).minus(client_screen(w));
+        Target t;
+        t.surf = screen_surface();
+        t.clip = &area;
+        draw_icon_title(w, t, area);
+        return;
+    }
     R in = frame_insets(w->style, w->exstyle);
     if (in.l == 0 && in.t == 0) return;
     Rgn area = visible_window(w).minus(client_screen(w));
@@ -264,7 +272,7 @@ void UpdateWindow(HWND h) {
     ensure_started();
     Wnd *w = wnd(h);
     if (!w || !really_visible(w)) return;
-    if (!w->upd.empty()) send(h, WM_PAINT, 0, 0);
+    if (!w->upd.empty()) send(h, paint_message(w), 0, 0);
     if ((w = wnd(h)))
         for (HWND c : std::vector<HWND>(w->children)) UpdateWindow(c);
 }
@@ -293,7 +301,7 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     ps->hdc = dc;
     ps->rcPaint = to_rect(box);
     ps->fErase = FALSE;
-    if (erase) ps->fErase = send(h, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
+    if (erase) ps->fErase = send(h, paint_message(w) == WM_PAINTICON ? WM_ICONERASEBKGND : WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
 }
 

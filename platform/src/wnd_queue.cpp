@@ -229,6 +229,17 @@ static bool cook_one() {
         post_input(h, mm, key_flags(), lp);
     } else {
         UINT nm = mm - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        if (in.type == RawInput::down) {
+            // outside the client a second press soon and near is a double click, for every class
+            DWORD t = now_ms();
+            if (g_wm.nc_click.hwnd == h && t - g_wm.nc_click.time <= GetDoubleClickTime() &&
+                std::abs(pt.x - g_wm.nc_click.pt.x) <= 4 && std::abs(pt.y - g_wm.nc_click.pt.y) <= 4) {
+                nm = WM_NCLBUTTONDBLCLK;
+                g_wm.nc_click = LastClick{};
+            } else {
+                g_wm.nc_click = LastClick{h, t, pt};
+            }
+        }
         post_input(h, nm, WPARAM(hit), MAKELPARAM(WORD(pt.x), WORD(pt.y)));
     }
     return true;
@@ -286,7 +297,7 @@ bool fetch(MSG *out, HWND filt, UINT lo, UINT hi, bool remove, bool skipRefused)
     if ((!lo && !hi) || (WM_PAINT >= lo && WM_PAINT <= hi))
         if (Wnd *d = desktop())
             if (Wnd *p = find_paint(d, filt, skipRefused)) {
-                *out = MSG{p->h, WM_PAINT, 0, 0, now_ms(), g_wm.mouse};
+                *out = MSG{p->h, paint_message(p), 0, 0, now_ms(), g_wm.mouse};
                 return true;
             }
     if ((!lo && !hi) || (WM_TIMER >= lo && WM_TIMER <= hi)) {
@@ -423,7 +434,7 @@ LONG DispatchMessage(const MSG *m) {
     if (!w || !w->proc) return 0;
     log_msg(m->hwnd, m->message, m->wParam, m->lParam, true);
     LONG r = w->proc(m->hwnd, m->message, m->wParam, m->lParam);
-    if (m->message == WM_PAINT)
+    if (m->message == WM_PAINT || m->message == WM_PAINTICON)
         if ((w = wnd(m->hwnd)) && !w->upd.empty()) w->paint_refused = true;
     return r;
 }

@@ -38,12 +38,14 @@ R client_screen(Wnd *w) {
 bool really_visible(Wnd *w) {
     for (Wnd *c = w; c; c = wnd(c->parent)) {
         if (c->h == g_wm.desktop) return true;
-        if (!(c->style & WS_VISIBLE) || c->iconic) return false;
+        if (!(c->style & WS_VISIBLE)) return false;
+        // a minimized top-level window shows as its icon; what is inside it does not show
+        if (c->iconic && (c != w || !is_top(c))) return false;
     }
     return false;
 }
 
-bool shows(Wnd *w) { return w && (w->style & WS_VISIBLE) && !w->iconic; }
+bool shows(Wnd *w) { return w && (w->style & WS_VISIBLE) && (!w->iconic || is_top(w)); }
 
 // Frame sizes of a style: left/top/right/bottom insets of the client.
 R frame_insets(DWORD style, DWORD ex) {
@@ -60,6 +62,10 @@ R frame_insets(DWORD style, DWORD ex) {
 }
 
 void compute_client(Wnd *w) {
+    if (w->iconic && is_top(w)) {
+        icon_client(w);
+        return;
+    }
     int32_t ww = w->rect.r - w->rect.l, wh = w->rect.b - w->rect.t;
     R in = frame_insets(w->style, w->exstyle);
     if (w->h == g_wm.desktop) in = R{};
@@ -236,7 +242,7 @@ void activate_next(HWND except) {
     Wnd *d = desktop();
     for (HWND c : d->children) {
         Wnd *w = wnd(c);
-        if (c != except && shows(w) && !(w->style & WS_DISABLED) && !w->destroying) {
+        if (c != except && shows(w) && !w->iconic && !(w->style & WS_DISABLED) && !w->destroying) {
             SetActiveWindow(c);
             return;
         }
@@ -588,11 +594,18 @@ BOOL ShowWindow(HWND h, int16_t cmd) {
     bool activate = is_top(w) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
                     cmd != SW_MINIMIZE;
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
-        // Icons are not drawn: a minimized window leaves the screen until restored.
+        // A top-level window becomes its icon in a slot along the bottom of
+        // the screen; a child leaves the screen until it is restored.
         if (!prev) send(h, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = wnd(h))) return prev;
+        if (w->iconic) return prev;
         w->style |= WS_VISIBLE;
+        if (is_top(w)) {
+            w->icon_from = w->rect;
+            w->rect = icon_slot(w);
+        }
         w->iconic = true;
+        compute_client(w);
         relayout();
         if (g_wm.active == h) activate_next(h);
         send(h, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -602,7 +615,19 @@ BOOL ShowWindow(HWND h, int16_t cmd) {
     if (!(w = wnd(h))) return prev;
     UINT act = activate ? 0 : SWP_NOACTIVATE;
     bool was_iconic = w->iconic;
+    if (was_iconic && (cmd == SW_SHOW || cmd == SW_SHOWNA)) {
+        // shown as it is: still minimized
+        SetWindowPos(h, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | act);
+        return prev;
+    }
     w->iconic = false;
+    if (was_iconic && is_top(w)) {
+        // back to where it was (maximized when it was)
+        w->rect = w->icon_from;
+        compute_client(w);
+        relayout();
+        if (!(w = wnd(h))) return prev;
+    }
     if (cmd == SW_SHOWMAXIMIZED && !w->zoomed && is_top(w)) {
         w->zoomed = true;
         w->restore = w->rect;
@@ -610,7 +635,7 @@ BOOL ShowWindow(HWND h, int16_t cmd) {
         if (!(w = wnd(h))) return prev;
         SetWindowPos(h, 0, m.ptMaxPosition.x, m.ptMaxPosition.y, m.ptMaxSize.x, m.ptMaxSize.y,
                      SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
-    } else if (w->zoomed && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
+    } else if (w->zoomed && !was_iconic && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) {
         w->zoomed = false;
         R r = w->restore;
         SetWindowPos(h, 0, int16_t(r.l), int16_t(r.t), int16_t(r.r - r.l), int16_t(r.b - r.t),
@@ -619,7 +644,7 @@ BOOL ShowWindow(HWND h, int16_t cmd) {
         SetWindowPos(h, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | act);
         if (was_iconic && IsWindow(h)) {
             Wnd *ww = wnd(h);
-            send(h, WM_SIZE, SIZE_RESTORED,
+            send(h, WM_SIZE, ww->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  MAKELPARAM(WORD(ww->client.r - ww->client.l), WORD(ww->client.b - ww->client.t)));
         }
     }

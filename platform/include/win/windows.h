@@ -267,6 +267,7 @@ inline constexpr UINT WM_CANCELMODE = UINT(0x001F);
 inline constexpr UINT WM_SETCURSOR = UINT(0x0020);
 inline constexpr UINT WM_MOUSEACTIVATE = UINT(0x0021);
 inline constexpr UINT WM_GETMINMAXINFO = UINT(0x0024);
+inline constexpr UINT WM_PAINTICON = UINT(0x0026);
 inline constexpr UINT WM_ICONERASEBKGND = UINT(0x0027);
 inline constexpr UINT WM_SETFONT = UINT(0x0030);
 inline constexpr UINT WM_GETFONT = UINT(0x0031);
