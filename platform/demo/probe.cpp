@@ -7,7 +7,8 @@
 //   menu                        a window with the bar File (New, Open...,
 //                               Exit), Edit (Undo, Cut, Copy, Paste); prints
 //                               "initmenu", "initmenupopup N", "command ID"
-//   keys                        prints "char HEX" for every WM_CHAR
+//   keys                        prints "char HEX" for every WM_CHAR and
+//                               "keydown VK", "keyup VK"
 //   icon                        a window that starts minimized (its icon is
 //                               the program's); prints "size TYPE W H"
 #include <chrono>
@@ -63,6 +64,10 @@ LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_INITMENUPOPUP: say("initmenupopup %u", unsigned(LOWORD(DWORD(lp)))); return 0;
     case WM_COMMAND: say("command %u", unsigned(wp)); return 0;
     case WM_CHAR: say("char %02x", unsigned(wp & 0xFF)); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (strcmp(g_mode, "keys") == 0) say("%s %02x", m == WM_KEYDOWN ? "keydown" : "keyup", unsigned(wp));
+        return 0;
     case WM_SIZE:
         if (strcmp(g_mode, "icon") == 0)
             say("size %u %u %u", unsigned(wp), unsigned(LOWORD(DWORD(lp))), unsigned(HIWORD(DWORD(lp))));

@@ -18,60 +18,12 @@
 #include <cstring>
 
 #include "backend_x11_clipboard.h"
+#include "backend_x11_keys.h"
 #include "internal.h"
 
 namespace win::detail {
 
 namespace {
-
-WPARAM vk_of(KeySym ks) {
-    if (ks >= XK_a && ks <= XK_z) return WPARAM('A' + (ks - XK_a));
-    if (ks >= XK_A && ks <= XK_Z) return WPARAM(ks);
-    if (ks >= XK_0 && ks <= XK_9) return WPARAM(ks);
-    if (ks >= XK_F1 && ks <= XK_F12) return WPARAM(VK_F1 + (ks - XK_F1));
-    if (ks >= XK_KP_0 && ks <= XK_KP_9) return WPARAM(VK_NUMPAD0 + (ks - XK_KP_0));
-    switch (ks) {
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
-    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
-    case XK_BackSpace: return VK_BACK;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_space: return VK_SPACE;
-    case XK_Left: case XK_KP_Left: return VK_LEFT;
-    case XK_Right: case XK_KP_Right: return VK_RIGHT;
-    case XK_Up: case XK_KP_Up: return VK_UP;
-    case XK_Down: case XK_KP_Down: return VK_DOWN;
-    case XK_Prior: case XK_KP_Prior: return VK_PRIOR;
-    case XK_Next: case XK_KP_Next: return VK_NEXT;
-    case XK_Home: case XK_KP_Home: return VK_HOME;
-    case XK_End: case XK_KP_End: return VK_END;
-    case XK_Insert: case XK_KP_Insert: return VK_INSERT;
-    case XK_Delete: case XK_KP_Delete: return VK_DELETE;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: return VK_MENU;
-    case XK_Pause: case XK_Break: return VK_PAUSE;
-    case XK_Caps_Lock: return VK_CAPITAL;
-    case XK_Num_Lock: return VK_NUMLOCK;
-    case XK_Scroll_Lock: return VK_SCROLL;
-    case XK_KP_Multiply: return VK_MULTIPLY;
-    case XK_KP_Add: return VK_ADD;
-    case XK_KP_Subtract: return VK_SUBTRACT;
-    case XK_KP_Decimal: return VK_DECIMAL;
-    case XK_KP_Divide: return VK_DIVIDE;
-    case XK_semicolon: return 0xBA;
-    case XK_equal: return 0xBB;
-    case XK_comma: return 0xBC;
-    case XK_minus: return 0xBD;
-    case XK_period: return 0xBE;
-    case XK_slash: return 0xBF;
-    case XK_grave: return 0xC0;
-    case XK_bracketleft: return 0xDB;
-    case XK_backslash: return 0xDC;
-    case XK_bracketright: return 0xDD;
-    case XK_apostrophe: return 0xDE;
-    default: return 0;
-    }
-}
 
 unsigned cursor_glyph(uint16_t shape) {
     switch (shape) {
@@ -118,6 +70,7 @@ public:
         }
         start_ = std::chrono::steady_clock::now();
         sel_ = std::make_unique<X11Selection>(dpy_);
+        kbd_ = std::make_unique<X11Keyboard>(dpy_);
         return true;
     }
     void create() {
@@ -142,6 +95,7 @@ public:
         XSetWMProtocols(dpy_, win_, &wm_delete_, 1);
         Bool supported = False;
         XkbSetDetectableAutoRepeat(dpy_, True, &supported);
+        kbd_->attach(win_);
         gc_ = XCreateGC(dpy_, win_, 0, nullptr);
         Visual *vis = DefaultVisual(dpy_, scr);
         int depth = DefaultDepth(dpy_, scr);
@@ -154,6 +108,7 @@ public:
     ~X11() override {
         if (!dpy_) return;
         sel_.reset();
+        kbd_.reset();
         if (img_) { img_->data = nullptr; XDestroyImage(img_); }
         if (gc_) XFreeGC(dpy_, gc_);
         if (win_) XDestroyWindow(dpy_, win_);
@@ -211,6 +166,7 @@ public:
         while (XPending(dpy_)) {
             XEvent ev;
             XNextEvent(dpy_, &ev);
+            if (kbd_->filter(ev)) continue;   // the input method's
             handle(ev);
         }
         return true;
@@ -257,27 +213,9 @@ private:
             break;
         }
         case KeyPress:
-        case KeyRelease: {
-            KeySym ks = XLookupKeysym(&ev.xkey, 0);
-            WPARAM vk = vk_of(ks);
-            if (!vk) break;
-            in.type = ev.type == KeyPress ? RawInput::key_down : RawInput::key_up;
-            in.vk = vk;
-            in.scan = BYTE(ev.xkey.keycode);
-            if (ev.type == KeyPress) {
-                // the character of the key with the current layout and modifiers
-                char buf[8] = {};
-                KeySym sym = 0;
-                int n = XLookupString(&ev.xkey, buf, sizeof buf, &sym, nullptr);
-                char ch = n == 1 ? buf[0] : 0;
-                if (n != 1 && sym >= 0xA0 && sym <= 0xFF) ch = char(sym);   // Latin-1 = 1252 there
-                if (static_cast<unsigned char>(ch) == 0x7F) ch = 0;          // Delete gives no character
-                if (ch == '\n') ch = '\r';
-                in.ch = ch;
-            }
-            queue_input(in);
+        case KeyRelease:
+            kbd_->key(ev.xkey, ev.type == KeyPress);
             break;
-        }
         case ConfigureNotify:
             if (ev.xconfigure.window == win_ &&
                 (ev.xconfigure.width != win_w_ || ev.xconfigure.height != win_h_)) {
@@ -293,6 +231,7 @@ private:
             if (ev.xdestroywindow.window == win_) {
                 // another client destroyed the window: the program is asked to end
                 win_ = 0;
+                kbd_->attach(0);
                 gone_ = true;
                 gone_at_ = now();
                 in.type = RawInput::close;
@@ -305,6 +244,7 @@ private:
             if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior ||
                 ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
                 break;
+            kbd_->focus(ev.type == FocusIn);   // focus out releases the keys still held
             in.type = ev.type == FocusIn ? RawInput::focus_in : RawInput::focus_out;
             queue_input(in);
             break;
@@ -331,6 +271,7 @@ private:
     std::string title_;
     std::chrono::steady_clock::time_point start_;
     std::unique_ptr<X11Selection> sel_;
+    std::unique_ptr<X11Keyboard> kbd_;
 };
 
 }  // namespace
