@@ -9,11 +9,14 @@ for f in "$top"/build/lib/*.a "$top"/build/bin/*; do
   [ -e "$f" ] && echo "  ${f#$top/}"
 done
 
-# The main job: the shapes example is translated with kalm through its
-# command file, the generated C compiled with gcc against kalmic.h and the
-# runtime, and the program run (its output compared with expected.txt).
+# The main job: the example projects are translated with kalm through
+# their command files (airport's two modules through its master command
+# file), the generated C compiled with gcc against kalmic.h and the
+# runtime, and each program run (its output compared with expected.txt).
 echo
-echo "Translating, compiling and running examples/shapes:"
+echo "Translating, compiling and running examples/shapes and examples/airport:"
 ctest --test-dir "$top/build" -R '^examples\.' --output-on-failure
-echo "Its output (build/examples-run/shapes/output.txt):"
-cat "$top/build/examples-run/shapes/output.txt"
+for project in shapes airport; do
+  echo "The output of $project (build/examples-run/$project/output.txt):"
+  cat "$top/build/examples-run/$project/output.txt"
+done
