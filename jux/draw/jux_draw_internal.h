@@ -4,7 +4,18 @@
 #include "jux_draw.h"
 #include "jux_frame.h"
 
+#include <vector>
+
 namespace jux {
+
+// What JuxUpdate was asked to redraw, in order (null handles aside), kept
+// while on is set: tests that switch updating off read which objects a
+// change would have redrawn.
+struct UpdateRecord {
+    bool on = false;
+    std::vector<Dat_hdl> asked;
+};
+UpdateRecord &update_record();
 
 // The Application's record, null while there is none.
 inline Jux_Application *app() { return jux_application.data; }

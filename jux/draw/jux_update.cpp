@@ -58,37 +58,16 @@ static int16_t update_window(Jux_Window *w) {
 }
 
 // The members of a group whose owner is a Window or a CtrlGroup (the
-// others are drawn by their owner), in list order, or by update priority
-// 0 to 10 when any member has another priority than 5.
+// others are drawn by their owner), in the order of their update
+// priorities.
 static int16_t update_members(Dat_hdl list) {
-    uint32_t n = 0, n5 = 0;
-    if (list) JUX_STEP("CtrlGroup", obj_objs_num_(list, &n));
-    JUX_STEP("CtrlGroup", walk(list, "CtrlGroup", [&](Dat_hdl m) {
-        int16_t p = 5;
-        if (!JuxGetUpdPriority(m, &p)) return Walk::Fail;
-        if (p == 5) ++n5;
-        return Walk::Next;
-    }));
-    auto pass = [&](bool all, int16_t prio) {
-        return walk(list, "CtrlGroup", [&](Dat_hdl m) {
-            if (!all) {
-                int16_t p = 5;
-                if (!JuxGetUpdPriority(m, &p)) return Walk::Fail;
-                if (p != prio) return Walk::Next;
-            }
-            Dat_hdl owner = 0;
-            if (!JuxGetOwner(m, &owner)) return Walk::Fail;
-            uint16_t oc = own_class(owner);
-            if ((oc == JUX_TV_WINDOW || oc == JUX_TV_CTRLGROUP) && !JuxUpdate(m)) return Walk::Fail;
-            return Walk::Next;
-        });
-    };
-    if (n == n5) {
-        JUX_STEP("CtrlGroup", pass(true, 0));
-        return 1;
-    }
-    for (int16_t p = 0; p <= 10; ++p) JUX_STEP("CtrlGroup", pass(false, p));
-    return 1;
+    JUX_NAMED("CtrlGroup");
+    return by_priority(list, [](Dat_hdl m) -> int16_t {
+        Dat_hdl owner = 0;
+        if (!call(JuxGetOwner(m, &owner))) return 0;
+        uint16_t oc = own_class(owner);
+        return oc == JUX_TV_WINDOW || oc == JUX_TV_CTRLGROUP ? JuxUpdate(m) : 1;
+    });
 }
 
 static int16_t update_ctrlgroup(Jux_CtrlGroup *g) {
@@ -277,7 +256,16 @@ SingleOperation<> JuxUpdate(
         common<update>());
 }  // namespace jux::op
 
+namespace jux {
+UpdateRecord &update_record() {
+    static UpdateRecord record;
+    return record;
+}
+}  // namespace jux
+
 extern "C" int16_t JuxUpdate(Dat_hdl obj) {
+    UpdateRecord &r = update_record();
+    if (r.on && obj) r.asked.push_back(obj);
     auto &op = jux::op::JuxUpdate;
     return op(obj);
 }

@@ -12,72 +12,124 @@
 
 KALM_BEGIN_DECLS
 
-/* Window relations and native handles. */
-int16_t JuxGetEnabled(Dat_hdl obj, int16_t *out);
-int16_t JuxGetIsMain(Dat_hdl window, int16_t *out);
-int16_t JuxGetHwnd(Dat_hdl obj, uint16_t *out);
-int16_t JuxGetHwndFrame(Dat_hdl obj, uint16_t *out);
-int16_t JuxSetHwnd(Dat_hdl application, uint16_t hwnd);
-int16_t JuxGetWindowObj(Dat_hdl application, uint16_t hwnd, Dat_hdl *out);
-int16_t JuxGetHdl(Dat_hdl obj, uint32_t *out);
-int16_t JuxGetWindow(Dat_hdl obj, Dat_hdl *out);
-int16_t JuxGetWindowGroup(Dat_hdl window, Dat_hdl *out);
-
-/* Bounds and sizes (inclusive bounds; a Window's are its client area at
- * its screen position). */
+/* Bounds and sizes.  Bounds are inclusive of right and bottom, except a
+ * Window's (its client area at its screen position) and its frame bounds,
+ * which keep the exclusive right and bottom of Windows rectangles. */
+int16_t JuxGetBoundsFrame(Dat_hdl window, Jux_bounds *out);
 int16_t JuxGetBounds(Dat_hdl obj, Jux_bounds *out);
+int16_t JuxSetBoundsUpdate(Dat_hdl obj, Jux_bounds b);
+int16_t JuxGetBoundsUpdate(Dat_hdl obj, Jux_bounds *out);
+int16_t JuxSetBoundsXYNoUpd(Dat_hdl field, Jux_bounds b, int16_t x, int16_t y);
+int16_t JuxSetBoundsXY(Dat_hdl field, Jux_bounds b, int16_t x, int16_t y);
 int16_t JuxSetBounds(Dat_hdl obj, Jux_bounds b);
 int16_t JuxSetBoundsNoUpd(Dat_hdl obj, Jux_bounds b);
-int16_t JuxGetBoundsUpdate(Dat_hdl obj, Jux_bounds *out);
-int16_t JuxSetBoundsUpdate(Dat_hdl obj, Jux_bounds b);
 int16_t JuxSetMinSize(Dat_hdl window, int32_t width, int32_t height);
 int16_t JuxSetMaxSize(Dat_hdl obj, int32_t a, int32_t b);
 int16_t JuxGetMaxSize(Dat_hdl obj, int32_t *a, int32_t *b);
-int16_t JuxGetUpdPriority(Dat_hdl obj, int16_t *out);
+int16_t JuxSetMax(Dat_hdl obj, int32_t value);
+int16_t JuxGetMax(Dat_hdl obj, int32_t *out);
 int16_t JuxSetUpdPriority(Dat_hdl obj, int16_t priority);
+int16_t JuxGetUpdPriority(Dat_hdl obj, int16_t *out);
 
-/* Visibility. */
-int16_t JuxGetVisible(Dat_hdl obj, int16_t *out);
-int16_t JuxSetVisible(Dat_hdl obj, int16_t value);
-int16_t JuxGetWantToBeVisible(Dat_hdl group, int16_t *out);
-int16_t JuxSetWantToBeVisible(Dat_hdl group, int16_t value);
+/* Values and states. */
+int16_t JuxGetValue(Dat_hdl obj, int32_t *out);
+int16_t JuxGetValueH(Dat_hdl obj, int32_t *out);
+int16_t JuxGetState(Dat_hdl obj, uint8_t *out);
+int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous);
 
-/* Dimming, look, focus flags, state. */
+/* Fonts (shared: never copied, freed or owned by what they are given to). */
+int16_t JuxSetFont(Dat_hdl obj, Dat_hdl font);
+int16_t JuxGetFont(Dat_hdl obj, Dat_hdl *out);
+
+/* List-box options and object lists. */
+int16_t JuxSetAutoDeselCol(Dat_hdl lbox, int16_t value);
+int16_t JuxGetAutoDeselCol(Dat_hdl lbox, int16_t *out);
+int16_t JuxSetAutoDeselLBox(Dat_hdl lbox, int16_t value);
+int16_t JuxGetAutoDeselLBox(Dat_hdl lbox, int16_t *out);
+int16_t JuxSetAutoExtSel(Dat_hdl lbox, int16_t value);
+int16_t JuxGetAutoExtSel(Dat_hdl lbox, int16_t *out);
+int16_t JuxSetLongSel(Dat_hdl lbox, int16_t value);
+int16_t JuxGetLongSel(Dat_hdl lbox, int16_t *out);
+int16_t JuxSetMultiCol(Dat_hdl lbox, int16_t value);
+int16_t JuxGetMultiCol(Dat_hdl lbox, int16_t *out);
+int16_t JuxSetMultiSel(Dat_hdl lbox, int16_t value);
+int16_t JuxGetMultiSel(Dat_hdl lbox, int16_t *out);
+int16_t JuxSetStyleBW(Dat_hdl lbox, int16_t value);
+int16_t JuxGetStyleBW(Dat_hdl lbox, int16_t *out);
+int16_t JuxRedrawTitle(Dat_hdl lbox);
+int16_t JuxGetList(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetLst(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxClrLst(Dat_hdl lst);
+int16_t JuxFreeLstObjs(Dat_hdl lst);
+int16_t JuxFreeLstObjsFast(Dat_hdl lst);
+int16_t JuxGetEnr(Dat_hdl lst, int32_t *out);
+int16_t JuxSetEnr(Dat_hdl lst, int32_t value);
+int16_t JuxFindObj(Dat_hdl lst, Dat_hdl obj, int32_t *position);
+int16_t JuxGetColumn(Dat_hdl lbox, int16_t number, Dat_hdl *out);
+int16_t JuxGetSBars(Dat_hdl lbox, Dat_hdl *hbar, Dat_hdl *vbar);
+int16_t JuxGetHPos(Dat_hdl column, int32_t *position);
+
+/* Window relations and native handles.  A native handle is the window
+ * handle in the low word, 0 in the high word. */
+int16_t JuxGetEnabled(Dat_hdl obj, int16_t *out);
+int16_t JuxGetIsMain(Dat_hdl window, int16_t *out);
+int16_t JuxGetHwndFrame(Dat_hdl obj, uint16_t *out);
+int16_t JuxGetHwnd(Dat_hdl obj, uint16_t *out);
+int16_t JuxSetHwnd(Dat_hdl application, uint16_t hwnd);
+int16_t JuxGetWindowObj(Dat_hdl application, uint16_t hwnd, Dat_hdl *out);
+int16_t JuxGetHdl(Dat_hdl obj, uint32_t *out);
+int16_t JuxGetSBar(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetWindow(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetWindowGroup(Dat_hdl window, Dat_hdl *out);
+int16_t JuxSetRange(Dat_hdl bar, int32_t minimum, int32_t maximum);
+int16_t JuxGetRange(Dat_hdl bar, int32_t *minimum, int32_t *maximum);
+
+/* The Widget part of an object; the open pop-up list box (a PopLBox; 0
+ * closes). */
+int16_t JuxGetWidget(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxSetActive(Dat_hdl poplbox, int16_t open);
+
+/* Dimming, look, focus flags, colour mode, the background flag. */
 int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out);
 int16_t JuxGetLook(Dat_hdl obj, uint8_t *out);
 int16_t JuxSetLook(Dat_hdl obj, uint8_t look);
 int16_t JuxGetGetFocus(Dat_hdl obj, int16_t *out);
 int16_t JuxGetSetFocus(Dat_hdl obj, int16_t *out);
 int16_t JuxSetSetFocus(Dat_hdl obj, int16_t flag);
-int16_t JuxGetState(Dat_hdl obj, uint8_t *out);
 int16_t JuxIsColor(Dat_hdl obj, int16_t *out);
 int16_t JuxSetBW(Dat_hdl application, int16_t flag);
 int16_t JuxGetDrawBkGrnd(Dat_hdl window, int16_t *out);
 int16_t JuxSetDrawBkGrnd(Dat_hdl window, int16_t flag);
 
-/* Owners, partners, groups and lists. */
-int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *out);
+/* Owners, partners, groups and the searches through them. */
 int16_t JuxSetOwner(Dat_hdl obj, Dat_hdl owner);
-int16_t JuxGetPartner(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetOwner(Dat_hdl obj, Dat_hdl *out);
 int16_t JuxSetPartner(Dat_hdl obj, Dat_hdl partner, int16_t kind);
-int16_t JuxGetWidget(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetPartner(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxConnect(Dat_hdl item, Dat_hdl obj);
+int16_t JuxSetFree(Dat_hdl obj, int16_t flag);
+int16_t JuxGetFree(Dat_hdl obj, int16_t *out);
 int16_t JuxGetCtrlGroup(Dat_hdl obj, Dat_hdl *out, int16_t direct);
 int16_t JuxGetParentCtrlGroup(Dat_hdl group, Dat_hdl *out);
+int16_t JuxGetScrollGroup(Dat_hdl obj, Dat_hdl *out);
 int16_t JuxSetClipping(Dat_hdl group, int16_t flag);
 int16_t JuxFindHdl(Dat_hdl group, uint32_t native, int16_t recursive, Dat_hdl *out);
 int16_t JuxFindClass(Dat_hdl group, uint16_t typeval, Dat_hdl result);
+int16_t JuxSetSelMode(Dat_hdl obj, uint8_t mode);
+int16_t JuxGetSelMode(Dat_hdl obj, uint8_t *out);
+int16_t JuxSetAbortMD(Dat_hdl obj, int16_t flag);
 int16_t JuxGetDocument(Dat_hdl obj, Dat_hdl *out);
-int16_t JuxGetList(Dat_hdl obj, Dat_hdl *out);
-int16_t JuxClrLst(Dat_hdl lst);
-int16_t JuxGetEnr(Dat_hdl lst, int32_t *out);
-int16_t JuxSetEnr(Dat_hdl lst, int32_t value);
-int16_t JuxFindObj(Dat_hdl lst, Dat_hdl obj, int32_t *position);
+int16_t JuxSetPitch(Dat_hdl obj, int16_t x, int16_t y);
+int16_t JuxGetPitch(Dat_hdl obj, int16_t *x, int16_t *y);
+int16_t JuxGetMenuBar(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetId(Dat_hdl obj, int32_t *out);
 
-int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous);
-int16_t JuxRedrawTitle(Dat_hdl lbox);
-
-/* The open pop-up list box (a PopLBox; 0 closes). */
-int16_t JuxSetActive(Dat_hdl poplbox, int16_t open);
+/* Visibility. */
+int16_t JuxSetVisible(Dat_hdl obj, int16_t value);
+int16_t JuxSetVisibleExcept(Dat_hdl obj, Dat_hdl exception, int16_t value);
+int16_t JuxGetVisible(Dat_hdl obj, int16_t *out);
+int16_t JuxSetWantToBeVisible(Dat_hdl group, int16_t value);
+int16_t JuxGetWantToBeVisible(Dat_hdl group, int16_t *out);
 
 /* Focus frames of a control (its Widget part): the rectangle of a
  * button's focus frame, and the offsets, width and height by which the

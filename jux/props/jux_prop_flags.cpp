@@ -1,5 +1,5 @@
-// Dimming, look, focus flags, states, colour mode and the background
-// flag of windows.
+// Dimming, look, focus flags, colour mode and the background flag of
+// windows.
 #include "jux_props_internal.h"
 
 #include "win/windows.h"
@@ -173,31 +173,6 @@ extern "C" int16_t JuxSetSetFocus(Dat_hdl obj, int16_t flag) {
     return op(obj, flag);
 }
 
-static int16_t get_state(Jux_Widget *g, uint8_t *out) {
-    *out = g->state;
-    return 1;
-}
-namespace jux::op {
-SingleOperation<uint8_t *> JuxGetState("JuxGetState", {JUX_TV_WIDGET}, JUX_SINGLE(get_state));
-}  // namespace jux::op
-
-extern "C" int16_t JuxGetState(Dat_hdl obj, uint8_t *out) {
-    auto &op = jux::op::JuxGetState;
-    return op(obj, out);
-}
-
-// The user states of a UserCtrl.
-namespace jux::op {
-Operation<int16_t *, int16_t *> JuxGetUState("JuxGetUState", {
-        JUX_NOT_BUILT(JUX_TV_USERCTRL, "UserCtrl"),
-    });
-}  // namespace jux::op
-
-extern "C" int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous) {
-    auto &op = jux::op::JuxGetUState;
-    return op(obj, current, previous);
-}
-
 // ---------------------------------------------------------------------
 // Colour mode.
 
@@ -264,14 +239,4 @@ SingleOperation<int16_t> JuxSetDrawBkGrnd("JuxSetDrawBkGrnd", {JUX_TV_WINDOW}, J
 extern "C" int16_t JuxSetDrawBkGrnd(Dat_hdl obj, int16_t flag) {
     auto &op = jux::op::JuxSetDrawBkGrnd;
     return op(obj, flag);
-}
-
-// The open pop-up list box: opened and closed only here.
-namespace jux::op {
-SingleOperation<int16_t> JuxSetActive("JuxSetActive", {listed(JUX_TV_POPLBOX, "PopLBox")});
-}  // namespace jux::op
-
-extern "C" int16_t JuxSetActive(Dat_hdl obj, int16_t open) {
-    auto &op = jux::op::JuxSetActive;
-    return op(obj, open);
 }

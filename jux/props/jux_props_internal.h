@@ -1,4 +1,10 @@
 // What the property operations share.  Internal.
+//
+// Every property operation is an object in namespace jux::op named like
+// its C function, which only calls it; its class list is the whole list
+// the operation serves, in its order, a class whose layer is still to come
+// listed without a body (the start-up check names it until that layer adds
+// it).
 #pragma once
 
 #include "jux_event_internal.h"
@@ -6,9 +12,10 @@
 
 namespace jux {
 
-// The 32-bit native handle of a native window: its 16-bit handle in the
-// low word, the program's data-segment selector in the high word (0 for
-// no window).
-uint32_t native_handle(uint16_t hwnd);
+// The 32-bit native handle of a native window: the 16-bit window handle in
+// the low word and 0 in the high word (the program has no data segment),
+// so that it compares equal to the bare window handle.  The one place
+// where a native handle is formed.
+constexpr uint32_t native_handle(uint16_t hwnd) { return hwnd; }
 
 }  // namespace jux

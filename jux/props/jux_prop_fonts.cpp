@@ -1,0 +1,55 @@
+// Fonts: the Font objects that windows, texts, list boxes and their
+// columns and the controls with a caption are drawn with.  Fonts are shared:
+// these operations store and hand out their handles and never copy, free
+// or own them.
+#include "jux_props_internal.h"
+
+using namespace jux;
+
+static int16_t get_font_text(Jux_Text *t, Dat_hdl *out) {
+    *out = t->font;
+    return 1;
+}
+
+// The window's default font: its window-font reference, which starts as
+// the first of the six fonts the window owns.
+static int16_t get_font_window(Jux_Window *w, Dat_hdl *out) {
+    *out = w->window_font;
+    return 1;
+}
+
+static int16_t get_font_listbox(Jux_ListBox *b, Dat_hdl *out) {
+    *out = b->font;
+    return 1;
+}
+
+// 0 when the column uses the list box's font.
+static int16_t get_font_lboxcol(Jux_LBoxCol *c, Dat_hdl *out) {
+    *out = c->font;
+    return 1;
+}
+
+// The reference changes; the fonts the window made stay its own (it frees
+// them with itself), and texts made before keep their font.
+static int16_t set_font_window(Jux_Window *w, Dat_hdl font) {
+    w->window_font = font;
+    return 1;
+}
+
+static int16_t set_font_text(Jux_Text *t, Dat_hdl font) {
+    t->font = font;
+    return 1;
+}
+
+namespace jux::op {
+Operation<Dat_hdl> JuxSetFont{"JuxSetFont",
+                              {JUX_BODY(set_font_window), JUX_BODY(set_font_text), listed(JUX_TV_BUTTON, "Button"),
+                               listed(JUX_TV_EDITFIELD, "EditField"), listed(JUX_TV_CHECKBOX, "CheckBox"),
+                               listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                               listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_LBOXCOL, "LBoxCol")}};
+Operation<Dat_hdl *> JuxGetFont{"JuxGetFont", {JUX_BODY(get_font_text), JUX_BODY(get_font_window),
+                                               JUX_BODY(get_font_listbox), JUX_BODY(get_font_lboxcol)}};
+}  // namespace jux::op
+
+extern "C" int16_t JuxSetFont(Dat_hdl obj, Dat_hdl font) { return op::JuxSetFont(obj, font); }
+extern "C" int16_t JuxGetFont(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetFont(obj, out); }
