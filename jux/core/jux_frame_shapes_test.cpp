@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace jux::testing;
-using kalmic::testing::read_lines;
 
 namespace {
 
@@ -91,20 +90,10 @@ protected:
         jux_trace_hook_on = 0;
         CoreTest::TearDown();
     }
-    Dat_hdl str32() {
-        Dat_hdl s = alloc(JUX_TV_STR32);
-        EXPECT_EQ(_N_Str32(s, "", 0), s);
-        return s;
-    }
     Dat_hdl owner(Dat_hdl of) {
         Dat_hdl o = alloc(JUX_TV_OWNER);
         EXPECT_EQ(_N_Owner(o, of), o);
         return o;
-    }
-    std::vector<std::string> trace() {
-        bas__close(jux_root.data->trace_file);
-        jux_root.data->trace_file = nullptr;
-        return read_lines("JuxTrace.txt");
     }
 };
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace jux::testing;
-using kalmic::testing::read_lines;
 
 namespace {
 
@@ -69,16 +68,6 @@ protected:
         g_seen.clear();
         g_self = 0;
         g_after_calls = 0;
-    }
-    Dat_hdl str32(const char *text = "") {
-        Dat_hdl s = alloc(JUX_TV_STR32);
-        EXPECT_EQ(_N_Str32(s, text, 0), s);
-        return s;
-    }
-    std::vector<std::string> trace() {
-        bas__close(jux_root.data->trace_file);
-        jux_root.data->trace_file = nullptr;
-        return read_lines("JuxTrace.txt");
     }
 };
 

@@ -16,19 +16,7 @@ const char kBadPtr[] =
     "The object handle used in a ptr-statement was invalid. Detailed description  listed in DbgOut (please kill "
     "application)!";
 
-class TraceTest : public CoreTest {
-protected:
-    Dat_hdl str32(const char *text = "") {
-        Dat_hdl s = alloc(JUX_TV_STR32);
-        EXPECT_EQ(_N_Str32(s, text, 0), s);
-        return s;
-    }
-    std::vector<std::string> trace() {
-        bas__close(jux_root.data->trace_file);
-        jux_root.data->trace_file = nullptr;
-        return read_lines("JuxTrace.txt");
-    }
-};
+class TraceTest : public CoreTest {};
 
 TEST_F(TraceTest, PtrOfTheExpectedClassIsSilent) {
     Dat_hdl s = str32();

@@ -142,6 +142,18 @@ Dat_hdl CoreTest::alloc(uint16_t typeval) {
     return dat__new(jux_class_size_(typeval), DAT_MARK_DATA, nullptr);
 }
 
+Dat_hdl CoreTest::str32(const char *text) {
+    Dat_hdl s = alloc(JUX_TV_STR32);
+    EXPECT_EQ(_N_Str32(s, text, 0), s);
+    return s;
+}
+
+std::vector<std::string> CoreTest::trace() {
+    bas__close(jux_root.data->trace_file);
+    jux_root.data->trace_file = nullptr;
+    return kalmic::testing::read_lines("JuxTrace.txt");
+}
+
 }  // namespace jux::testing
 
 using namespace jux::testing;

@@ -74,6 +74,10 @@ protected:
     void TearDown() override;
     // An object of a core class: a fresh dat of the class's size.
     static Dat_hdl alloc(uint16_t typeval);
+    // A Str32 holding text.
+    static Dat_hdl str32(const char *text = "");
+    // The call trace written so far (JuxTrace.txt, closed first), line by line.
+    static std::vector<std::string> trace();
     bool keep_root_ = true;  // TearDown frees the root when it still exists
 };
 
