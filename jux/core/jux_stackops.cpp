@@ -272,23 +272,26 @@ extern "C" int16_t JuxPushUnique(Dat_hdl stack, uint32_t value, int16_t *flag) {
 extern "C" int16_t JuxDelete(Dat_hdl stack, Jux_pos *pos, int16_t *flag) { return op::JuxDelete(stack, pos, flag); }
 
 // A positional operation's flag is 0 whenever it does not get to a body.
+template <class Op> static int16_t positional(Op &op, Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
+    return op.run(obj, [&] { *flag = 0; }, pos, flag);
+}
 extern "C" int16_t JuxFirst(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op::JuxFirst.run(obj, [&] { *flag = 0; }, pos, flag);
+    return positional(op::JuxFirst, obj, pos, flag);
 }
 extern "C" int16_t JuxLast(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op::JuxLast.run(obj, [&] { *flag = 0; }, pos, flag);
+    return positional(op::JuxLast, obj, pos, flag);
 }
 extern "C" int16_t JuxIsValidPos(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op::JuxIsValidPos.run(obj, [&] { *flag = 0; }, pos, flag);
+    return positional(op::JuxIsValidPos, obj, pos, flag);
 }
 extern "C" int16_t JuxNext(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op::JuxNext.run(obj, [&] { *flag = 0; }, pos, flag);
+    return positional(op::JuxNext, obj, pos, flag);
 }
 extern "C" int16_t JuxNextCol(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op::JuxNextCol.run(obj, [&] { *flag = 0; }, pos, flag);
+    return positional(op::JuxNextCol, obj, pos, flag);
 }
 extern "C" int16_t JuxPrevCol(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op::JuxPrevCol.run(obj, [&] { *flag = 0; }, pos, flag);
+    return positional(op::JuxPrevCol, obj, pos, flag);
 }
 extern "C" int16_t JuxGet(Dat_hdl obj, Jux_pos *pos, uint32_t *value) { return op::JuxGet(obj, pos, value); }
 extern "C" int16_t JuxSet(Dat_hdl obj, Jux_pos *pos, uint32_t value) { return op::JuxSet(obj, pos, value); }
