@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "virtual_call.h"
+
 #include <memory>
 #include <vector>
 
@@ -31,31 +33,6 @@ Runtime &rt() {
     static Runtime r;
     return r;
 }
-
-// The C++ counterpart: a virtual call through a base pointer.
-struct VBase {
-    virtual ~VBase() = default;
-    virtual int size() const = 0;
-};
-struct VShape : VBase {
-    int size() const override { return 1; }
-};
-struct VCircle : VShape {
-    int size() const override { return 2; }
-};
-
-void BM_VirtualCall(benchmark::State &state) {
-    std::vector<std::unique_ptr<VBase>> objs;
-    objs.push_back(std::make_unique<VShape>());
-    objs.push_back(std::make_unique<VCircle>());
-    VBase *p = objs[1].get();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p);
-        int v = p->size();
-        benchmark::DoNotOptimize(v);
-    }
-}
-BENCHMARK(BM_VirtualCall);
 
 // A generic operation on an object whose own class it supports.
 void BM_DispatchOwnClass(benchmark::State &state) {

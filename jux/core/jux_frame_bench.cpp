@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "virtual_call.h"
+
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 extern "C" int16_t jux_users_gc_(Dat_hdl) { return 1; }
 extern "C" int16_t jux_users_trace_(char *) { return 1; }
@@ -30,31 +30,6 @@ Runtime &runtime() {
 }
 
 Dat_hdl new_obj(uint16_t tv) { return dat__new(jux_class_size_(tv), DAT_MARK_DATA, nullptr); }
-
-// The C++ counterpart: a virtual call through a base pointer.
-struct VBase {
-    virtual ~VBase() = default;
-    virtual int size() const = 0;
-};
-struct VStr : VBase {
-    int size() const override { return 32; }
-};
-struct VText : VStr {
-    int size() const override { return 64; }
-};
-
-void BM_VirtualCall(benchmark::State &state) {
-    std::vector<std::unique_ptr<VBase>> objs;
-    objs.push_back(std::make_unique<VStr>());
-    objs.push_back(std::make_unique<VText>());
-    VBase *p = objs[1].get();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p);
-        int v = p->size();
-        benchmark::DoNotOptimize(v);
-    }
-}
-BENCHMARK(BM_VirtualCall);
 
 void BM_GetSizeOwnClass(benchmark::State &state) {
     runtime();
