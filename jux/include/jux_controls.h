@@ -63,6 +63,25 @@ Dat_hdl _N_CPoint(Dat_hdl hdl, int16_t x, int16_t y, uint32_t colour);
 int16_t _F_CPoint(void *data);
 int16_t _C_CPoint(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 
+/* Scroll bars.  A ScrollBar wraps a native "SCROLLBAR" child window of
+ * the container's window: range 0 to 100, value 0, page step 10, line
+ * step 1, thumb 10; the owning control (the bar itself or the form that
+ * holds it) joins the container's list.  An HScrollBar is as high as
+ * SM_CYHSCROLL from its top, a VScrollBar as wide as SM_CXVSCROLL from its
+ * left.  None can be cloned. */
+Dat_hdl _N_ScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                     Dat_hdl control, Jux_bounds bounds, int16_t vertical, int16_t visible);
+int16_t _F_ScrollBar(void *data);
+int16_t _C_ScrollBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_HScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                      Jux_bounds bounds, int16_t visible);
+int16_t _F_HScrollBar(void *data);
+int16_t _C_HScrollBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_VScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                      Jux_bounds bounds, int16_t visible);
+int16_t _F_VScrollBar(void *data);
+int16_t _C_VScrollBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+
 KALM_END_DECLS
 
 #endif

@@ -1,0 +1,169 @@
+// Scroll bars: their construction in both directions, the native bar they
+// wrap, their free and their refused clone, and their update.
+#include "jux_controls.h"
+#include "jux_window_testing.h"
+
+#include "obj.h"
+
+#include <algorithm>
+
+using namespace jux::testing;
+
+class ScrollBars : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        w_ = make_window("ID-Main");
+        pump();
+        ASSERT_EQ(JuxSetHwnd(app_, rec(w_)->hwnd), 1);
+    }
+    Dat_hdl top() { return rec(w_)->ctrl_group; }
+    static Jux_ScrollBar *bar_of(Dat_hdl outer) {
+        void *d = dat__tmp(outer);
+        if (static_cast<Jux_objhead *>(d)->typeval == JUX_TV_SCROLLBAR) return static_cast<Jux_ScrollBar *>(d);
+        return static_cast<Jux_ScrollBar *>(dat__tmp(static_cast<Jux_HScrollBar *>(d)->scrollbar));
+    }
+    // The ScrollBar part of a form.
+    static Dat_hdl self_part(Dat_hdl outer) { return static_cast<Jux_HScrollBar *>(dat__tmp(outer))->scrollbar; }
+    Dat_hdl hbar(Jux_bounds b, Dat_hdl container = 0, int16_t visible = 1) {
+        Dat_hdl h = dat__new(sizeof(Jux_HScrollBar), DAT_MARK_DATA, nullptr);
+        return _N_HScrollBar(h, "hbar", "info", container ? container : w_, 0, b, visible);
+    }
+    Dat_hdl vbar(Jux_bounds b, Dat_hdl container = 0, int16_t visible = 1) {
+        Dat_hdl h = dat__new(sizeof(Jux_VScrollBar), DAT_MARK_DATA, nullptr);
+        return _N_VScrollBar(h, "vbar", "info", container ? container : w_, 0, b, visible);
+    }
+    std::vector<Dat_hdl> members(Dat_hdl group) {
+        std::vector<Dat_hdl> out;
+        int32_t n = 0;
+        JuxElems(group, &n);
+        for (int32_t i = 0; i < n; ++i) {
+            Dat_hdl e = 0;
+            JuxElem(group, i, &e);
+            out.push_back(e);
+        }
+        return out;
+    }
+    Dat_hdl w_ = 0;
+};
+
+// A new bar in either direction: one system metric thick, the default
+// range, value, steps and thumb, the native bar in the window at the
+// bounds, and the outer object (not its part) in the container's list.
+TEST_F(ScrollBars, ConstructionInBothDirections) {
+    win::host::set_system_metric(win::SM_CYHSCROLL, 16);
+    win::host::set_system_metric(win::SM_CXVSCROLL, 17);
+    struct Row {
+        bool vertical;
+        Jux_bounds given, placed;
+    } rows[] = {
+            {false, {10, 200, 50, 999}, {10, 200, 50, 66}},
+            {true, {300, 1, 20, 220}, {300, 317, 20, 220}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.vertical ? "vertical" : "horizontal");
+        Dat_hdl outer = row.vertical ? vbar(row.given) : hbar(row.given);
+        ASSERT_NE(outer, 0u);
+        Jux_ScrollBar *b = bar_of(outer);
+        EXPECT_EQ(b->value, 0);
+        EXPECT_EQ(b->minimum, 0);
+        EXPECT_EQ(b->maximum, 100);
+        EXPECT_EQ(b->page_step, 10);
+        EXPECT_EQ(b->line_step, 1);
+        EXPECT_EQ(b->thumb, 10);
+        Jux_bounds got = {};
+        ASSERT_EQ(JuxGetBounds(outer, &got), 1);
+        EXPECT_EQ(got.left, row.placed.left);
+        EXPECT_EQ(got.right, row.placed.right);
+        EXPECT_EQ(got.top, row.placed.top);
+        EXPECT_EQ(got.bottom, row.placed.bottom);
+
+        ASSERT_NE(b->hwnd, 0);
+        EXPECT_EQ(win::GetParent(b->hwnd), rec(w_)->hwnd);
+        win::DWORD style = (win::DWORD)win::GetWindowLong(b->hwnd, win::GWL_STYLE);
+        EXPECT_EQ((style & win::SBS_VERT) != 0, row.vertical);
+        EXPECT_NE(style & win::WS_TABSTOP, 0u);
+        EXPECT_TRUE(win::IsWindowVisible(b->hwnd));
+        win::RECT r = {};
+        win::GetWindowRect(b->hwnd, &r);
+        EXPECT_EQ(r.right - r.left, row.placed.right - row.placed.left);
+        EXPECT_EQ(r.bottom - r.top, row.placed.bottom - row.placed.top);
+        int16_t lo = -1, hi = -1;
+        win::GetScrollRange(b->hwnd, win::SB_CTL, &lo, &hi);
+        EXPECT_EQ(lo, 0);
+        EXPECT_EQ(hi, 100);
+
+        uint32_t native = 0;
+        ASSERT_EQ(JuxGetHdl(outer, &native), 1);
+        EXPECT_EQ((uint16_t)native, b->hwnd);
+        Dat_hdl owner = 0;
+        ASSERT_EQ(JuxGetOwner(self_part(outer), &owner), 1);
+        EXPECT_EQ(owner, outer);
+        ASSERT_EQ(JuxGetOwner(outer, &owner), 1);
+        Dat_hdl window = 0;
+        ASSERT_EQ(JuxGetWindow(outer, &window), 1);
+        EXPECT_EQ(window, w_);
+        std::vector<Dat_hdl> m = members(top());
+        EXPECT_NE(std::find(m.begin(), m.end(), outer), m.end());
+        EXPECT_EQ(std::find(m.begin(), m.end(), self_part(outer)), m.end());
+    }
+}
+
+// A hidden bar has a hidden native window; a bar in a nested group joins
+// that group.
+TEST_F(ScrollBars, HiddenAndNested) {
+    Dat_hdl g = dat__new(sizeof(Jux_CtrlGroup), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_CtrlGroup(g, "grp", 0, 1, w_, 0, 0, 300, 0, 300, 1), g);
+    Dat_hdl b = vbar({5, 0, 5, 100}, g, 0);
+    ASSERT_NE(b, 0u);
+    EXPECT_FALSE(win::IsWindowVisible(bar_of(b)->hwnd));
+    std::vector<Dat_hdl> m = members(g);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0], b);
+}
+
+// A container that is no window or group, and a window that refuses the
+// native child, give 0 with their reports.
+TEST_F(ScrollBars, BadContainerAndRefusedNativeBar) {
+    Dat_hdl colour = preset(0);
+    EXPECT_EQ(hbar({0, 10, 0, 0}, colour), 0u);
+    EXPECT_GT(count_reports("_N_HScrollBar"), 0);
+
+    Dat_hdl h = dat__new(sizeof(Jux_ScrollBar), DAT_MARK_DATA, nullptr);
+    uint16_t keep = rec(w_)->hwnd;
+    rec(w_)->hwnd = 0xFFF0;  // no native window of that handle
+    EXPECT_EQ(_N_ScrollBar(h, "x", "", w_, 0, h, {0, 10, 0, 10}, 0, 1), 0u);
+    rec(w_)->hwnd = keep;
+    EXPECT_TRUE(logged("_N_ScrollBar", "can't create scrollbar!"));
+}
+
+// Freeing a form frees its bar and destroys the native window once; the
+// clone of each class is refused.
+TEST_F(ScrollBars, FreeAndRefusedClone) {
+    Dat_hdl b = hbar({0, 100, 0, 0});
+    ASSERT_NE(b, 0u);
+    uint16_t native = bar_of(b)->hwnd;
+    Dat_hdl part = self_part(b);
+    EXPECT_EQ(obj__clone(b), 0u);
+    EXPECT_TRUE(logged("HScrollBar", "cloning not implemented!"));
+    ASSERT_EQ(jux_free_(b), 1);
+    EXPECT_FALSE(win::IsWindow(native));
+    EXPECT_EQ(dat__tmp(part), nullptr);
+    EXPECT_TRUE(members(top()).empty());
+}
+
+// The update places the native bar on the bar's bounds.
+TEST_F(ScrollBars, UpdatePlacesTheNativeBar) {
+    Dat_hdl b = vbar({20, 0, 30, 130});
+    ASSERT_NE(b, 0u);
+    Jux_ScrollBar *s = bar_of(b);
+    win::MoveWindow(s->hwnd, 0, 0, 5, 5, 1);
+    ASSERT_EQ(JuxUpdate(b), 1);
+    win::RECT r = {};
+    win::GetWindowRect(s->hwnd, &r);
+    win::POINT p = {r.left, r.top};
+    win::ScreenToClient(rec(w_)->hwnd, &p);
+    EXPECT_EQ(p.x, 20);
+    EXPECT_EQ(p.y, 30);
+    EXPECT_EQ(r.bottom - r.top, 100);
+}
