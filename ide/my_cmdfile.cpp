@@ -182,7 +182,8 @@ uint32_t drop_use(const char *bytes, uint32_t len, const char *shortcut, std::st
         size_t after = at + pat.size();
         char next = after < out->size() ? (*out)[after] : '\n';
         if (next == ' ') {
-            out->replace(at, pat.size() + 1, " ");
+            // The word and the blank after it go; the blank before stays.
+            out->erase(at + 1, pat.size());
             count++;
         } else if (next == '\n') {
             // The last word of its line: the line end stays.

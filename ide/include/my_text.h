@@ -129,7 +129,8 @@ int16_t my_project_is_project_(const char *bytes, uint32_t len);
  * in file order, when its name and shortcut keep to the names' rules and
  * its command file is "cmdfile." with 1 to 3 digits; other lines are not
  * entries.  Only lines that end within the first 32000 bytes count (the
- * header as far as it goes).  *p is filled afresh (my_project_free_). */
+ * header as far as it goes).  *p (zeroed, or an earlier result) is
+ * filled afresh; my_project_free_ lets go of it. */
 int16_t my_project_read_(const char *bytes, uint32_t len, int16_t min_width, int16_t min_height, My_project *p);
 void my_project_free_(My_project *p);
 
@@ -224,9 +225,9 @@ int16_t my_cmdfile_build_module_(const char *name, const char *shortcut, int16_t
  * missing or no number) set the options, -ld_<s>.<ext> names a used
  * module.  In every line a word -f<folder> adds an include folder and a
  * word not beginning with "-" (besides the command word) a file.  Without
- * a command line the options stay as they were.  The lists are filled
- * afresh; *has_command (may be null) tells whether there was a command
- * line. */
+ * a command line the options stay as they were.  The lists (zeroed, or
+ * filled before) are filled afresh; *has_command (may be null) tells
+ * whether there was a command line. */
 int16_t my_cmdfile_read_module_(const char *bytes, uint32_t len, My_module_cmd *c, int16_t *has_command);
 
 /* The check marks of the "Used Modules" list: checked[i] is 1 when
