@@ -21,4 +21,9 @@ int16_t new_list(Dat_hdl *list, const char *caller);
 // Copies at most n characters of text into a buffer of n + 1 bytes.
 void copy_text(char *dst, const char *text, size_t n);
 
+// Registers the spin buttons' arrow bitmaps (ids 510 to 521) for the
+// program's instance, each one the program does not register itself
+// (jux/controls/jux_arrows.cpp); 1, 0 on failure.
+int16_t add_arrow_bitmaps(uint16_t instance);
+
 }  // namespace jux

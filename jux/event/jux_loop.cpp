@@ -54,6 +54,10 @@ extern "C" int16_t jux_init_system_(const char *name, uint16_t instance, uint16_
     }
     jux_instance = instance;
     jux_show_command = show;
+    if (!jux::add_arrow_bitmaps(instance)) {
+        DBG_CALLERR("jux_init_system_");
+        return 0;
+    }
     win::WNDCLASS wc = {};
     wc.style = win::CS_VREDRAW | win::CS_HREDRAW | win::CS_OWNDC;
     wc.lpfnWndProc = WNDPROC;
