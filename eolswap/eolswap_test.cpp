@@ -165,18 +165,40 @@ TEST_F(EolswapDialogue, ListLongerThanItsFirstBlock) {
     EXPECT_EQ(read_file("file1999.txt"), "a\nb\n");
 }
 
-TEST_F(EolswapDialogue, ListThatFindsNoMemoryConvertsNothing) {
+// A session of the conversion core ('c') with its console in memory, a file
+// block of 64 bytes and, when asked for, a list block of the first size.
+struct MemorySession {
     eolswap::Session s;
     char *buf = nullptr;
     size_t size = 0;
-    s.out = open_memstream(&buf, &size);
-    s.letter = 'c';
-    s.list_size = eolswap::kListBlockSize;
-    s.list_mem = bas__alloc(s.list_size);
-    s.list_block = static_cast<char *>(bas__lock(s.list_mem));
-    s.file_size = 64;
-    s.file_mem = bas__alloc(s.file_size);
-    s.file_block = static_cast<char *>(bas__lock(s.file_mem));
+    explicit MemorySession(bool with_list = false) {
+        s.out = open_memstream(&buf, &size);
+        s.letter = 'c';
+        if (with_list) {
+            s.list_size = eolswap::kListBlockSize;
+            s.list_mem = bas__alloc(s.list_size);
+            s.list_block = static_cast<char *>(bas__lock(s.list_mem));
+        }
+        s.file_size = 64;
+        s.file_mem = bas__alloc(s.file_size);
+        s.file_block = static_cast<char *>(bas__lock(s.file_mem));
+    }
+    ~MemorySession() {
+        fclose(s.out);
+        free(buf);
+        bas__free(s.list_mem);
+        bas__free(s.file_mem);
+    }
+    // What the session wrote to its console so far.
+    std::string output() {
+        fflush(s.out);
+        return std::string(buf, size);
+    }
+};
+
+TEST_F(EolswapDialogue, ListThatFindsNoMemoryConvertsNothing) {
+    MemorySession m(true);
+    eolswap::Session &s = m.s;
     std::string long_list;
     while (long_list.size() <= eolswap::kListBlockSize) long_list += "f.txt\n";
     write_file("long.lst", long_list);
@@ -191,13 +213,9 @@ TEST_F(EolswapDialogue, ListThatFindsNoMemoryConvertsNothing) {
     name = "short.lst";
     eolswap::convert_listfile(s, name);
     EXPECT_EQ(read_file("f.txt"), "x\n");
-    fclose(s.out);
-    EXPECT_EQ(std::string(buf, size),
+    EXPECT_EQ(m.output(),
               "         Sorry, not enough memory for the list file 'long.lst'\n"
               "         .");
-    free(buf);
-    bas__free(s.list_mem);
-    bas__free(s.file_mem);
 }
 
 TEST_F(EolswapDialogue, FileSavedOrRemovedMeanwhileIsLeftAsItIs) {
@@ -222,23 +240,13 @@ TEST_F(EolswapDialogue, FileSavedOrRemovedMeanwhileIsLeftAsItIs) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         write_file("f.txt", "x\r\ny\r\n");
-        eolswap::Session s;
-        char *buf = nullptr;
-        size_t size = 0;
-        s.out = open_memstream(&buf, &size);
-        s.letter = 'c';
-        s.file_size = 64;
-        s.file_mem = bas__alloc(s.file_size);
-        s.file_block = static_cast<char *>(bas__lock(s.file_mem));
-        s.before_replace = c.other;
+        MemorySession m;
+        m.s.before_replace = c.other;
         std::string name = "f.txt";
-        EXPECT_EQ(eolswap::convert_file(s, name), 0);
-        EXPECT_TRUE(s.failed);
-        fclose(s.out);
-        EXPECT_EQ(std::string(buf, size),
+        EXPECT_EQ(eolswap::convert_file(m.s, name), 0);
+        EXPECT_TRUE(m.s.failed);
+        EXPECT_EQ(m.output(),
                   std::string("         Sorry, can't write file 'f.txt' (") + c.reason + "); it is left unchanged\n");
-        free(buf);
-        bas__free(s.file_mem);
         if (c.left)
             EXPECT_EQ(read_file("f.txt"), c.left);
         else
