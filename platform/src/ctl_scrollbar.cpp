@@ -170,6 +170,20 @@ bool still_over(Wnd *w, const ScrollBar &s) {
     return hit(geom(w, s, s.pos), s.mouse) == s.held;
 }
 
+// The scroll code of a key the scroll bar answers (its release ends the
+// scroll); none for any other key.
+std::optional<WPARAM> key_code(WPARAM vk) {
+    switch (vk) {
+    case VK_UP: case VK_LEFT: return SB_LINEUP;
+    case VK_DOWN: case VK_RIGHT: return SB_LINEDOWN;
+    case VK_PRIOR: return SB_PAGEUP;
+    case VK_NEXT: return SB_PAGEDOWN;
+    case VK_HOME: return SB_TOP;
+    case VK_END: return SB_BOTTOM;
+    default: return std::nullopt;
+    }
+}
+
 LRESULT scrollbar_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     Wnd *w = wnd(h);
     if (!w) return 0;
@@ -267,28 +281,11 @@ LRESULT scrollbar_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if (!wp && s.held != Part::none) end_press(h, s);
         repaint_now(h);
         return 0;
-    case WM_KEYDOWN: {
-        WPARAM code;
-        switch (wp) {
-        case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-        case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-        default: return 0;
-        }
-        send_scroll(h, code, 0);
+    case WM_KEYDOWN:
+        if (std::optional<WPARAM> code = key_code(wp)) send_scroll(h, *code, 0);
         return 0;
-    }
     case WM_KEYUP:
-        switch (wp) {
-        case VK_UP: case VK_LEFT: case VK_DOWN: case VK_RIGHT:
-        case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
-            send_scroll(h, SB_ENDSCROLL, 0);
-            break;
-        default: break;
-        }
+        if (key_code(wp)) send_scroll(h, SB_ENDSCROLL, 0);
         return 0;
     case WM_NCDESTROY:
         KillTimer(h, kRepeatTimer);
