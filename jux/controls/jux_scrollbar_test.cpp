@@ -167,3 +167,109 @@ TEST_F(ScrollBars, UpdatePlacesTheNativeBar) {
     EXPECT_EQ(p.y, 30);
     EXPECT_EQ(r.bottom - r.top, 100);
 }
+
+// ---------------------------------------------------------------------
+// Scroll messages through the window procedure.
+
+struct Event {
+    std::string symbol, event;
+    int32_t v1, v2;
+    bool operator==(const Event &) const = default;
+};
+static std::vector<Event> g_events;
+extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1, int32_t v2) {
+    g_events.push_back({symbol, event, v1, v2});
+    return 1;
+}
+
+class ScrollMessages : public ScrollBars {
+protected:
+    void SetUp() override {
+        ScrollBars::SetUp();
+        g_events.clear();
+    }
+    // A scroll message of a bar's native window to the window.
+    void scroll(Dat_hdl outer, uint16_t code, int16_t pos, uint16_t message = win::WM_VSCROLL) {
+        uint16_t native = bar_of(outer)->hwnd;
+        win::SendMessage(rec(w_)->hwnd, message, code, (int32_t)(((uint32_t)native << 16) | (uint16_t)pos));
+    }
+    static int16_t native_pos(Dat_hdl outer) { return win::GetScrollPos(bar_of(outer)->hwnd, win::SB_CTL); }
+};
+
+// Every scroll code from a start value (range 0 to 100, steps 10 and 1):
+// the value afterwards, on the bar and on its native window, and the
+// events reported ("set" by the value's setter, then the scroll event).
+TEST_F(ScrollMessages, EveryCode) {
+    struct Row {
+        const char *what;
+        int16_t start;
+        uint16_t code;
+        int16_t pos;
+        int16_t value;
+        std::vector<Event> events;
+    } rows[] = {
+            {"page down to the maximum", 95, 3, 0, 100, {{"vbar", "set", 95, 100}, {"vbar", "page_down", 0, 0}}},
+            {"page up", 50, 2, 0, 40, {{"vbar", "set", 50, 40}, {"vbar", "page_up", 0, 0}}},
+            {"line down", 50, 1, 0, 51, {{"vbar", "set", 50, 51}, {"vbar", "down", 0, 0}}},
+            {"line up", 50, 0, 0, 49, {{"vbar", "set", 50, 49}, {"vbar", "up", 0, 0}}},
+            {"line up at the minimum", 0, 0, 0, 0, {}},
+            {"page down at the maximum", 100, 3, 0, 100, {}},
+            {"thumb", 30, 5, 70, 70, {{"vbar", "set", 30, 70}, {"vbar", "thumb", 70, 70}}},
+            {"thumb to the same place", 30, 5, 30, 30, {{"vbar", "set", 30, 30}, {"vbar", "thumb", 30, 30}}},
+            {"thumb beyond the maximum", 30, 5, 500, 100, {{"vbar", "set", 30, 100}, {"vbar", "thumb", 500, 500}}},
+            {"top", 30, 6, 0, 0, {{"vbar", "set", 30, 0}, {"vbar", "thumb", 0, 0}}},
+            {"bottom", 30, 7, 0, 100, {{"vbar", "set", 30, 100}, {"vbar", "thumb", 100, 100}}},
+            {"bottom at the maximum", 100, 7, 0, 100, {}},
+            {"thumb position", 30, 4, 80, 30, {}},
+            {"end of scrolling", 30, 8, 0, 30, {}},
+            {"unknown code", 30, 9, 60, 30, {}},
+            {"code far above 8", 30, 0x7FFF, 60, 30, {}},
+    };
+    Dat_hdl b = vbar({300, 0, 10, 200});
+    ASSERT_NE(b, 0u);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(JuxSetValue(b, row.start), 1);
+        g_events.clear();
+        scroll(b, row.code, row.pos);
+        EXPECT_EQ(bar_of(b)->value, row.value);
+        EXPECT_EQ(native_pos(b), row.value);
+        EXPECT_EQ(g_events, row.events);
+    }
+}
+
+// The message finds its bar through nested groups, also a bar after a
+// nested group in the outer list, and a horizontal bar by WM_HSCROLL; a
+// message of no bar of the window finds nothing.
+TEST_F(ScrollMessages, FoundThroughNestedGroups) {
+    Dat_hdl outer_group = dat__new(sizeof(Jux_CtrlGroup), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_CtrlGroup(outer_group, "g1", 0, 1, w_, 0, 0, 300, 0, 300, 1), outer_group);
+    Dat_hdl inner = dat__new(sizeof(Jux_CtrlGroup), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_CtrlGroup(inner, "g2", outer_group, 1, w_, 0, 0, 300, 0, 300, 1), inner);
+    Dat_hdl deep = vbar({10, 0, 10, 100}, inner);
+    Dat_hdl after = hbar({10, 100, 150, 0}, outer_group);
+    ASSERT_NE(deep, 0u);
+    ASSERT_NE(after, 0u);
+
+    scroll(deep, win::SB_LINEDOWN, 0);
+    scroll(after, win::SB_PAGEDOWN, 0, win::WM_HSCROLL);
+    win::SendMessage(rec(w_)->hwnd, win::WM_VSCROLL, win::SB_LINEDOWN, 0);  // the frame's own bar
+    EXPECT_EQ(bar_of(deep)->value, 1);
+    EXPECT_EQ(bar_of(after)->value, 10);
+    EXPECT_EQ(g_events, (std::vector<Event>{{"vbar", "set", 0, 1},
+                                            {"vbar", "down", 0, 0},
+                                            {"hbar", "set", 0, 10},
+                                            {"hbar", "page_down", 0, 0}}));
+}
+
+// A bar owned by a control of a class that has no value setter of its
+// direction is refused with a report and keeps its value.
+TEST_F(ScrollMessages, OwnerWithoutSetter) {
+    Dat_hdl b = vbar({300, 0, 10, 200});
+    ASSERT_NE(b, 0u);
+    ASSERT_EQ(JuxSetOwner(b, top()), 1);
+    EXPECT_EQ(jux_update_sbar_(b, win::SB_LINEDOWN, 0, 0), 0);
+    EXPECT_EQ(bar_of(b)->value, 0);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_GT(count_reports("jux_update_sbar_"), 0);
+}

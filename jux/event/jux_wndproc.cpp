@@ -144,6 +144,17 @@ static int16_t jux_on_timer_(uint16_t hwnd, uint16_t id) {
     return 1;
 }
 
+// A scroll message goes to the scroll bar among the window's controls
+// whose native window sent it.
+static int16_t jux_on_sbar_(uint16_t hwnd, uint16_t sbar_hwnd, uint16_t code, int16_t pos) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 1;
+    Jux_Window *w = window_rec(window, "jux_on_sbar_");
+    if (!w) return 0;
+    H_STEP("jux_on_sbar_", jux_on_sbar_ctrlgroup_(w->ctrl_group, sbar_hwnd, code, pos));
+    return 1;
+}
+
 static void icon_paint(uint16_t hwnd) {
     uint16_t icon = win::LoadIcon(app() ? app()->instance : jux_instance, win::MAKEINTRESOURCE(1));
     uint16_t dc = win::BeginPaint(hwnd, &g_paint);
@@ -186,6 +197,10 @@ extern "C" int32_t WNDPROC(uint16_t hwnd, uint16_t message, uint16_t wparam, int
         if (Jux_Application *a = app(); a && a->open_popup) JuxSetActive(a->open_popup, 0);
         return 0;
     case win::WM_TIMER: jux_on_timer_(hwnd, wparam); return 0;
+    case win::WM_HSCROLL:
+    case win::WM_VSCROLL:
+        jux_on_sbar_(hwnd, win::HIWORD((uint32_t)lparam), wparam, (int16_t)win::LOWORD((uint32_t)lparam));
+        return 0;
     case win::WM_QUERYNEWPALETTE: {
         Jux_Window *w = palette_window(hwnd);
         if (w && w->style.palette_selected) {

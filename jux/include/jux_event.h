@@ -136,6 +136,12 @@ int16_t JuxKillTimer(Dat_hdl window, const char *name);
 int16_t JuxGetTimer(Dat_hdl window, const char *name, Dat_hdl *out);
 int16_t jux_create_timer_caret_(Dat_hdl window);
 int16_t jux_destroy_timer_caret_(Dat_hdl window);
+/* A scroll message of a scroll bar: the new value for the code, set on
+ * the bar or its owning control, and the event reported. */
+int16_t jux_update_sbar_(Dat_hdl bar, uint16_t code, int16_t pos1, int16_t pos2);
+/* Finds the HScrollBar or VScrollBar of a group (nested groups walked)
+ * whose native window sent the message and gives it the message. */
+int16_t jux_on_sbar_ctrlgroup_(Dat_hdl group, uint16_t sbar_hwnd, uint16_t code, int16_t pos);
 
 /* ---------------------------------------------------------------------
  * The library's message operations. */

@@ -34,6 +34,14 @@ int16_t JuxGetUpdPriority(Dat_hdl obj, int16_t *out);
 /* Values and states. */
 int16_t JuxGetValue(Dat_hdl obj, int32_t *out);
 int16_t JuxGetValueH(Dat_hdl obj, int32_t *out);
+/* Sets a control's value (a scroll bar's position is clamped into its
+ * range) and reports "set" with the value before and after. */
+int16_t JuxSetValue(Dat_hdl obj, int32_t value);
+/* The vertical position of a list box, text field or scroll group. */
+int16_t JuxSetValueV(Dat_hdl obj, int32_t value);
+/* The horizontal position through the horizontal scroll bar; reports
+ * "set" only when it changed. */
+int16_t JuxSetValueH(Dat_hdl obj, int32_t value);
 int16_t JuxGetState(Dat_hdl obj, uint8_t *out);
 int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous);
 

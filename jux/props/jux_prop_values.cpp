@@ -11,6 +11,9 @@ static int16_t value_scrollbar(Jux_ScrollBar *s, int32_t *out) {
     return 1;
 }
 
+// A horizontal bar's horizontal position is its value.
+static int16_t value_h_hscrollbar(Jux_HScrollBar *h, int32_t *out) { return call(JuxGetValue(self(h), out)); }
+
 // A list box's horizontal position is its horizontal bar's value, 0
 // without one.
 static int16_t value_h_listbox(Jux_ListBox *b, int32_t *out) {
@@ -37,7 +40,7 @@ Operation<int32_t *> JuxGetValue{"JuxGetValue",
                                   listed(JUX_TV_SPINBUTTON, "SpinButton"), listed(JUX_TV_RADIOBUTTON, "RadioButton"),
                                   listed(JUX_TV_TEXTFIELD, "TextField"), listed(JUX_TV_SCROLLGROUP, "ScrollGroup")}};
 Operation<int32_t *> JuxGetValueH{"JuxGetValueH",
-                                  {JUX_BODY(value_h_listbox), listed(JUX_TV_HSCROLLBAR, "HScrollBar")}};
+                                  {JUX_BODY(value_h_listbox), JUX_BODY(value_h_hscrollbar)}};
 OneClass<Jux_Widget, uint8_t *> JuxGetState{"JuxGetState", get_state};
 OneClass<Jux_UserCtrl, int16_t *, int16_t *> JuxGetUState{"JuxGetUState", get_ustate};
 }  // namespace jux::op

@@ -122,6 +122,20 @@ static int16_t set_range(Jux_ScrollBar *s, int32_t minimum, int32_t maximum) {
     return 1;
 }
 
+// The ScrollBar part of a bar: the bar itself, or the part of a form.
+static int16_t sbar_scrollbar(Jux_ScrollBar *s, Dat_hdl *out) {
+    *out = self(s);
+    return 1;
+}
+static int16_t sbar_vscrollbar(Jux_VScrollBar *v, Dat_hdl *out) {
+    *out = v->scrollbar;
+    return 1;
+}
+static int16_t sbar_hscrollbar(Jux_HScrollBar *h, Dat_hdl *out) {
+    *out = h->scrollbar;
+    return 1;
+}
+
 static int16_t get_range(Jux_ScrollBar *s, int32_t *minimum, int32_t *maximum) {
     *minimum = s->minimum;
     *maximum = s->maximum;
@@ -141,8 +155,7 @@ OneClass<Jux_Application, uint16_t> JuxSetHwnd{"JuxSetHwnd", set_hwnd};
 OneClass<Jux_Application, uint16_t, Dat_hdl *> JuxGetWindowObj{"JuxGetWindowObj", get_window_obj};
 Operation<uint32_t *> JuxGetHdl{"JuxGetHdl", {JUX_BODY(hdl_window), JUX_BODY(hdl_widget)}};
 Operation<Dat_hdl *> JuxGetSBar{"JuxGetSBar",
-                                {listed(JUX_TV_SCROLLBAR, "ScrollBar"), listed(JUX_TV_VSCROLLBAR, "VScrollBar"),
-                                 listed(JUX_TV_HSCROLLBAR, "HScrollBar")}};
+                                {JUX_BODY(sbar_scrollbar), JUX_BODY(sbar_vscrollbar), JUX_BODY(sbar_hscrollbar)}};
 Operation<Dat_hdl *> JuxGetWindow{"JuxGetWindow", {JUX_BODY(window_menubar), JUX_BODY(window_window),
                                                    JUX_BODY(window_widget), JUX_BODY(window_lboxcol)}};
 Operation<Dat_hdl *> JuxGetWindowGroup{"JuxGetWindowGroup", {JUX_BODY(window_group)}};
