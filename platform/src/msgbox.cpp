@@ -21,7 +21,6 @@ constexpr DWORD kGiveUpAfter = 60000;   // ms of virtual time with timers alone 
 struct Button {
     int16_t id;
     const char *label;   // "&" marks the mnemonic
-    char mnemonic;       // lower case; 0 for none
     RECT rc{};           // client coordinates
 };
 
@@ -41,12 +40,12 @@ struct Box {
 
 std::vector<Button> buttons_of(UINT style) {
     switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK", 0}, {IDCANCEL, "Cancel", 0}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort", 'a'}, {IDRETRY, "&Retry", 'r'}, {IDIGNORE, "&Ignore", 'i'}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes", 'y'}, {IDNO, "&No", 'n'}, {IDCANCEL, "Cancel", 0}};
-    case MB_YESNO: return {{IDYES, "&Yes", 'y'}, {IDNO, "&No", 'n'}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry", 'r'}, {IDCANCEL, "Cancel", 0}};
-    default: return {{IDOK, "OK", 0}};   // MB_OK, and a button set Windows does not know
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};   // MB_OK, and a button set Windows does not know
     }
 }
 
@@ -68,6 +67,19 @@ void escape(Box &b) {
     if (button_index(b, IDCANCEL) >= 0) answer(b, IDCANCEL);
     else if (b.buttons.size() == 1 && b.buttons[0].id == IDOK) answer(b, IDOK);
 }
+
+// Text in one colour over what lies below it, while this lives; then the
+// DC's text colour and background mode are what they were.
+struct ClearText {
+    HDC dc;
+    int16_t mode;
+    COLORREF color;
+    ClearText(HDC d, COLORREF c) : dc(d), mode(SetBkMode(d, TRANSPARENT)), color(SetTextColor(d, c)) {}
+    ~ClearText() {
+        SetTextColor(dc, color);
+        SetBkMode(dc, mode);
+    }
+};
 
 void draw_icon(HDC dc, const RECT &r, UINT icon) {
     if (!icon) return;
@@ -117,14 +129,11 @@ void draw_icon(HDC dc, const RECT &r, UINT icon) {
     SelectObject(dc, oldPen);
     if (fill) DeleteObject(fill);
     if (mark) {
-        int16_t oldMode = SetBkMode(dc, TRANSPARENT);
-        COLORREF oldText = SetTextColor(dc, markColor);
+        ClearText look(dc, markColor);
         DWORD ext = GetTextExtent(dc, mark, 1);
         int16_t mx = int16_t(l + (kIcon - int16_t(LOWORD(ext))) / 2);
         int16_t my = int16_t(t + (kIcon - 4 - int16_t(HIWORD(ext))) / 2 + (icon == MB_ICONEXCLAMATION ? 5 : 0));
         TextOut(dc, mx, my, mark, 1);
-        SetTextColor(dc, oldText);
-        SetBkMode(dc, oldMode);
     }
 }
 
@@ -147,8 +156,7 @@ void draw_button(HDC dc, const Button &bt, bool isDefault, bool pressed) {
         in = RECT{int16_t(in.left + 1), int16_t(in.top + 1), int16_t(in.right - 1), int16_t(in.bottom - 1)};
     }
     draw_face(dc, in, pressed, 2);
-    int16_t oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    ClearText look(dc, GetSysColor(COLOR_BTNTEXT));
     RECT lr = in;
     if (pressed) OffsetRect(&lr, 1, 1);
     DrawText(dc, bt.label, -1, &lr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -169,8 +177,6 @@ void draw_button(HDC dc, const Button &bt, bool isDefault, bool pressed) {
             SetPixel(dc, int16_t(fx + w + 3), y, c);
         }
     }
-    SetTextColor(dc, oldText);
-    SetBkMode(dc, oldMode);
 }
 
 void paint(HWND h, HDC dc, const Box &b) {
@@ -178,12 +184,11 @@ void paint(HWND h, HDC dc, const Box &b) {
     GetClientRect(h, &cl);
     fill_sys(dc, cl, COLOR_WINDOW);
     draw_icon(dc, b.icon_rc, b.icon);
-    int16_t oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    RECT tr = b.text_rc;
-    DrawText(dc, b.text.c_str(), -1, &tr, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SetTextColor(dc, oldText);
-    SetBkMode(dc, oldMode);
+    {
+        ClearText look(dc, GetSysColor(COLOR_WINDOWTEXT));
+        RECT tr = b.text_rc;
+        DrawText(dc, b.text.c_str(), -1, &tr, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    }
     for (size_t i = 0; i < b.buttons.size(); ++i)
         draw_button(dc, b.buttons[i], int32_t(i) == b.focus, int32_t(i) == b.pressed && b.over);
 }
@@ -194,10 +199,16 @@ int32_t button_at(const Box &b, POINT pt) {
     return -1;
 }
 
+// The letter after the "&" of a label, in lower case; 0 for none.
+char mnemonic_of(const char *label) {
+    const char *amp = strchr(label, '&');
+    return amp && amp[1] ? char(tolower(uint8_t(amp[1]))) : 0;
+}
+
 bool mnemonic(Box &b, uint8_t ch) {
     char c = char(tolower(ch));
     for (const Button &bt : b.buttons)
-        if (bt.mnemonic && bt.mnemonic == c) {
+        if (char k = mnemonic_of(bt.label); k && k == c) {
             answer(b, bt.id);
             return true;
         }
