@@ -96,22 +96,22 @@ Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site
 // The part the memo names in an object of the remembered class, when the
 // slots in front of it still hold parts of the remembered classes (so that
 // none of them is served); null otherwise.
-void *Selection::memo_part(void *data, Dat_hdl &obj) const {
+void *Selection::memo_part(const Memo &memo, void *data, Dat_hdl &obj) const {
     const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(data) + sizeof(Jux_objhead));
-    for (int i = 0; i < memo_.slot; ++i) {
+    for (int i = 0; i < memo.slot; ++i) {
         Dat_hdl p = parts[i];
         if (p == JUX_PARTS_END) return nullptr;
         if (!p) {
-            if (memo_.before[i]) return nullptr;
+            if (memo.before[i]) return nullptr;
             continue;
         }
         void *pd = dat__peek(p);
-        if (!pd || head(pd)->own != p || head(pd)->typeval != memo_.before[i]) return nullptr;
+        if (!pd || head(pd)->own != p || head(pd)->typeval != memo.before[i]) return nullptr;
     }
-    Dat_hdl p = parts[memo_.slot];
+    Dat_hdl p = parts[memo.slot];
     if (!p || p == JUX_PARTS_END) return nullptr;
     void *pd = dat__peek(p);
-    if (!pd || head(pd)->own != p || head(pd)->typeval != memo_.part_typeval) return nullptr;
+    if (!pd || head(pd)->own != p || head(pd)->typeval != memo.part_typeval) return nullptr;
     obj = p;
     return pd;
 }
@@ -129,15 +129,16 @@ Selection::Outcome Selection::search(Dat_hdl &obj, void *&record) const {
     // with the classes of the slots in front of it; a class found deeper
     // is searched every time (and not looked at again here).
     if (obj == first) {
-        memo_ = Memo{};
-        memo_.typeval = head(record)->typeval;
-        memo_.slot = kItself;
+        Memo &m = memo_to_fill(head(record)->typeval);
+        m = Memo{};
+        m.typeval = head(record)->typeval;
+        m.slot = kItself;
         return Go;
     }
     void *fd = dat__peek(first);
     if (!fd) return Go;
     uint16_t tv = head(fd)->typeval;
-    if (memo_.typeval == tv && memo_.slot == kDeeper) return Go;
+    if (const Memo *known = find_memo(tv); known && known->slot == kDeeper) return Go;
     const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(fd) + sizeof(Jux_objhead));
     Memo m;
     m.typeval = tv;
@@ -153,7 +154,7 @@ Selection::Outcome Selection::search(Dat_hdl &obj, void *&record) const {
         if (parts[i] && !pd) break;
         m.before[i] = pd ? head(pd)->typeval : 0;
     }
-    memo_ = m;
+    memo_to_fill(tv) = m;
     return Go;
 }
 

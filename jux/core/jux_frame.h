@@ -465,16 +465,15 @@ public:
         if (!obj) return Done;
         if (void *d = dat__peek(obj)) {
             const Jux_objhead *h = head(d);
-            if (h->own == obj && h->typeval == memo_.typeval && memo_.typeval) {
-                if (memo_.slot == kItself) {
-                    record = d;
+            const Memo *m = h->own == obj ? find_memo(h->typeval) : nullptr;
+            if (m && m->slot == kItself) {
+                record = d;
+                return Go;
+            }
+            if (m && m->slot >= 0) {
+                if (void *p = memo_part(*m, d, obj)) {
+                    record = p;
                     return Go;
-                }
-                if (memo_.slot >= 0) {
-                    if (void *p = memo_part(d, obj)) {
-                        record = p;
-                        return Go;
-                    }
                 }
             }
         }
@@ -491,7 +490,24 @@ private:
         uint16_t part_typeval = 0;
         uint16_t before[kBefore] = {};  // the classes of the slots in front (0: empty)
     };
-    void *memo_part(void *data, Dat_hdl &obj) const;
+    // The memos of the last few classes the operation served, so that
+    // objects of several classes in turn (the members of a group) each
+    // find their way again.
+    static constexpr int kMemos = 8;
+    const Memo *find_memo(uint16_t typeval) const {
+        if (!typeval) return nullptr;
+        for (const Memo &m : memos_)
+            if (m.typeval == typeval) return &m;
+        return nullptr;
+    }
+    // The memo of a class: its own, else the one remembered longest ago.
+    Memo &memo_to_fill(uint16_t typeval) const {
+        if (const Memo *m = find_memo(typeval)) return const_cast<Memo &>(*m);
+        Memo &m = memos_[next_memo_];
+        next_memo_ = (uint8_t)((next_memo_ + 1) % kMemos);
+        return m;
+    }
+    void *memo_part(const Memo &m, void *data, Dat_hdl &obj) const;
     Outcome search(Dat_hdl &obj, void *&record) const;
 
     const char *name_;
@@ -500,7 +516,8 @@ private:
     Obj_typeval mod_[2] = {JUX_MODULE, (Obj_typeval)JUX_NOCLASS};
     mutable Obj_typeval *cl_[1] = {nullptr};
     mutable int16_t init_ = 0;
-    mutable Memo memo_;
+    mutable Memo memos_[kMemos];
+    mutable uint8_t next_memo_ = 0;
 };
 
 // One call of an operation, from its selection on: it raises the nesting

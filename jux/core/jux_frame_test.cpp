@@ -112,6 +112,44 @@ TEST_F(FrameTest, APartServesWhenTheClassDoesNot) {
     jux_free_(other);
 }
 
+// Objects of several classes in turn (as the members of a group come):
+// each is served through its own class or its part on every round, and a
+// Symbol whose part is replaced is served through the new one.
+TEST_F(FrameTest, SeveralClassesInTurnEachFindTheirWay) {
+    Dat_hdl s = str32("x");
+    Dat_hdl sym = alloc(JUX_TV_SYMBOL);
+    ASSERT_EQ(_N_Symbol(sym, "name", "", 0), sym);
+    Dat_hdl text = alloc(JUX_TV_TEXT);
+    ASSERT_EQ(_N_Text(text, 0, "text", 0), text);
+    Dat_hdl owner = alloc(JUX_TV_OWNER);
+    ASSERT_EQ(_N_Owner(owner, 0), owner);
+    Dat_hdl longs = alloc(JUX_TV_LONGS);
+    ASSERT_EQ(_N_Longs(longs), longs);
+    Dat_hdl sym_part = *jux::part_slot(dat__tmp(sym), JUX_TV_STR32);
+    Dat_hdl text_part = *jux::part_slot(dat__tmp(text), JUX_TV_TEXT_STRSLOT);
+    for (int round = 0; round < 3; ++round) {
+        int32_t out = 0;
+        EXPECT_EQ(TestOp(text, &out), 1);
+        EXPECT_EQ(g_self, text_part);
+        EXPECT_EQ(TestOp(s, &out), 1);
+        EXPECT_EQ(g_self, s);
+        EXPECT_EQ(TestOp(sym, &out), 1);
+        EXPECT_EQ(g_self, sym_part);
+        EXPECT_EQ(TestOp(owner, &out), 1);
+        EXPECT_EQ(g_self, owner);
+        EXPECT_EQ(TestOp(longs, &out), 0);  // not served, on every round
+        if (round == 1) {
+            // The part replaced by another string object of the same class.
+            Dat_hdl fresh = str32("y");
+            *jux::part_slot(dat__tmp(sym), JUX_TV_STR32) = fresh;
+            jux_free_(sym_part);
+            sym_part = fresh;
+        }
+    }
+    EXPECT_EQ(count_reports("TestOp"), 3);
+    for (Dat_hdl h : {s, sym, text, owner, longs}) jux_free_(h);
+}
+
 TEST_F(FrameTest, UnsupportedClassFailsWithTheSelectionsReportOnly) {
     Dat_hdl n = alloc(JUX_TV_LONGS);
     ASSERT_EQ(_N_Longs(n), n);

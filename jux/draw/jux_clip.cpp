@@ -22,7 +22,7 @@ ClipStack g_clip;
 // with its edges swapped.
 uint16_t region_for(const Jux_bounds &r) {
     if (r.left > r.right || r.top > r.bottom) return win::CreateRectRgn(0, 0, 0, 0);
-    return win::CreateRectRgn(r.left, r.top, (int16_t)(r.right + 1), (int16_t)(r.bottom + 1));
+    return win::CreateRectRgn(r.left, r.top, jux::clamp16(r.right + 1), jux::clamp16(r.bottom + 1));
 }
 
 void copy_state_to_port() {
@@ -42,10 +42,8 @@ extern "C" int16_t JuxBegClipRect_(Jux_bounds r) {
         return 0;
     }
     g_clip.state.clipping = 1;
-    if (jux::printing()) {
-        int16_t sx = jux::scale_x(), sy = jux::scale_y();
-        r = {(int16_t)(r.left * sx), (int16_t)(r.right * sx), (int16_t)(r.top * sy), (int16_t)(r.bottom * sy)};
-    }
+    if (jux::printing())
+        r = {jux::scaled_x(r.left), jux::scaled_x(r.right), jux::scaled_y(r.top), jux::scaled_y(r.bottom)};
     if (g_clip.depth > 0) {
         const Jux_bounds &o = g_clip.entries[g_clip.depth - 1];
         r.left = std::max(r.left, o.left);

@@ -5,6 +5,7 @@
 
 #include "win/windows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jux {
@@ -30,6 +31,7 @@ static int16_t truncated(float f) {
     if (t < -32768.0f) return -32768;
     return (int16_t)t;
 }
+int16_t clamp16(int32_t v) { return (int16_t)std::clamp<int32_t>(v, INT16_MIN, INT16_MAX); }
 int16_t scale_x() { return printing() ? truncated(app()->print_job->x_factor) : 1; }
 int16_t scale_y() { return printing() ? truncated(app()->print_job->y_factor) : 1; }
 
@@ -80,7 +82,7 @@ extern "C" void JuxSetFgColor(Dat_hdl colour) {
     Jux_Color *c = colour_rec(colour, "JuxSetFgColor");
     if (!c) return;
     w->run.pen_colour = win::RGB((uint8_t)c->val.red, (uint8_t)c->val.green, (uint8_t)c->val.blue);
-    uint16_t dc = jux_get_main_dc_(0);
+    uint16_t dc = window_dc(w, 0);
     replace_pen(w, dc);
     if (dc) {
         if (uint16_t brush = fill_brush(c)) win::SelectObject(dc, brush);
@@ -114,7 +116,7 @@ extern "C" void JuxSetPenWidth(int16_t width) {
     Jux_Window *w = port();
     if (!w) return;
     w->style.pen_width = (uint16_t)width;
-    if (w->run.pen) replace_pen(w, jux_get_main_dc_(0));
+    if (w->run.pen) replace_pen(w, window_dc(w, 0));
 }
 
 extern "C" void JuxGetPenWidth(int16_t *out) {
@@ -280,14 +282,17 @@ extern "C" int16_t jux_copy_color_scheme_(void) {
 // ---------------------------------------------------------------------
 // The device context.
 
-extern "C" uint16_t jux_get_window_dc_(Dat_hdl window, int16_t kind) {
-    Jux_Window *w = window_rec(window, "jux_get_window_dc_");
-    if (!w) return 0;
+uint16_t jux::window_dc(const Jux_Window *w, int16_t kind) {
     if (kind == 2) return w->own_dc;
     if (w->pos.printing) return w->pos.printer_dc;
     if (w->pixmap && !(app() && app()->print_active))
         if (uint16_t dc = pixmap_dc(w)) return dc;
     return kind == 0 ? w->own_dc : 0;
+}
+
+extern "C" uint16_t jux_get_window_dc_(Dat_hdl window, int16_t kind) {
+    Jux_Window *w = window_rec(window, "jux_get_window_dc_");
+    return w ? window_dc(w, kind) : 0;
 }
 
 extern "C" uint16_t jux_get_main_dc_(int16_t kind) {

@@ -15,11 +15,9 @@
 
 namespace {
 
-// A coordinate times a scale factor, computed in 32 bits and kept in the
-// 16-bit range (a page far larger than the screen clamps, never wraps).
-int16_t clamp16(int32_t v) { return (int16_t)std::clamp<int32_t>(v, INT16_MIN, INT16_MAX); }
-int16_t sx(int32_t x) { return clamp16(x * jux::scale_x()); }
-int16_t sy(int32_t y) { return clamp16(y * jux::scale_y()); }
+using jux::clamp16;
+int16_t sx(int32_t x) { return jux::scaled_x(x); }
+int16_t sy(int32_t y) { return jux::scaled_y(y); }
 // One past a scaled coordinate: the exclusive right or bottom edge that
 // GDI takes for an inclusive one, scaled first.
 int16_t sx1(int32_t x) { return clamp16((int32_t)sx(x) + 1); }
@@ -34,7 +32,7 @@ struct Target {
 bool target(Target &t) {
     t.w = jux::port();
     if (!t.w) return false;
-    t.dc = jux_get_main_dc_(0);
+    t.dc = jux::window_dc(t.w, 0);
     return t.dc != 0;
 }
 
@@ -193,7 +191,7 @@ extern "C" void JuxMoveTo(int16_t x, int16_t y) {
     if (!w) return;
     w->pos.pen_x = x;
     w->pos.pen_y = y;
-    if (uint16_t dc = jux_get_main_dc_(0)) win::MoveTo(dc, sx(x), sy(y));
+    if (uint16_t dc = jux::window_dc(w, 0)) win::MoveTo(dc, sx(x), sy(y));
 }
 
 extern "C" void JuxGetPenPos(int16_t *x, int16_t *y) {
@@ -209,7 +207,7 @@ extern "C" void JuxLineTo(int16_t x, int16_t y) {
     if (!w) return;
     w->pos.pen_x = x;
     w->pos.pen_y = y;
-    uint16_t dc = jux_get_main_dc_(0);
+    uint16_t dc = jux::window_dc(w, 0);
     if (!dc) return;
     int16_t dx = sx(x), dy = sy(y);
     win::LineTo(dc, dx, dy);

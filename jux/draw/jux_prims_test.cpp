@@ -199,6 +199,17 @@ TEST_F(Prims, ScaledCoordinatesClampInsteadOfWrapping) {
     JuxPaintRect(&b);  // right edge 35996 clamps to 32767
     jux_application.data->print_job = nullptr;
     EXPECT_EQ(pixmap_at(w_, 60, 4), 0u);
+    // A clip rectangle scaled past the range clamps too: what lies in it
+    // is drawn (a wrapped right edge would clip everything away).
+    clear();
+    print_scale(4.0f, 4.0f);
+    ASSERT_EQ(JuxBegClipRect_({0, 9000, 0, 9000}), 1);
+    JuxSetFgBlack();
+    Jux_bounds small = {1, 2, 1, 2};
+    JuxPaintRect(&small);
+    EXPECT_EQ(JuxEndClipRect_(), 1);
+    jux_application.data->print_job = nullptr;
+    EXPECT_EQ(pixmap_at(w_, 6, 6), 0u);
 }
 
 // Ovals and rounded rectangles are the platform's shapes: their boxes and
