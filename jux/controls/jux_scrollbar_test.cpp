@@ -6,6 +6,7 @@
 #include "obj.h"
 
 #include <algorithm>
+#include <tuple>
 
 using namespace jux::testing;
 
@@ -272,4 +273,152 @@ TEST_F(ScrollMessages, OwnerWithoutSetter) {
     EXPECT_EQ(bar_of(b)->value, 0);
     EXPECT_TRUE(g_events.empty());
     EXPECT_GT(count_reports("jux_update_sbar_"), 0);
+}
+
+// ---------------------------------------------------------------------
+// Scroll groups.
+
+class ScrollGroups : public ScrollMessages {
+protected:
+    Dat_hdl group(int16_t vertical, int16_t horizontal, Jux_bounds b = {10, 100, 10, 80}) {
+        Dat_hdl h = dat__new(sizeof(Jux_ScrollGroup), DAT_MARK_DATA, nullptr);
+        return _N_ScrollGroup(h, "sg", 0, w_, vertical, horizontal, 77, 0, b.left, b.right, b.top, b.bottom, 1);
+    }
+    static Jux_ScrollGroup *sg(Dat_hdl g) { return static_cast<Jux_ScrollGroup *>(dat__tmp(g)); }
+    static Jux_bounds bounds(Dat_hdl obj) {
+        Jux_bounds b = {};
+        JuxGetBounds(obj, &b);
+        return b;
+    }
+};
+
+// The bars beside the group at (10, 100, 10, 80), with one or both.
+TEST_F(ScrollGroups, BarsBesideTheGroup) {
+    win::host::set_system_metric(win::SM_CYHSCROLL, 16);
+    win::host::set_system_metric(win::SM_CXVSCROLL, 17);
+    struct Row {
+        int16_t vertical, horizontal;
+        Jux_bounds vb, hb;
+    } rows[] = {
+            {1, 1, {105, 122, 8, 83}, {7, 105, 84, 100}},
+            {1, 0, {105, 122, 8, 80}, {}},
+            {0, 1, {}, {7, 100, 84, 100}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.vertical * 10 + row.horizontal);
+        Dat_hdl g = group(row.vertical, row.horizontal);
+        ASSERT_NE(g, 0u);
+        Jux_ScrollGroup *r = sg(g);
+        EXPECT_EQ(r->user_value, 77u);
+        for (auto [bar, want, on] : {std::tuple{r->vscroll, row.vb, row.vertical},
+                                     std::tuple{r->hscroll, row.hb, row.horizontal}}) {
+            if (!on) {
+                EXPECT_EQ(bar, 0u);
+                continue;
+            }
+            ASSERT_NE(bar, 0u);
+            Jux_bounds b = bounds(bar);
+            EXPECT_EQ(b.left, want.left);
+            EXPECT_EQ(b.right, want.right);
+            EXPECT_EQ(b.top, want.top);
+            EXPECT_EQ(b.bottom, want.bottom);
+            Dat_hdl partner = 0;
+            ASSERT_EQ(JuxGetPartner(bar, &partner), 1);
+            EXPECT_EQ(partner, g);
+        }
+        // The clip group in the window's group, updated exactly on the
+        // bounds and clipping; the scrolled group inside it.
+        Jux_bounds u = {};
+        ASSERT_EQ(JuxGetBoundsUpdate(r->clip_group, &u), 1);
+        EXPECT_EQ(u.left, 10);
+        EXPECT_EQ(u.right, 100);
+        EXPECT_EQ(u.top, 10);
+        EXPECT_EQ(u.bottom, 80);
+        EXPECT_EQ(static_cast<Jux_CtrlGroup *>(dat__tmp(r->clip_group))->clipping, 1);
+        std::vector<Dat_hdl> inner = members(r->clip_group);
+        ASSERT_EQ(inner.size(), 1u);
+        EXPECT_EQ(inner[0], r->ctrl_group);
+        std::vector<Dat_hdl> m = members(top());
+        EXPECT_NE(std::find(m.begin(), m.end(), r->clip_group), m.end());
+        ASSERT_EQ(jux_free_(g), 1);
+    }
+    EXPECT_EQ(count_reports("_F_ScrollGroup"), 0);
+}
+
+// The group's names: the bars carry "VSCR-" and "HSCR-" before it; the
+// clip group is "_sgrp_clip_cgrp_".
+TEST_F(ScrollGroups, Names) {
+    Dat_hdl g = group(1, 1);
+    ASSERT_NE(g, 0u);
+    Dat_hdl found = 0;
+    ASSERT_EQ(JuxFindSymbol(w_, "VSCR-sg", &found), 1);
+    EXPECT_EQ(found, sg(g)->vscroll);
+    ASSERT_EQ(JuxFindSymbol(w_, "HSCR-sg", &found), 1);
+    EXPECT_EQ(found, sg(g)->hscroll);
+    ASSERT_EQ(JuxFindSymbol(w_, "_sgrp_clip_cgrp_", &found), 1);
+    EXPECT_EQ(found, sg(g)->clip_group);
+}
+
+// The value of a group is its vertical bar's: a value in the range moves
+// the bar, and the update places the scrolled group at the bars' values;
+// one outside changes nothing but is still reported.
+TEST_F(ScrollGroups, ValueMovesTheScrolledGroup) {
+    Dat_hdl g = group(1, 1);
+    ASSERT_NE(g, 0u);
+    ASSERT_EQ(JuxSetValue(sg(g)->hscroll, 4), 1);
+    g_events.clear();
+    ASSERT_EQ(JuxSetValue(g, 30), 1);
+    int32_t v = 0;
+    ASSERT_EQ(JuxGetValue(g, &v), 1);
+    EXPECT_EQ(v, 30);
+    Jux_bounds b = bounds(sg(g)->ctrl_group);
+    EXPECT_EQ(b.top, 30);
+    EXPECT_EQ(b.left, 4);
+    EXPECT_EQ(b.right, 100);
+    EXPECT_EQ(b.bottom, 80);
+    EXPECT_EQ(g_events.back(), (Event{"sg", "set", 0, 30}));
+
+    g_events.clear();
+    ASSERT_EQ(JuxSetValue(g, 500), 1);
+    ASSERT_EQ(JuxGetValue(g, &v), 1);
+    EXPECT_EQ(v, 30);
+    EXPECT_EQ(g_events, (std::vector<Event>{{"sg", "set", 30, 30}}));
+
+    // A scroll message on the group's bar moves the group too.
+    scroll(sg(g)->vscroll, win::SB_PAGEDOWN, 0);
+    EXPECT_EQ(bounds(sg(g)->ctrl_group).top, 40);
+    // The horizontal position through the horizontal bar.
+    g_events.clear();
+    ASSERT_EQ(JuxSetValueH(g, 9), 1);
+    EXPECT_EQ(bounds(sg(g)->ctrl_group).left, 9);
+    EXPECT_EQ(g_events.back(), (Event{"sg", "set", 4, 9}));
+    g_events.clear();
+    ASSERT_EQ(JuxSetValueH(g, 9), 1);
+    ASSERT_EQ(JuxSetValueH(g, 101), 1);
+    EXPECT_TRUE(g_events.empty());
+}
+
+// A group freed before its window, and one left to the window: neither
+// reports, and the bars' native windows go.
+TEST_F(ScrollGroups, FreedBeforeAndWithTheWindow) {
+    Dat_hdl g = group(1, 1);
+    ASSERT_NE(g, 0u);
+    uint16_t vn = bar_of(sg(g)->vscroll)->hwnd;
+    ASSERT_EQ(jux_free_(g), 1);
+    EXPECT_FALSE(win::IsWindow(vn));
+    EXPECT_TRUE(members(top()).empty());
+
+    Dat_hdl kept = group(1, 0);
+    ASSERT_NE(kept, 0u);
+    rec(w_)->scrollgroup = kept;
+    free_application();
+    EXPECT_EQ(count_reports("_F_ScrollGroup"), 0);
+    EXPECT_EQ(count_reports("jux_free_"), 0);
+}
+
+TEST_F(ScrollGroups, CloneRefused) {
+    Dat_hdl g = group(0, 0);
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(obj__clone(g), 0u);
+    EXPECT_TRUE(logged("_C_ScrollGroup", "not supp!"));
 }

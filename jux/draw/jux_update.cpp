@@ -97,7 +97,7 @@ namespace jux::op {
 ClassFunction<> JuxUpdateSupport("JuxUpdateSupport", {
     JUX_TYPED(JUX_TV_WINDOW, "Window", update_window),
     JUX_TYPED(JUX_TV_WINDOWGROUP, "WindowGroup", update_nothing),
-    JUX_NOT_BUILT(JUX_TV_SCROLLGROUP, "ScrollGroup"),
+    JUX_TYPED(JUX_TV_SCROLLGROUP, "ScrollGroup", update_nothing),
     JUX_NOT_BUILT(JUX_TV_MENUBAR, "MenuBar"),
     JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", update_ctrlgroup),
     JUX_NOT_BUILT(JUX_TV_RECT, "Rect"),
@@ -181,7 +181,28 @@ static int16_t update(Dat_hdl obj) {
         JUX_STEP(fn, walk(list, fn, [](Dat_hdl w) { return JuxInvalidWindow_(w) ? Walk::Next : Walk::Fail; }));
         return 1;
     }
-    if (t == JUX_TV_SCROLLGROUP) JUX_STEP(fn, update_support(obj));  // not built: reported
+    if (t == JUX_TV_SCROLLGROUP) {
+        // The scrolled group is placed by the bars' values within its clip
+        // group and is what is drawn from here on.
+        auto *sg = JUX_PTR(Jux_ScrollGroup, obj, fn, JUX_TV_SCROLLGROUP);
+        if (!sg) {
+            DBG_CALLERR(fn);
+            return 0;
+        }
+        Jux_bounds b = {};
+        JUX_STEP(fn, JuxGetBounds(sg->clip_group, &b));
+        int32_t v = 0;
+        if (sg->vscroll) {
+            JUX_STEP(fn, JuxGetValue(sg->vscroll, &v));
+            b.top = (int16_t)v;
+        }
+        if (sg->hscroll) {
+            JUX_STEP(fn, JuxGetValue(sg->hscroll, &v));
+            b.left = (int16_t)v;
+        }
+        JUX_STEP(fn, JuxSetBoundsNoUpd(sg->ctrl_group, b));
+        obj = sg->ctrl_group;
+    }
     int16_t visible = 0;
     JUX_STEP(fn, JuxGetVisible(obj, &visible));
     if (t == JUX_TV_MENUBAR || t == JUX_TV_LBOXOBJ) {

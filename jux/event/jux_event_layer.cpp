@@ -88,6 +88,7 @@ std::span<const ClassInfo> event_classes() {
         class_info<Jux_System>,   class_info<Jux_Application>, class_info<Jux_Window>,
         class_info<Jux_WindowGroup>, class_info<Jux_Widget>,   class_info<Jux_CtrlGroup>,
         class_info<Jux_Document>, class_info<Jux_FileSpec>,    class_info<Jux_Timer>,
+        class_info<Jux_ScrollGroup>,
     };
     return kClasses;
 }

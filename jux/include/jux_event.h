@@ -89,6 +89,16 @@ int16_t _C_Widget(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 Dat_hdl _N_CtrlGroup(Dat_hdl hdl, const char *name, Dat_hdl container, int16_t nested, Dat_hdl window, uint8_t look,
                      int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t visible);
 int16_t _F_CtrlGroup(void *data);
+/* A scroll group: the clip group "_sgrp_clip_cgrp_" in the container (0:
+ * the window's own group) clipped to the bounds, the scrolled group named
+ * by the name inside it, and when asked a VScrollBar "VSCR-<name>" to the
+ * right and an HScrollBar "HSCR-<name>" below, both partnered with the
+ * scroll group.  The user value is kept for the creator. */
+Dat_hdl _N_ScrollGroup(Dat_hdl hdl, const char *name, Dat_hdl container, Dat_hdl window, int16_t vertical,
+                       int16_t horizontal, uint32_t user_value, uint8_t look, int16_t left, int16_t right, int16_t top,
+                       int16_t bottom, int16_t visible);
+int16_t _F_ScrollGroup(void *data);
+int16_t _C_ScrollGroup(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t _C_CtrlGroup(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 Dat_hdl _N_Document(Dat_hdl hdl, const char *name, const char *folder);
 int16_t _F_Document(void *data);

@@ -43,13 +43,29 @@ int16_t set_scrollbar(Jux_ScrollBar *s, int32_t v) {
     if (value < s->minimum) value = s->minimum;
     s->value = value;
     win::SetScrollPos(s->hwnd, win::SB_CTL, s->value, visible ? 1 : 0);
+    // The partner is the owning control's: a form's own, not its part's.
+    auto *w = JUX_PTR_OF(Jux_Widget, s->widget);
+    if (!w) return 0;
     Dat_hdl partner = 0;
-    if (!call(JuxGetPartner(self(s), &partner))) return 0;
+    if (!call(JuxGetPartner(w->control ? w->control : self(s), &partner))) return 0;
     if (partner && !call(JuxUpdate(partner))) return 0;
     return 1;
 }
 
 int16_t set_value_common(Dat_hdl obj, int32_t v);
+
+// A scroll group moves its vertical bar when the value lies in the bar's
+// range and differs from its value, then brings the group up to date.
+int16_t set_scrollgroup(Jux_ScrollGroup *g, int32_t v) {
+    if (!g->vscroll) return 1;
+    int32_t lo = 0, hi = 0, old = 0;
+    if (!call(JuxGetRange(g->vscroll, &lo, &hi))) return 0;
+    if (v < lo || v > hi) return 1;
+    if (!call(JuxGetValue(g->vscroll, &old))) return 0;
+    if (old == v) return 1;
+    if (!call(JuxSetValue(g->vscroll, v))) return 0;
+    return call(JuxUpdate(self(g)));
+}
 
 // The horizontal position through the horizontal bar: a value outside
 // its range, or the one it has, changes nothing and reports nothing.
@@ -73,7 +89,7 @@ Operation<int32_t> JuxSetValue{"JuxSetValue",
                                {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_LISTBOX, "ListBox"),
                                 listed(JUX_TV_TEXTFIELD, "TextField"), JUX_BODY(set_scrollbar),
                                 listed(JUX_TV_CHECKBOX, "CheckBox"), listed(JUX_TV_RADIOBUTTON, "RadioButton"),
-                                listed(JUX_TV_SCROLLGROUP, "ScrollGroup"), listed(JUX_TV_SPINBUTTON, "SpinButton")}};
+                                JUX_BODY(set_scrollgroup), listed(JUX_TV_SPINBUTTON, "SpinButton")}};
 SingleOperation<int32_t> JuxSetValueV{"JuxSetValueV",
                                       {JUX_TV_LISTBOX, JUX_TV_TEXTFIELD, JUX_TV_SCROLLGROUP},
                                       common<set_value_common>()};

@@ -11,6 +11,9 @@ static int16_t value_scrollbar(Jux_ScrollBar *s, int32_t *out) {
     return 1;
 }
 
+// A scroll group's value is its vertical bar's.
+static int16_t value_scrollgroup(Jux_ScrollGroup *g, int32_t *out) { return call(JuxGetValue(g->vscroll, out)); }
+
 // A horizontal bar's horizontal position is its value.
 static int16_t value_h_hscrollbar(Jux_HScrollBar *h, int32_t *out) { return call(JuxGetValue(self(h), out)); }
 
@@ -38,7 +41,7 @@ Operation<int32_t *> JuxGetValue{"JuxGetValue",
                                  {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_LISTBOX, "ListBox"),
                                   JUX_BODY(value_scrollbar), listed(JUX_TV_CHECKBOX, "CheckBox"),
                                   listed(JUX_TV_SPINBUTTON, "SpinButton"), listed(JUX_TV_RADIOBUTTON, "RadioButton"),
-                                  listed(JUX_TV_TEXTFIELD, "TextField"), listed(JUX_TV_SCROLLGROUP, "ScrollGroup")}};
+                                  listed(JUX_TV_TEXTFIELD, "TextField"), JUX_BODY(value_scrollgroup)}};
 Operation<int32_t *> JuxGetValueH{"JuxGetValueH",
                                   {JUX_BODY(value_h_listbox), JUX_BODY(value_h_hscrollbar)}};
 OneClass<Jux_Widget, uint8_t *> JuxGetState{"JuxGetState", get_state};
