@@ -514,7 +514,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     int32_t n = int32_t(e.text.size());
     switch (m) {
     case WM_ERASEBKGND: return 1;   // WM_PAINT fills the background with the text
-    case WM_PAINT: return paint_message(h, [&](HDC dc) { paint(h, dc, e); });
+    case WM_PAINT: return answer_paint(h, [&](HDC dc) { paint(h, dc, e); });
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiline(w) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS: {

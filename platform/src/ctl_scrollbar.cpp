@@ -197,7 +197,7 @@ LRESULT scrollbar_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     POINT pt{int16_t(LOWORD(DWORD(lp))), int16_t(HIWORD(DWORD(lp)))};
     switch (m) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return paint_message(h, [&](HDC dc) { paint(h, dc, s); });
+    case WM_PAINT: return answer_paint(h, [&](HDC dc) { paint(h, dc, s); });
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {

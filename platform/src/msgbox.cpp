@@ -229,7 +229,7 @@ LRESULT box_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     POINT pt{int16_t(LOWORD(DWORD(lp))), int16_t(HIWORD(DWORD(lp)))};
     switch (m) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return paint_message(h, [&](HDC dc) { paint(h, dc, b); });
+    case WM_PAINT: return answer_paint(h, [&](HDC dc) { paint(h, dc, b); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         int32_t i = button_at(b, pt);

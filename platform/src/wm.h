@@ -174,7 +174,7 @@ UINT paint_message(Wnd *w);
 // ---- painting (wnd_paint.cpp)
 // WM_PAINT of a window that paints all it shows itself: paint(dc) between
 // BeginPaint and EndPaint (not called without a DC); 0.
-template <class F> LRESULT paint_message(HWND h, F paint) {
+template <class F> LRESULT answer_paint(HWND h, F paint) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     if (dc) paint(dc);

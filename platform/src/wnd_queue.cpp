@@ -246,19 +246,20 @@ static bool cook_one() {
 }
 
 // ---------------------------------------------------------------- retrieval
+// The window filter lets a message of h through: no filter, the window
+// itself or one below it.
+static bool passes(HWND filt, HWND h) { return !filt || h == filt || IsChild(filt, h); }
+// The message range lets m through: no range (0, 0), or lo <= m <= hi.
+static bool in_range(UINT m, UINT lo, UINT hi) { return (!lo && !hi) || (m >= lo && m <= hi); }
 static bool matches(const MSG &m, HWND filt, UINT lo, UINT hi) {
-    if ((lo || hi) && (m.message < lo || m.message > hi)) return false;
-    if (filt && m.hwnd != filt && !IsChild(filt, m.hwnd)) return false;
-    return true;
+    return in_range(m.message, lo, hi) && passes(filt, m.hwnd);
 }
 
 Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused) {
     for (HWND c : w->children) {
         Wnd *cw = wnd(c);
         if (!cw || !shows(cw)) continue;
-        if (!cw->upd.empty() && !(skipRefused && cw->paint_refused) &&
-            (!filt || c == filt || IsChild(filt, c)))
-            return cw;
+        if (!cw->upd.empty() && !(skipRefused && cw->paint_refused) && passes(filt, c)) return cw;
         if (Wnd *f = find_paint(cw, filt, skipRefused)) return f;
     }
     return nullptr;
@@ -266,46 +267,41 @@ Wnd *find_paint(Wnd *w, HWND filt, bool skipRefused) {
 
 // One message in Windows' order: posted, input, quit, paint, timer.
 bool fetch(MSG *out, HWND filt, UINT lo, UINT hi, bool remove, bool skipRefused) {
-    caret_tick();
-    for (auto it = g_wm.posted.begin(); it != g_wm.posted.end(); ++it)
-        if (matches(*it, filt, lo, hi)) {
-            *out = *it;
-            if (remove) g_wm.posted.erase(it);
-            return true;
-        }
-    for (;;) {
-        for (auto it = g_wm.cooked.begin(); it != g_wm.cooked.end(); ++it)
+    // the first message of a queue that the filter lets through
+    auto take = [&](std::deque<MSG> &q) {
+        for (auto it = q.begin(); it != q.end(); ++it)
             if (matches(*it, filt, lo, hi)) {
                 *out = *it;
-                if (remove) g_wm.cooked.erase(it);
+                if (remove) q.erase(it);
                 return true;
             }
+        return false;
+    };
+    caret_tick();
+    if (take(g_wm.posted)) return true;
+    for (;;) {
+        if (take(g_wm.cooked)) return true;
         if (!g_wm.cooked.empty() || !cook_one()) break;
         // a cooked input may have posted messages (WM_CLOSE)
-        for (auto it = g_wm.posted.begin(); it != g_wm.posted.end(); ++it)
-            if (matches(*it, filt, lo, hi)) {
-                *out = *it;
-                if (remove) g_wm.posted.erase(it);
-                return true;
-            }
+        if (take(g_wm.posted)) return true;
     }
     if (g_wm.quit) {
         *out = MSG{0, WM_QUIT, WPARAM(g_wm.quit_code), 0, now_ms(), g_wm.mouse};
         if (remove) g_wm.quit = false;
         return true;
     }
-    if ((!lo && !hi) || (WM_PAINT >= lo && WM_PAINT <= hi))
+    if (in_range(WM_PAINT, lo, hi))
         if (Wnd *d = desktop())
             if (Wnd *p = find_paint(d, filt, skipRefused)) {
                 *out = MSG{p->h, paint_message(p), 0, 0, now_ms(), g_wm.mouse};
                 return true;
             }
-    if ((!lo && !hi) || (WM_TIMER >= lo && WM_TIMER <= hi)) {
+    if (in_range(WM_TIMER, lo, hi)) {
         DWORD t = now_ms();
         Timer *best = nullptr;
         for (Timer &tm : g_wm.timers) {
             if (int32_t(t - tm.due) < 0) continue;
-            if (filt && tm.hwnd != filt && !IsChild(filt, tm.hwnd)) continue;
+            if (!passes(filt, tm.hwnd)) continue;
             if (!best || int32_t(tm.due - best->due) < 0) best = &tm;
         }
         if (best) {
