@@ -401,8 +401,11 @@ TEST_F(Printer, ThePrintCommandGetsTheFileAsOneArgument) {
     EXPECT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
     std::string copy = out + "/My Shapes.pdf";
-    for (int i = 0; i < 300 && !exists(copy); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(read_file(copy), read_file(print_dir_ + "/My Shapes.pdf"));
+    // The command runs on its own: its copy may exist before it is whole.
+    std::string printed = read_file(print_dir_ + "/My Shapes.pdf");
+    for (int i = 0; i < 500 && read_file(copy) != printed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read_file(copy), printed);
     // a command that cannot start: the file is written, EndDoc says it failed
     setenv("KALMIC_PRINT_COMMAND", "/nonexistent/lp -d office", 1);
     dc = printer();
