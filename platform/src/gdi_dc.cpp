@@ -45,6 +45,10 @@ static Bitmap *dc_bitmap(DC *dc) {
     return b ? b : get<Bitmap>(g_gdi.default_bitmap);
 }
 
+// Where a window DC's origin lies on the screen: the window's corner
+// (GetWindowDC) or its client's.
+static R window_dc_area(const DC *dc, Wnd *w) { return dc->whole_window ? window_screen(w) : client_screen(w); }
+
 // The device origin on the surface and the base clip (surface coordinates).
 static bool dc_base(DC *dc, Surface &surf, int32_t &dx, int32_t &dy, Rgn &clip) {
     switch (dc->type) {
@@ -71,7 +75,7 @@ static bool dc_base(DC *dc, Surface &surf, int32_t &dx, int32_t &dy, Rgn &clip) 
         Wnd *w = wnd(dc->hwnd);
         if (!w) return false;
         surf = screen_surface();
-        R o = dc->whole_window ? window_screen(w) : client_screen(w);
+        R o = window_dc_area(dc, w);
         dx = o.l;
         dy = o.t;
         clip = dc->whole_window ? visible_window(w) : visible_client(w);
@@ -96,18 +100,15 @@ bool dc_target(DC *dc, Target &t) {
         dc->clip_cache = std::move(clip);
         dc->clip_gen = g_wm.geom_gen;
     } else {
-        Rgn dummy;
-        Surface s2;
-        // origin only: cheap for window DCs
+        // the clip still holds (a screen, information or window DC): the
+        // origin only, which is cheap for window DCs
+        surf = screen_surface();
         if (dc->type == DC::window) {
             Wnd *w = wnd(dc->hwnd);
             if (!w) return false;
-            R o = dc->whole_window ? window_screen(w) : client_screen(w);
+            R o = window_dc_area(dc, w);
             dx = o.l;
             dy = o.t;
-            surf = screen_surface();
-        } else {
-            surf = screen_surface();
         }
     }
     t.surf = surf;

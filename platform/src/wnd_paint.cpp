@@ -23,9 +23,7 @@ void draw_frame(Wnd *w) {
     if (in.l == 0 && in.t == 0) return;
     Rgn area = visible_window(w).minus(client_screen(w));
     if (area.empty()) return;
-    Target t;
-    t.surf = screen_surface();
-    t.clip = &area;
+    Target t{screen_surface(), 0, 0, &area};
     R ws = window_screen(w);
     bool active = w->active_frame;
     uint32_t black = to_px(syscolor(COLOR_WINDOWFRAME));
@@ -93,9 +91,7 @@ void draw_frame(Wnd *w) {
 }
 
 static void paint_desktop(const Rgn &r) {
-    Target t;
-    t.surf = screen_surface();
-    t.clip = &r;
+    Target t{screen_surface(), 0, 0, &r};
     fill_px(t, r.box(), to_px(syscolor(COLOR_BACKGROUND)));
 }
 
@@ -175,9 +171,7 @@ void caret_draw() {
     if (!w) return;
     Rgn vis = visible_client(w);
     R cs = client_screen(w);
-    Target t;
-    t.surf = screen_surface();
-    t.clip = &vis;
+    Target t{screen_surface(), 0, 0, &vis};
     invert_px(t, R{cs.l + g_wm.caret.pos.x, cs.t + g_wm.caret.pos.y, cs.l + g_wm.caret.pos.x + g_wm.caret.w,
                    cs.t + g_wm.caret.pos.y + g_wm.caret.h});
 }
