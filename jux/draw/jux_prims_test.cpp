@@ -350,7 +350,7 @@ TEST_F(Prims, TextStandsOnItsBottomLine) {
     EXPECT_GE(t.left, 2);
 }
 
-// A stale current Color draws nothing and is reported.
+// A stale current Color or selected Font draws nothing and is reported.
 TEST_F(Prims, AStaleColorDrawsNothing) {
     win::host::set_box_responder([](const win::host::BoxRecord &) -> int16_t { return win::IDOK; });
     Dat_hdl c = dat__new(sizeof(Jux_Color), DAT_MARK_DATA, nullptr);
@@ -362,6 +362,21 @@ TEST_F(Prims, AStaleColorDrawsNothing) {
     JuxFrameRect(&b);
     EXPECT_EQ(pixmap_at(w_, 2, 2), 0xFFFFFFu);
     EXPECT_GT(count_reports("JuxPaintRect"), 0);
+    // A stale selected Font: the text is not drawn, the handle reported.
+    Dat_hdl f = dat__new(sizeof(Jux_Font), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_Font(f, rec(w_)->trash, 3, 0, 12, 0, nullptr), f);
+    JuxSetFgBlack();
+    jux_free_(f);  // a Font's free selects another one; a stale one in the port is made by hand
+    rec(w_)->selected_font = f;
+    int reports = count_reports("Font");
+    JuxDrawStringXY(5, 20, "gone");
+    EXPECT_EQ(pixmap_at(w_, 6, 15), 0xFFFFFFu);
+    bool none = true;
+    for (int16_t y = 0; y < 25; ++y)
+        for (int16_t x = 0; x < 60; ++x) none &= pixmap_at(w_, x, y) == 0xFFFFFFu;
+    EXPECT_TRUE(none);
+    EXPECT_GT(count_reports("Font"), reports);
+    rec(w_)->selected_font = 0;
     win::host::set_box_responder(nullptr);
 }
 

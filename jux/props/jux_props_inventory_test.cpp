@@ -146,6 +146,13 @@ const Row kRows[] = {
     ROW(JuxGetVisible, &m.s[0]),
     ROW(JuxSetWantToBeVisible, 1),
     ROW(JuxGetWantToBeVisible, &m.s[0]),
+    // Colours and focus frames
+    ROW(JuxSetColor, 0),
+    ROW(JuxGetColor, &m.h[0]),
+    ROW(JuxSetBoundsFocus, kB, 1),
+    ROW(JuxGetBoundsFocus, m.b, &m.s[0]),
+    ROW(JuxSetBoundsTxtFocus, kB, 1, 2, 1),
+    ROW(JuxGetBoundsTxtFocus, m.b, &m.s[0], &m.s[1], &m.s[2]),
 };
 
 Out marked() {
