@@ -1,0 +1,100 @@
+// Cost of a scroll message: WM_VSCROLL SB_LINEDOWN of a vertical scroll
+// bar through WNDPROC, the group walk and jux_update_sbar_ to the hook
+// JuxMsgControl_, against the platform's own round trip of the same
+// message to a window procedure.
+#include "jux_controls.h"
+#include "jux_draw.h"
+#include "jux_event.h"
+#include "jux_props.h"
+#include "obj.h"
+
+#include "win/host.h"
+#include "win/windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+static int64_t g_downs = 0;
+extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *, const char *event, int32_t, int32_t) {
+    if (!std::strcmp(event, "down")) ++g_downs;
+    return 1;
+}
+
+namespace {
+
+int64_t g_raw = 0;
+win::LRESULT raw_proc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
+    if (m == win::WM_VSCROLL) {
+        ++g_raw;
+        return 0;
+    }
+    return win::DefWindowProc(h, m, w, l);
+}
+
+struct Setup {
+    Dat_hdl app = 0, window = 0, bar = 0;
+    uint16_t raw = 0, hwnd = 0, native = 0;
+    Setup() {
+        win::host::start_headless(1200, 900);
+        jux_init_system_("JuxBench", 1, 0, "", 1);
+        obj__config(1, 45);
+        obj_initall_();
+        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
+        _N_JUX(root, 45);
+        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
+        _N_Application(app, 0, 2, "JuxBench", "1", 0, 0, 0, 300);
+        window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
+        _N_Window(window, 0, jux_application.data->window_group, "w", 1, "w", 0, 0, 0, 8, 0, 1,
+                  jux_application.data->light_yellow, 0, 0, 400, 0, 300);
+        win::host::pump_until_idle();
+        hwnd = static_cast<Jux_Window *>(dat__tmp(window))->hwnd;
+        bar = dat__new(sizeof(Jux_VScrollBar), DAT_MARK_DATA, nullptr);
+        _N_VScrollBar(bar, "bar", "", window, 0, {300, 0, 10, 250}, 1);
+        Dat_hdl part = static_cast<Jux_VScrollBar *>(dat__tmp(bar))->scrollbar;
+        native = static_cast<Jux_ScrollBar *>(dat__tmp(part))->hwnd;
+        JuxSetRange(part, 0, 30000);
+        win::WNDCLASS wc = {};
+        wc.lpfnWndProc = raw_proc;
+        wc.hInstance = 1;
+        wc.lpszClassName = "RawBench";
+        win::RegisterClass(&wc);
+        raw = win::CreateWindow("RawBench", "raw", win::WS_VISIBLE, 0, 0, 100, 100, 0, 0, 1, nullptr);
+        win::host::pump_until_idle();
+    }
+};
+
+Setup &setup() {
+    static Setup s;
+    return s;
+}
+
+void BM_LineDownToHook(benchmark::State &state) {
+    Setup &s = setup();
+    win::MSG m = {s.hwnd, win::WM_VSCROLL, win::SB_LINEDOWN, (int32_t)((uint32_t)s.native << 16), 0, {0, 0}};
+    // Every run starts at the top and goes back there before the bar ends.
+    JuxSetValue(s.bar, 0);
+    int64_t before = g_downs;
+    int32_t n = 0;
+    for (auto _ : state) {
+        win::DispatchMessage(&m);
+        if (++n == 29000) {
+            JuxSetValue(s.bar, 0);
+            n = 0;
+        }
+    }
+    if (g_downs - before < (int64_t)state.iterations()) state.SkipWithError("the hook was not reached");
+}
+BENCHMARK(BM_LineDownToHook);
+
+void BM_ScrollRawRoundTrip(benchmark::State &state) {
+    Setup &s = setup();
+    win::MSG m = {s.raw, win::WM_VSCROLL, win::SB_LINEDOWN, 0, 0, {0, 0}};
+    for (auto _ : state) win::DispatchMessage(&m);
+    if (g_raw < (int64_t)state.iterations()) state.SkipWithError("the procedure was not reached");
+}
+BENCHMARK(BM_ScrollRawRoundTrip);
+
+}  // namespace
+
+BENCHMARK_MAIN();
