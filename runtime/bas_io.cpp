@@ -202,13 +202,17 @@ bool bas_native(const char *name, bool for_create, std::string *out) {
     return true;
 }
 
+// The mapped name of a file call: false when the name is null or too long
+// (reported under the call's name).
+static bool call_path(const char *func, const char *name, bool for_create, std::string *out) {
+    return name_fits(func, name, kMaxName) && bas_native(name, for_create, out);
+}
+
 extern "C" {
 
 int16_t bas__native_name(const char *name, int16_t for_create, char *out, uint32_t size) {
     std::string path;
-    if (out == nullptr || size == 0 || !name_fits("bas__native_name", name, kMaxName) ||
-        !bas_native(name, for_create != 0, &path))
-        return 0;
+    if (out == nullptr || size == 0 || !call_path("bas__native_name", name, for_create != 0, &path)) return 0;
     if (path.size() + 1 > size) return 0;
     std::memcpy(out, path.c_str(), path.size() + 1);
     return 1;
@@ -216,10 +220,10 @@ int16_t bas__native_name(const char *name, int16_t for_create, char *out, uint32
 
 Hdl bas__open(const char *name, const char *mode) {
     std::string path;
-    if (mode == nullptr || !name_fits("bas__open", name, kMaxName)) return nullptr;
+    if (mode == nullptr) return nullptr;
     char m[10];
     str__ncpy(m, mode, 9);
-    if (!bas_native(name, !reading_mode(m), &path)) return nullptr;
+    if (!call_path("bas__open", name, !reading_mode(m), &path)) return nullptr;
     return remember(std::fopen(path.c_str(), m));
 }
 
@@ -228,7 +232,7 @@ Hdl bas__open_read(const char *name, int16_t exact, int16_t *why) {
     if (why == nullptr) why = &dummy;
     *why = BAS_OPEN_FAILED;
     std::string path;
-    if (!name_fits("bas__open_read", name, kMaxName) || !bas_native(name, exact != 0, &path)) return nullptr;
+    if (!call_path("bas__open_read", name, exact != 0, &path)) return nullptr;
     // Without O_NONBLOCK the open of a pipe would wait for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -262,7 +266,7 @@ int16_t bas__create(const char *name, uint32_t creator, uint32_t type) {
     (void)creator;
     (void)type;
     std::string path;
-    if (!name_fits("bas__create", name, kMaxName) || !bas_native(name, true, &path)) return 0;
+    if (!call_path("bas__create", name, true, &path)) return 0;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return 0;
     return std::fclose(f) == 0;
@@ -301,16 +305,14 @@ int16_t bas__flush(Hdl stream) {
 
 int16_t bas__remove(const char *name) {
     std::string path;
-    if (!name_fits("bas__remove", name, kMaxName) || !bas_native(name, true, &path)) return -1;
+    if (!call_path("bas__remove", name, true, &path)) return -1;
     return std::remove(path.c_str()) == 0 ? 0 : -1;
 }
 
 int16_t bas__filetime(const char *name, uint32_t *time) {
     std::string path;
     struct stat st;
-    if (!name_fits("bas__filetime", name, kMaxName) || !bas_native(name, false, &path) ||
-        stat(path.c_str(), &st) != 0)
-        return 0;
+    if (!call_path("bas__filetime", name, false, &path) || stat(path.c_str(), &st) != 0) return 0;
     if (time != nullptr) *time = (uint32_t)st.st_mtime;
     return 1;
 }
