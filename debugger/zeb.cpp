@@ -35,9 +35,7 @@ FILE *g_term_in = nullptr, *g_term_out = nullptr;   // null: standard input and 
 // The default question: with a display or the headless screen there is no
 // terminal to ask, and the program goes on; otherwise the console asks.
 int16_t default_ask(const char *text, const char *, uint16_t) {
-    const char *display = getenv("DISPLAY"), *headless = getenv("KALMIC_HEADLESS");
-    if ((display && *display) || (headless && *headless)) return 1;
-    return zeb_ask_terminal_(text);
+    return zeb_screen_named_() ? 1 : zeb_ask_terminal_(text);
 }
 
 Zeb_host g_host = {no_window, no_active_window, post_nothing, default_ask};
@@ -305,6 +303,11 @@ int16_t zeb_ask_terminal_(const char *text) {
         if (*c == 'y' || *c == 'Y') return 1;
         if (*c == 'n' || *c == 'N') return 0;
     }
+}
+
+int16_t zeb_screen_named_(void) {
+    const char *display = getenv("DISPLAY"), *headless = getenv("KALMIC_HEADLESS");
+    return (display && *display) || (headless && *headless) ? 1 : 0;
 }
 
 void zeb_set_terminal_(FILE *in, FILE *out) {

@@ -1,8 +1,6 @@
 // The debugger interface's window side through the platform layer.
 #include "zeb_win.h"
 
-#include <cstdlib>
-
 #include "win/host.h"
 #include "win/windows.h"
 
@@ -19,10 +17,7 @@ int16_t post_message(uint16_t window, uint16_t message, uint16_t wparam, uint32_
 
 // "Continue ?" in the layer's message box; only No is No.
 int16_t ask_box(const char *text, const char *caption, uint16_t flags) {
-    if (win::host::backend() == win::host::Backend::none) {
-        const char *display = getenv("DISPLAY"), *headless = getenv("KALMIC_HEADLESS");
-        if (!(display && *display) && !(headless && *headless)) return zeb_ask_terminal_(text);
-    }
+    if (win::host::backend() == win::host::Backend::none && !zeb_screen_named_()) return zeb_ask_terminal_(text);
     return win::MessageBox(0, text, caption, flags) == win::IDNO ? 0 : 1;
 }
 

@@ -56,6 +56,9 @@ void zeb_set_host(const Zeb_host *host);
  * (0 for the standard ones). */
 int16_t zeb_ask_terminal_(const char *text);
 void zeb_set_terminal_(FILE *in, FILE *out);
+/* 1 when the environment names a screen (DISPLAY or KALMIC_HEADLESS is
+ * set and not empty), 0 when only the terminal can be asked. */
+int16_t zeb_screen_named_(void);
 
 /* 1 at program start; 0 once the user answered No: both entries then
  * return at once. */
