@@ -239,6 +239,25 @@ TEST_F(ScrollMessages, EveryCode) {
     }
 }
 
+// The steps set on a form reach its bar and drive the line and page
+// codes; the thumb size is stored.
+TEST_F(ScrollMessages, StepsAndThumbSize) {
+    Dat_hdl b = hbar({0, 200, 300, 0});
+    ASSERT_NE(b, 0u);
+    ASSERT_EQ(JuxSetStep(b, 25, 0x10003), 1);  // the line step keeps its low 16 bits
+    int32_t page = 0, line = 0;
+    ASSERT_EQ(JuxGetStep(b, &page, &line), 1);
+    EXPECT_EQ(page, 25);
+    EXPECT_EQ(line, 3);
+    scroll(b, win::SB_PAGEDOWN, 0, win::WM_HSCROLL);
+    scroll(b, win::SB_LINEDOWN, 0, win::WM_HSCROLL);
+    EXPECT_EQ(bar_of(b)->value, 28);
+    ASSERT_EQ(JuxSetThumbSize(b, 7), 1);
+    EXPECT_EQ(bar_of(b)->thumb, 7);
+    Dat_hdl colour = preset(0);
+    EXPECT_EQ(JuxSetStep(colour, 1, 1), 0);
+}
+
 // The message finds its bar through nested groups, also a bar after a
 // nested group in the outer list, and a horizontal bar by WM_HSCROLL; a
 // message of no bar of the window finds nothing.

@@ -54,13 +54,15 @@ extern "C" int16_t jux_update_sbar_(Dat_hdl bar, uint16_t code, int16_t pos1, in
     if (code == win::SB_ENDSCROLL) return call(JuxUpdate(bar));
     int32_t lo = 0, hi = 0;
     if (!call(JuxGetRange(part, &lo, &hi))) return 0;
+    int32_t page = 0, line = 0;
+    if (!call(JuxGetStep(part, &page, &line))) return 0;
     const char *event = nullptr;
     int32_t now = old;
     switch (code) {
-    case win::SB_LINEUP: event = "up"; now = old - s->line_step; break;
-    case win::SB_LINEDOWN: event = "down"; now = old + s->line_step; break;
-    case win::SB_PAGEUP: event = "page_up"; now = old - s->page_step; break;
-    case win::SB_PAGEDOWN: event = "page_down"; now = old + s->page_step; break;
+    case win::SB_LINEUP: event = "up"; now = old - line; break;
+    case win::SB_LINEDOWN: event = "down"; now = old + line; break;
+    case win::SB_PAGEUP: event = "page_up"; now = old - page; break;
+    case win::SB_PAGEDOWN: event = "page_down"; now = old + page; break;
     case win::SB_THUMBTRACK: event = "thumb"; now = pos1; break;
     // The ends move the thumb as a drag to them would.
     case win::SB_TOP: event = "thumb"; now = lo; break;

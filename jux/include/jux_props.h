@@ -42,6 +42,11 @@ int16_t JuxSetValueV(Dat_hdl obj, int32_t value);
 /* The horizontal position through the horizontal scroll bar; reports
  * "set" only when it changed. */
 int16_t JuxSetValueH(Dat_hdl obj, int32_t value);
+/* A scroll bar's steps: the page step first, the line step second (low
+ * 16 bits kept), given back sign-extended; its thumb size.  No redraw. */
+int16_t JuxSetStep(Dat_hdl bar, int32_t first, int32_t second);
+int16_t JuxGetStep(Dat_hdl bar, int32_t *first, int32_t *second);
+int16_t JuxSetThumbSize(Dat_hdl bar, int16_t size);
 int16_t JuxGetState(Dat_hdl obj, uint8_t *out);
 int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous);
 
