@@ -220,18 +220,6 @@ int16_t regular_file(FILE *out, Hdl f, const std::string &name, const char *outc
     return 1;
 }
 
-int16_t convert_one(Session &s, std::string &name);
-
-}  // namespace
-
-int16_t convert_file(Session &s, std::string &name) {
-    int16_t ok = convert_one(s, name);
-    if (!ok) s.failed = true;
-    return ok;
-}
-
-namespace {
-
 int16_t convert_one(Session &s, std::string &name) {
     Hdl f = open_source(s.out, name);
     if (!f) return 0;
@@ -285,6 +273,12 @@ int16_t convert_one(Session &s, std::string &name) {
 }
 
 }  // namespace
+
+int16_t convert_file(Session &s, std::string &name) {
+    int16_t ok = convert_one(s, name);
+    if (!ok) s.failed = true;
+    return ok;
+}
 
 namespace {
 
