@@ -90,6 +90,16 @@ extern WmState g_wm;
 inline bool iequal(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
 
 // ---- tree and positions (wnd_tree.cpp)
+// The client area in its own coordinates; WM_SIZE's lParam (the client's
+// size) and WM_MOVE's (the client's corner in the parent's client).
+inline R client_area(const Wnd *w) { return R{0, 0, w->client.r - w->client.l, w->client.b - w->client.t}; }
+inline LPARAM size_lparam(const Wnd *w) {
+    R a = client_area(w);
+    return MAKELPARAM(WORD(a.r), WORD(a.b));
+}
+inline LPARAM move_lparam(const Wnd *w) {
+    return MAKELPARAM(WORD(w->rect.l + w->client.l), WORD(w->rect.t + w->client.t));
+}
 bool is_top(Wnd *w);
 Wnd *top_of(Wnd *w);              // the top-level window of w
 bool shows(Wnd *w);               // visible and not iconic itself

@@ -222,11 +222,10 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         WINDOWPOS *p = LParamTo<WINDOWPOS>(lp);
         if (!p) return 0;
         if (!(p->flags & SWP_NOMOVE))
-            send(h, WM_MOVE, 0, MAKELPARAM(WORD(w->rect.l + w->client.l), WORD(w->rect.t + w->client.t)));
+            send(h, WM_MOVE, 0, move_lparam(w));
         if (!(w = wnd(h))) return 0;
         if (!(p->flags & SWP_NOSIZE))
-            send(h, WM_SIZE, w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                 MAKELPARAM(WORD(w->client.r - w->client.l), WORD(w->client.b - w->client.t)));
+            send(h, WM_SIZE, w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED, size_lparam(w));
         return 0;
     }
     case WM_SETTEXT: {

@@ -149,7 +149,7 @@ void relayout() {
 }
 
 void invalidate_rgn(Wnd *w, const Rgn &rg, bool erase) {
-    R cl{0, 0, w->client.r - w->client.l, w->client.b - w->client.t};
+    R cl = client_area(w);
     Rgn add = rg.inter(cl);
     if (!add.empty()) {
         w->upd = w->upd.unite(add);
@@ -209,7 +209,7 @@ BOOL InvalidateRect(HWND h, const RECT *r, BOOL erase) {
     }
     Wnd *w = wnd(h);
     if (!w) return FALSE;
-    R cl{0, 0, w->client.r - w->client.l, w->client.b - w->client.t};
+    R cl = client_area(w);
     invalidate_rgn(w, Rgn(r ? from_rect(*r).inter(cl) : cl), erase != 0);
     return TRUE;
 }

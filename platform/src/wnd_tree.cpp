@@ -431,10 +431,9 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
         return 0;
     }
     if (!(w = wnd(hw))) return 0;
-    send(hw, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(WORD(w->client.r - w->client.l), WORD(w->client.b - w->client.t)));
+    send(hw, WM_SIZE, SIZE_RESTORED, size_lparam(w));
     if (!(w = wnd(hw))) return 0;
-    send(hw, WM_MOVE, 0, MAKELPARAM(WORD(w->rect.l + w->client.l), WORD(w->rect.t + w->client.t)));
+    send(hw, WM_MOVE, 0, move_lparam(w));
     if (!(w = wnd(hw))) return 0;
     if (!(style & WS_CHILD) && !g_wm.main) g_wm.main = hw;
     if (style & WS_VISIBLE) ShowWindow(hw, SW_SHOW);
@@ -689,7 +688,7 @@ void GetClientRect(HWND h, RECT *r) {
     Wnd *w = wnd(h);
     if (!r) return;
     if (!w) { *r = RECT{0, 0, 0, 0}; return; }
-    *r = RECT{0, 0, int16_t(w->client.r - w->client.l), int16_t(w->client.b - w->client.t)};
+    *r = to_rect(client_area(w));
 }
 void ClientToScreen(HWND h, POINT *pt) {
     Wnd *w = wnd(h);
