@@ -264,10 +264,9 @@ void save_undo(Edit &e, Run kind) {
     e.run = kind;
 }
 
-// After a change of the text: EN_UPDATE, the new picture, EN_CHANGE.
-void changed(HWND h, Wnd *w, Edit &e) {
-    e.modified = true;
-    keep_caret_visible(w, e);
+// A new text shown: EN_UPDATE, the new picture and caret, EN_CHANGE (as
+// long as the edit lives through the parent's answers).
+void show_change(HWND h, const Edit &e) {
     notify_parent(h, EN_UPDATE);
     if (!IsWindow(h)) return;
     repaint_now(h);
@@ -276,7 +275,15 @@ void changed(HWND h, Wnd *w, Edit &e) {
     notify_parent(h, EN_CHANGE);
 }
 
-// After a move of the caret or the selection.
+// After a change of the text by the user.
+void changed(HWND h, Wnd *w, Edit &e) {
+    e.modified = true;
+    keep_caret_visible(w, e);
+    show_change(h, e);
+}
+
+// After a move of the caret or the selection, or a new look of the same
+// text: the caret kept in view, the new picture, the caret placed.
 void moved(HWND h, Wnd *w, Edit &e) {
     keep_caret_visible(w, e);
     repaint_now(h);
@@ -557,12 +564,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         e.can_undo = false;
         e.run = Run::none;
         e.modified = false;
-        notify_parent(h, EN_UPDATE);
-        if (!IsWindow(h)) return TRUE;
-        repaint_now(h);
-        if (!IsWindow(h)) return TRUE;
-        place_caret(h, w, e);
-        notify_parent(h, EN_CHANGE);
+        show_change(h, e);
         return TRUE;
     }
     case WM_GETTEXT: return get_text(e.text, wp, lp);
@@ -682,9 +684,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case EM_SETPASSWORDCHAR:
         if (!multiline(w)) {
             e.password = char(wp);
-            keep_caret_visible(w, e);
-            repaint_now(h);
-            if (IsWindow(h)) place_caret(h, w, e);
+            moved(h, w, e);
         }
         return 0;
     case EM_SETREADONLY:
