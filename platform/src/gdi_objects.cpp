@@ -26,10 +26,10 @@ void gdi_init() {
         p->style = style;
         return make_stock(p);
     };
-    auto font = [](const char *face, BYTE pitch) {
+    auto font = [](const char *face, BYTE pitch, int16_t weight = FW_NORMAL) {
         auto *f = new Font();
         strncpy(f->lf.lfFaceName, face, LF_FACESIZE - 1);
-        f->lf.lfWeight = FW_NORMAL;
+        f->lf.lfWeight = weight;
         f->lf.lfPitchAndFamily = pitch;
         return make_stock(f);
     };
@@ -45,11 +45,9 @@ void gdi_init() {
     g_gdi.stock[OEM_FIXED_FONT] = font("Terminal", FIXED_PITCH | FF_MODERN);
     g_gdi.stock[ANSI_FIXED_FONT] = font("Courier", FIXED_PITCH | FF_MODERN);
     g_gdi.stock[ANSI_VAR_FONT] = font("Helv", VARIABLE_PITCH | FF_SWISS);
-    g_gdi.stock[SYSTEM_FONT] = font("System", VARIABLE_PITCH | FF_SWISS);
-    g_gdi.stock[DEVICE_DEFAULT_FONT] = font("System", VARIABLE_PITCH | FF_SWISS);
+    g_gdi.stock[SYSTEM_FONT] = font("System", VARIABLE_PITCH | FF_SWISS, FW_BOLD);
+    g_gdi.stock[DEVICE_DEFAULT_FONT] = font("System", VARIABLE_PITCH | FF_SWISS, FW_BOLD);
     g_gdi.stock[SYSTEM_FIXED_FONT] = font("FixedSys", FIXED_PITCH | FF_MODERN);
-    if (Font *sf = get<Font>(g_gdi.stock[SYSTEM_FONT])) sf->lf.lfWeight = FW_BOLD;
-    if (Font *sf = get<Font>(g_gdi.stock[DEVICE_DEFAULT_FONT])) sf->lf.lfWeight = FW_BOLD;
     {
         auto *p = new Palette();
         static const BYTE sys[20][3] = {
