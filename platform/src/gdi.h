@@ -22,12 +22,6 @@ bool is_selected(HGDIOBJ h);       // selected into a DC, or saved by SaveDC
     DC *dc = get<DC>(hdc);     \
     if (!dc) return ret
 
-inline bool clip_has(const Rgn *clip, int32_t x, int32_t y) {
-    for (const R &r : clip->rects)
-        if (r.contains(x, y)) return true;
-    return false;
-}
-
 // ---- DIBs (gdi_dib.cpp)
 constexpr int32_t kMaxDibSide = 16384;
 struct DibInfo {

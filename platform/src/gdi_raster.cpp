@@ -108,7 +108,7 @@ void invert_px(const Target &t, const R &r) {
 
 static inline void put(const Target &t, int32_t x, int32_t y, uint32_t p, int16_t rop) {
     if (x < 0 || y < 0 || x >= t.surf.w || y >= t.surf.h) return;
-    if (!clip_has(t.clip, x, y)) return;
+    if (!t.clip->contains(x, y)) return;
     uint32_t &d = t.surf.px[size_t(y) * size_t(t.surf.w) + size_t(x)];
     d = rop == R2_COPYPEN ? p : rop2(rop, d, p);
     if (t.surf.screen) mark_dirty(R{x, y, x + 1, y + 1});
@@ -410,7 +410,7 @@ COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF c) {
     DC *dc = dc_of(hdc, t);
     if (!dc) return 0xFFFFFFFFu;
     int32_t sx = x + t.ox, sy = y + t.oy;
-    if (sx < 0 || sy < 0 || sx >= t.surf.w || sy >= t.surf.h || !clip_has(t.clip, sx, sy)) return 0xFFFFFFFFu;
+    if (sx < 0 || sy < 0 || sx >= t.surf.w || sy >= t.surf.h || !t.clip->contains(sx, sy)) return 0xFFFFFFFFu;
     uint32_t p = resolve_color(dc, c);
     put(t, sx, sy, p, R2_COPYPEN);
     return to_cref(p);
@@ -421,7 +421,7 @@ COLORREF GetPixel(HDC hdc, int16_t x, int16_t y) {
     DC *dc = dc_of(hdc, t);
     if (!dc) return 0xFFFFFFFFu;
     int32_t sx = x + t.ox, sy = y + t.oy;
-    if (sx < 0 || sy < 0 || sx >= t.surf.w || sy >= t.surf.h || !clip_has(t.clip, sx, sy)) return 0xFFFFFFFFu;
+    if (sx < 0 || sy < 0 || sx >= t.surf.w || sy >= t.surf.h || !t.clip->contains(sx, sy)) return 0xFFFFFFFFu;
     return to_cref(t.surf.px[size_t(sy) * size_t(t.surf.w) + size_t(sx)]);
 }
 

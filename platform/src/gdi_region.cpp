@@ -14,11 +14,6 @@ R Rgn::box() const {
     }
     return b;
 }
-bool Rgn::contains(int32_t x, int32_t y) const {
-    for (const R &r : rects)
-        if (r.contains(x, y)) return true;
-    return false;
-}
 bool Rgn::intersects(const R &o) const {
     for (const R &r : rects)
         if (!r.inter(o).empty()) return true;
@@ -206,7 +201,7 @@ int16_t ExcludeClipRect(HDC hdc, int16_t l, int16_t t, int16_t r, int16_t b) {
 BOOL PtVisible(HDC hdc, int16_t x, int16_t y) {
     Target t;
     DC *dc = dc_of(hdc, t);
-    return dc && clip_has(t.clip, x + t.ox, y + t.oy);
+    return dc && t.clip->contains(x + t.ox, y + t.oy);
 }
 BOOL RectVisible(HDC hdc, const RECT *r) {
     Target t;

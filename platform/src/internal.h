@@ -39,7 +39,11 @@ struct Rgn {
     explicit Rgn(const R &r) { if (!r.empty()) rects.push_back(r); }
     bool empty() const { return rects.empty(); }
     R box() const;
-    bool contains(int32_t x, int32_t y) const;
+    bool contains(int32_t x, int32_t y) const {   // inline: drawing asks it of every pixel
+        for (const R &r : rects)
+            if (r.contains(x, y)) return true;
+        return false;
+    }
     bool intersects(const R &r) const;
     void offset(int32_t dx, int32_t dy);
     Rgn inter(const Rgn &o) const;
