@@ -52,6 +52,9 @@ bool find_name(Dat_hdl names, const std::string &key, Dat_hdl *out) {
     });
 }
 
+// Takes a name entry out of the names list and frees it.
+bool drop(Dat_hdl names, Dat_hdl e) { return ok(obj_objsdel_(names, e)) && ok(jux_free_f_(e)); }
+
 // The clean-up pass: every name entry whose object has left the objects
 // list goes.
 bool clean_up(Jux_Globals *gl) {
@@ -66,29 +69,27 @@ bool clean_up(Jux_Globals *gl) {
         if (!s) return Walk::Next;
         if (holds(objects, s->ref, &failed)) return Walk::Next;
         if (failed) return Walk::Fail;
-        if (!ok(obj_objsdel_(names, e)) || !ok(jux_free_f_(e))) return Walk::Fail;
-        return Walk::Next;
+        return drop(names, e) ? Walk::Next : Walk::Fail;
     });
 }
 
 int16_t create_body(Jux_Globals *g, const char *ident, Dat_hdl obj, uint32_t extra) {
-    std::string shown = ident ? ident : "";
+    std::string key = key_of(ident);
     if (!fits(ident)) {
-        std::string msg = "[JuxCreateGlobal] identifier '" + shown + "' is longer than 32 characters!";
+        std::string msg = "[JuxCreateGlobal] identifier '" + key + "' is longer than 32 characters!";
         JUX_FAIL(msg.c_str());
     }
-    std::string key = key_of(ident);
     Dat_hdl names = g->names, objects = g->objects;
     Dat_hdl same = 0;
     if (!find_name(names, key, &same)) return 0;
     if (same) {
-        std::string msg = "[JuxCreateGlobal] identifier '" + shown + "' already used!";
+        std::string msg = "[JuxCreateGlobal] identifier '" + key + "' already used!";
         JUX_FAIL(msg.c_str());
     }
     bool failed = false;
     if (holds(objects, obj, &failed)) {
         dbg__long("the_obj", (int32_t)obj);
-        std::string msg = "[JuxCreateGlobal] 'the_obj' for identifier '" + shown + "' already used!";
+        std::string msg = "[JuxCreateGlobal] 'the_obj' for identifier '" + key + "' already used!";
         JUX_FAIL(msg.c_str());
     }
     if (failed) return 0;
@@ -96,8 +97,7 @@ int16_t create_body(Jux_Globals *g, const char *ident, Dat_hdl obj, uint32_t ext
     if (!for_each(names, [&](Dat_hdl e) {
             FixedStr<32> *s = entry_of(e);
             if (!s || s->ref != obj) return Walk::Next;
-            if (!ok(obj_objsdel_(names, e)) || !ok(jux_free_f_(e))) return Walk::Fail;
-            return Walk::Stop;
+            return drop(names, e) ? Walk::Stop : Walk::Fail;
         }))
         return 0;
     Dat_hdl entry = make_fixed_string(32, key.c_str(), obj);
