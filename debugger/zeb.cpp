@@ -30,7 +30,7 @@ namespace {
 uint16_t no_window(const char *) { return 0; }
 uint16_t no_active_window() { return 0; }
 int16_t post_nothing(uint16_t, uint16_t, uint16_t, uint32_t) { return 1; }
-FILE *g_term_in = nullptr, *g_term_out = nullptr;   // null: standard input and output
+FILE *g_term_in = nullptr, *g_term_out = nullptr;  // null: standard input and output
 
 // The default question: with a display or the headless screen there is no
 // terminal to ask, and the program goes on; otherwise the console asks.
@@ -288,12 +288,12 @@ int16_t zeb_ask_terminal_(const char *text) {
         fflush(out);
         char line[80];
         if (!fgets(line, sizeof line, in)) {
-            fputc('\n', out);   // no answer can come: the program goes on
+            fputc('\n', out);  // no answer can come: the program goes on
             fflush(out);
             return 1;
         }
         bool whole = strchr(line, '\n') != nullptr;
-        while (!whole) {   // the rest of a long line
+        while (!whole) {  // the rest of a long line
             char more[80];
             if (!fgets(more, sizeof more, in)) break;
             whole = strchr(more, '\n') != nullptr;
@@ -448,8 +448,8 @@ void zeb__run(const char *function, const char *file, int16_t line, int16_t mlin
     zeb_signal_debugger_();
 }
 
-int16_t zeb_write_interface_(const char *function, const char *file, int16_t line, int16_t mline,
-                             int32_t serial, int16_t breakpoints) {
+int16_t zeb_write_interface_(const char *function, const char *file, int16_t line, int16_t mline, int32_t serial,
+                             int16_t breakpoints) {
     static const char kFunc[] = "zeb_write_interface_";
     bas__remove("zebinit.tmp");
     Text text;
@@ -690,8 +690,8 @@ int16_t zeb_app_fors_(void) {
     for (int16_t level = 1; level <= obj_fornest && level < obj_formax; level++) {
         const Obj_forrec &r = obj_forrecs[level];
         uint32_t last = (r.values && r.index > 0) ? r.values[r.index - 1] : 0;
-        s += "\t#" + num(level) + "." + num(last) + "." + num(r.list) + "." + (r.aborted ? "ABORTED" : "NOTABORTED") +
-             "." + (r.valid ? "VALID" : "NOTVALID") + ";\n";
+        s += "\t#" + num(level) + "." + num(last) + "." + num(r.list) + "." +
+             (r.aborted ? "ABORTED" : "NOTABORTED") + "." + (r.valid ? "VALID" : "NOTVALID") + ";\n";
     }
     s += "}\n\n";
     return add("zeb_app_fors_", s) ? 1 : 0;

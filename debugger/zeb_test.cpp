@@ -91,7 +91,7 @@ TEST_F(Zeb, SymbolsShortNamesCutAndUpdate) {
     const std::string long40 = "a_name_of_forty_characters_0123456789abc";
     zeb__sym("counter", 5);
     zeb__sym("averyverylongname", 1);  // 17 characters: abcdefg_000
-    zeb__sym("elevenchars", 3);         // 11 characters: its own short name
+    zeb__sym("elevenchars", 3);        // 11 characters: its own short name
     zeb__sym(long40.c_str(), 2);
     zeb__sym("counter", 9);
     zeb__sym(long40.c_str(), -4);  // the same name again, updated (kept cut to 32)
@@ -101,8 +101,10 @@ TEST_F(Zeb, SymbolsShortNamesCutAndUpdate) {
               "\t#counter.9.counter;\n"
               "\t#averyve_000.1.averyverylongname;\n"
               "\t#elevenchars.3.elevenchars;\n"
-              "\t#a_name__001.-4." + long40.substr(0, 32) + ";\n"
-              "}\n\n");
+              "\t#a_name__001.-4." +
+                  long40.substr(0, 32) +
+                  ";\n"
+                  "}\n\n");
 }
 
 TEST_F(Zeb, ShortNameCounterFromThousandTakesThreeDigits) {
@@ -144,7 +146,7 @@ TEST_F(Zeb, PathKeyNamesTheFolder) {
 
 TEST_F(Zeb, BreakPointRecordsAndSignal) {
     zeb__run("main", "src/dir/a.c", 10, 3, 1);
-    zeb__run("other", "a.c", 10, 4, 2);     // same base name and line: same break point
+    zeb__run("other", "a.c", 10, 4, 2);    // same base name and line: same break point
     zeb__run("main", "x\\b.c", 10, 5, 3);  // another file
     const std::string rec1 = std::string("a.c\tmain\t10\t3\tyes") + std::string(100 - 17, '\0');
     const std::string rec2 = std::string("b.c\tmain\t10\t5\tyes") + std::string(100 - 17, '\0');
@@ -253,15 +255,19 @@ TEST_F(Zeb, DefaultHostAsksTheTerminalOnlyWithoutDisplay) {
 
 TEST_F(Zeb, TerminalAnswersYNAskAgainAndTheEndOfInputGoesOn) {
     const std::string longLine = std::string(300, 'q') + "\nn\n";
-    struct Case { const char *input; int16_t answer; int asked; } cases[] = {
+    struct Case {
+        const char *input;
+        int16_t answer;
+        int asked;
+    } cases[] = {
         {"y\n", 1, 1},
         {"Y\n", 1, 1},
         {"  n\n", 0, 1},
         {"No\n", 0, 1},
         {"maybe\n\nyes\n", 1, 3},
         {"", 1, 1},
-        {"x", 1, 2},   // a last line without its end, then the end
-        {longLine.c_str(), 0, 2},   // one answer however long the line
+        {"x", 1, 2},               // a last line without its end, then the end
+        {longLine.c_str(), 0, 2},  // one answer however long the line
     };
     for (const Case &c : cases) {
         FILE *in = tmpfile(), *out = tmpfile();
@@ -419,8 +425,8 @@ TEST_F(Zeb, FilesOfASmallScene) {
     };
     EXPECT_EQ(read_file(zeb("zebobjs.tmp")),
               le32(p1) + le16(257) + le16(sizeof(PointRec)) + le16(0) + le16(0) + object(p1) +  //
-                  le32(p2) + le16(257) + le16(sizeof(PointRec)) + le16(0) + le16(0) + object(p2) +
-                  le32(q) + le16(258) + le16(0) + le16(1) + le16(0) + le32(p2));
+                  le32(p2) + le16(257) + le16(sizeof(PointRec)) + le16(0) + le16(0) + object(p2) + le32(q) +
+                  le16(258) + le16(0) + le16(1) + le16(0) + le32(p2));
 
     const std::string expected = std::string("@BREAK\n{\n\t$LINE=40;\n\t$MLINE=2;\n\t$FUNCTION=main;\n") +
                                  "\t$FILE=scene.c;\n\t$SERIAL=99;\n\t$BREAKPOINTS=1;\n}\n\n"
@@ -477,8 +483,8 @@ TEST_F(Zeb, ListOf300ObjectsAndARunningWalk) {
     EXPECT_EQ(read_file(zeb("zeblists.tmp")), handles);
     EXPECT_EQ(read_file(zeb("zebtyps.tmp")), typevals);
     EXPECT_EQ(read_file(zeb("zebldata.tmp")), le32(list) + le32(0) + le32(300) + le16(257));
-    EXPECT_EQ(section(init(), "FORS"),
-              "@FORS\n{\n\t#1." + std::to_string(objs[1]) + "." + std::to_string(list) + ".NOTABORTED.VALID;\n}\n\n");
+    EXPECT_EQ(section(init(), "FORS"), "@FORS\n{\n\t#1." + std::to_string(objs[1]) + "." + std::to_string(list) +
+                                           ".NOTABORTED.VALID;\n}\n\n");
     EXPECT_NE(section(init(), "STATUS").find("\t$FORS=1;\n"), std::string::npos);
 }
 

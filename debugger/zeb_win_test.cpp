@@ -40,7 +40,8 @@ TEST_F(ZebWin, BreakPostsToTheDebuggerWindowWithTheActiveWindow) {
     ASSERT_NE(win::RegisterClass(&wc), 0);
     wc.lpszClassName = "App";
     ASSERT_NE(win::RegisterClass(&wc), 0);
-    win::HWND zeb = win::CreateWindow("Zeb-Class", "ZEB", win::WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    win::HWND zeb = win::CreateWindow("Zeb-Class", "ZEB", win::WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0,
+                                      nullptr);
     win::HWND app = win::CreateWindow("App", "App", win::WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0, nullptr);
     ASSERT_TRUE(zeb && app);
     win::ShowWindow(app, win::SW_SHOW);
@@ -65,7 +66,7 @@ TEST_F(ZebWin, TheQuestionIsAMessageBoxAndOnlyNoSwitchesOff) {
     win::host::queue_box_answer(win::IDYES);
     zeb__run("main", "a.c", 3, 1, 0);
     EXPECT_EQ(ZebActive, 1);
-    ::testing::internal::CaptureStderr();   // a box that gets no answer goes on
+    ::testing::internal::CaptureStderr();  // a box that gets no answer goes on
     zeb__run("main", "a.c", 3, 1, 1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("\"ZEB\""), std::string::npos);
     EXPECT_EQ(ZebActive, 1);

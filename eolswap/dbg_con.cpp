@@ -3,8 +3,7 @@
 
 #include <cstdarg>
 
-void dbg__conerr(FILE *con, const char *filename, const char *funcname, int16_t lineno,
-                 const char *format, ...) {
+void dbg__conerr(FILE *con, const char *filename, const char *funcname, int16_t lineno, const char *format, ...) {
     va_list args;
     va_start(args, format);
     va_list again;

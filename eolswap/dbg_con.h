@@ -15,8 +15,8 @@ KALM_BEGIN_DECLS
  * <message>" to the debug log, as dbg__seterr does.  The message is
  * formatted as by printf; it may be of any length on the console, the log
  * line is cut as every log line is. */
-void dbg__conerr(FILE *con, const char *filename, const char *funcname, int16_t lineno,
-                 const char *format, ...) __attribute__((format(printf, 5, 6)));
+void dbg__conerr(FILE *con, const char *filename, const char *funcname, int16_t lineno, const char *format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 #define DBG_CONERR(con, funcname, ...) \
     dbg__conerr((con), __FILE_NAME__, (funcname), (int16_t)__LINE__, __VA_ARGS__)

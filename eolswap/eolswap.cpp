@@ -209,7 +209,8 @@ int16_t regular_file(FILE *out, Hdl f, const std::string &name, const char *outc
     if (!real_name(name, target) || stat(target.c_str(), &st) != 0) {
         int err = errno;
         bas__close(f);
-        DBG_CONERR(out, "regular_file", "can't find file '%s' again (%s); %s", name.c_str(), strerror(err), outcome);
+        DBG_CONERR(out, "regular_file", "can't find file '%s' again (%s); %s", name.c_str(), strerror(err),
+                   outcome);
         return 0;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -327,7 +328,8 @@ int16_t read_list(Session &s, std::string &listname, size_t *len) {
     }
     bas__close(f);
     // The list text ends at its first zero byte: no name holds one.
-    if (void *zero = std::memchr(s.list_block, 0, *len)) *len = static_cast<size_t>(static_cast<char *>(zero) - s.list_block);
+    if (void *zero = std::memchr(s.list_block, 0, *len))
+        *len = static_cast<size_t>(static_cast<char *>(zero) - s.list_block);
     *len = convert_list(s.list_block, *len);
     return 1;
 }

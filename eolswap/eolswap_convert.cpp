@@ -77,20 +77,14 @@ size_t crlf_to_lf(char *text, size_t len) {
 
 size_t convert(char *text, size_t len, char letter) {
     switch (letter) {
-    case 'a':
-        replace_two(text, len, CR, LF);
-        return len;
-    case 'b':
-        replace_two(text, len, LF, CR);
-        return len;
-    case 'c':
-        return crlf_to_lf(text, len);
+    case 'a': replace_two(text, len, CR, LF); return len;
+    case 'b': replace_two(text, len, LF, CR); return len;
+    case 'c': return crlf_to_lf(text, len);
     case 'd':
         len = crlf_to_lf(text, len);
         replace_two(text, len, LF, CR);
         return len;
-    default:
-        return len;
+    default: return len;
     }
 }
 

@@ -56,7 +56,7 @@ std::string program() {
 }
 
 struct Options {
-    bool as_nobody = false;   // run without root's rights
+    bool as_nobody = false;    // run without root's rights
     rlim_t max_file_size = 0;  // limit the size of files it writes
 };
 
@@ -132,9 +132,11 @@ protected:
     // Waits (at most ten seconds) until the output ends with `text`.
     bool expect(const std::string &text) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (output_.size() < text.size() || output_.compare(output_.size() - text.size(), text.size(), text) != 0) {
+        while (output_.size() < text.size() ||
+               output_.compare(output_.size() - text.size(), text.size(), text) != 0) {
             int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                    .count());
             struct pollfd p = {out_, POLLIN, 0};
             if (left <= 0 || poll(&p, 1, left) <= 0) return false;
             char buf[4096];
@@ -225,8 +227,8 @@ TEST_F(EolswapProgram, MissingNameIsRetriedWithDotM) {
     write_file("lower.m", "c\r\n");
     // A typed line ends at a zero byte, as every text does.
     ASSERT_EQ(run("d\nprog\nnone\nlower\n" + std::string("none\0tail\n", 10) + "\n"), 1);
-    EXPECT_EQ(output_, kStart + kPrompt + kPrompt + sorry_open("none.M") + kPrompt + kPrompt + sorry_open("none.M") +
-                           kPrompt);
+    EXPECT_EQ(output_, kStart + kPrompt + kPrompt + sorry_open("none.M") + kPrompt + kPrompt +
+                           sorry_open("none.M") + kPrompt);
     EXPECT_EQ(read_file("prog.M"), "a\rb\r");
     // The extension is found whatever its case.
     EXPECT_EQ(read_file("lower.m"), "c\r");
@@ -446,9 +448,10 @@ TEST_F(EolswapProgram, NotARegularFileIsLeftAlone) {
     ASSERT_EQ(run("c\nfolder\nfifo\n!fifo\n\n"), 1);
     // A folder cannot be opened for writing at all; a pipe can, but it is
     // not replaced by a file, nor read as a list (it would never end).
-    EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't open file 'folder.M' (Is a directory)\n" + kPrompt +
-                           "         Sorry, 'fifo' is not a regular file; it is left unchanged\n" + kPrompt +
-                           "         Sorry, 'fifo' is not a regular file; nothing was converted\n" + kPrompt);
+    EXPECT_EQ(output_, kStart + kPrompt + "         Sorry, can't open file 'folder.M' (Is a directory)\n" +
+                           kPrompt + "         Sorry, 'fifo' is not a regular file; it is left unchanged\n" +
+                           kPrompt + "         Sorry, 'fifo' is not a regular file; nothing was converted\n" +
+                           kPrompt);
     EXPECT_TRUE(fs::is_directory("folder.M"));
     EXPECT_TRUE(fs::is_fifo("fifo"));
 }

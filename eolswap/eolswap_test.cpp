@@ -38,7 +38,10 @@ TEST(EolswapConvert, TableOfLineEnds) {
         {"crlf", "x\r\ny", "x\n\ny", "x\r\ry", "x\ny", "x\ry"},
         {"lone cr", "x\ry", "x\ny", "x\ry", "x\ry", "x\ry"},
         {"lf", "x\ny", "x\ny", "x\ry", "x\ny", "x\ry"},
-        {"sub", "a\x1a" "b", "a b", "a b", "a b", "a b"},
+        {"sub",
+         "a\x1a"
+         "b",
+         "a b", "a b", "a b", "a b"},
         {"cr before sub", "x\r\x1a\n", "x\n \n", "x\r \r", "x\r \n", "x\r \r"},
         {"cr cr lf", "\r\r\n", "\n\n\n", "\r\r\r", "\r\n", "\r\r"},
         {"cr at end", "x\r", "x\n", "x\r", "x\r", "x\r"},
@@ -227,8 +230,8 @@ TEST_F(EolswapDialogue, FileSavedOrRemovedMeanwhileIsLeftAsItIs) {
         void (*other)();
         const char *left;  // the file afterwards, null: missing
     } cases[] = {
-        {"in place", "another program changed it meanwhile",
-         [] { write_file("f.txt", "saved by the other\r\n"); }, "saved by the other\r\n"},
+        {"in place", "another program changed it meanwhile", [] { write_file("f.txt", "saved by the other\r\n"); },
+         "saved by the other\r\n"},
         {"by a rename", "another program changed it meanwhile",
          [] {
              write_file("f.new", "x\r\ny\r\n");
@@ -245,8 +248,8 @@ TEST_F(EolswapDialogue, FileSavedOrRemovedMeanwhileIsLeftAsItIs) {
         std::string name = "f.txt";
         EXPECT_EQ(eolswap::convert_file(m.s, name), 0);
         EXPECT_TRUE(m.s.failed);
-        EXPECT_EQ(m.output(),
-                  std::string("         Sorry, can't write file 'f.txt' (") + c.reason + "); it is left unchanged\n");
+        EXPECT_EQ(m.output(), std::string("         Sorry, can't write file 'f.txt' (") + c.reason +
+                                  "); it is left unchanged\n");
         if (c.left)
             EXPECT_EQ(read_file("f.txt"), c.left);
         else

@@ -68,9 +68,7 @@ std::unordered_set<FILE *> &open_streams() {
     return streams;
 }
 
-bool known_stream(Hdl stream) {
-    return stream != nullptr && open_streams().count((FILE *)stream) != 0;
-}
+bool known_stream(Hdl stream) { return stream != nullptr && open_streams().count((FILE *)stream) != 0; }
 
 // Registers a stream that the file layer made.
 Hdl remember(FILE *f) {

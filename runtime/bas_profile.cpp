@@ -151,8 +151,7 @@ bool write_lines(const std::string &file, const std::vector<std::string> &lines)
 
 extern "C" {
 
-int16_t bas__get_profile_string(const char *section, const char *key, const char *def, char *buf,
-                                int16_t size) {
+int16_t bas__get_profile_string(const char *section, const char *key, const char *def, char *buf, int16_t size) {
     if (buf == nullptr || size <= 0) return 0;
     std::vector<std::string> lines;
     read_lines(profile_file(), &lines);

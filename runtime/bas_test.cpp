@@ -159,15 +159,15 @@ TEST_F(BasFiles, NativeNamesMapDrivesSeparatorsAndCase) {
         {"dir\\sub\\file.txt", 0, "Dir/SUB/File.TXT"},
         {"DIR/SUB/FILE.TXT", 0, "Dir/SUB/File.TXT"},
         {"Dir/SUB/exact.txt", 0, "Dir/SUB/exact.txt"},
-        {"dir\\sub\\new.txt", 0, "Dir/SUB/new.txt"},       // missing: as given
-        {"DIR\\SUB\\FILE.TXT", 1, "Dir/SUB/FILE.TXT"},     // created under the given name
+        {"dir\\sub\\new.txt", 0, "Dir/SUB/new.txt"},    // missing: as given
+        {"DIR\\SUB\\FILE.TXT", 1, "Dir/SUB/FILE.TXT"},  // created under the given name
         {"dir/missing/x.txt", 0, "Dir/missing/x.txt"},
         {"c:\\dir\\sub\\file.txt", 0, path("Dir/SUB/File.TXT")},
         {"C:/Dir", 0, path("Dir")},
         {"c:", 0, dir_},
         {"d:\\sub\\FILE.txt", 0, path("Dir/SUB/File.TXT")},
         {"d:sub", 0, path("Dir/SUB")},
-        {"e:\\x.y", 1, dir_ + "/.kalmic/drive_e/x.y"},     // default folder of a drive
+        {"e:\\x.y", 1, dir_ + "/.kalmic/drive_e/x.y"},  // default folder of a drive
         {"", 0, ""},
     };
     for (const Case &c : cases) EXPECT_EQ(native(c.name, c.for_create), c.result) << c.name;
@@ -311,13 +311,10 @@ TEST_F(BasFiles, OpenReadTakesRegularFilesOnly) {
         const char *name;
         int16_t exact, why;
     } cases[] = {
-        {"Text.txt", 1, BAS_OPEN_OK},
-        {"text.TXT", 0, BAS_OPEN_OK},
-        {"text.TXT", 1, BAS_OPEN_MISSING},
-        {"none", 0, BAS_OPEN_MISSING},
+        {"Text.txt", 1, BAS_OPEN_OK},           {"text.TXT", 0, BAS_OPEN_OK},
+        {"text.TXT", 1, BAS_OPEN_MISSING},      {"none", 0, BAS_OPEN_MISSING},
         {"pipe", 0, BAS_OPEN_NOT_REGULAR},  // at once, no writer needed
-        {"/dev/zero", 0, BAS_OPEN_NOT_REGULAR},
-        {"folder", 1, BAS_OPEN_NOT_REGULAR},
+        {"/dev/zero", 0, BAS_OPEN_NOT_REGULAR}, {"folder", 1, BAS_OPEN_NOT_REGULAR},
     };
     for (const Case &c : cases) {
         int16_t why = -1;
@@ -400,12 +397,12 @@ TEST_F(BasFiles, ChdirTakesTheFolderOfAFilePath) {
         int16_t result;
         std::string folder;  // relative to the test folder, "" for itself
     } cases[] = {
-        {"file.txt", 1, ""},                   // a bare file name changes nothing
+        {"file.txt", 1, ""},  // a bare file name changes nothing
         {"c:/work/file.txt", 1, "work"},
         {"c:\\WORK\\DEEP\\x", 1, "work/deep"},
-        {"../DEEP/file", 1, "work/deep"},      // relative to the current folder
+        {"../DEEP/file", 1, "work/deep"},  // relative to the current folder
         {"../../x", 1, ""},
-        {"c:x", 1, ""},                        // the drive's own folder
+        {"c:x", 1, ""},  // the drive's own folder
         {"c:/missing/x", 0, ""},
         {"work/x", 1, "work"},
     };

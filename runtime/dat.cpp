@@ -166,7 +166,8 @@ __attribute__((noinline, cold)) void *tmp_slow(Dat_hdl h) {
     hex_line("The actual owner of this data is 'dat'", e->handle);
     if (class_of(e->handle) >= kClasses)
         DBG_SETERR("dat__tmp[]",
-                   "This owner handle can't exist, so parts of the header of the data object must have been overwritten!");
+                   "This owner handle can't exist, so parts of the header of the data object must have been "
+                   "overwritten!");
     else
         DBG_SETERR("dat__tmp", "You have reused an old handle or someone has overwritten the free-flag table!");
     return nullptr;

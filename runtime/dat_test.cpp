@@ -67,8 +67,8 @@ TEST_F(Dat, SizesChooseTheSmallestClass) {
     struct Case {
         uint16_t size;
         unsigned cls;
-    } cases[] = {{0, 0}, {24, 0}, {25, 1}, {56, 1}, {57, 2}, {120, 2}, {121, 3}, {248, 3},
-                 {249, 4}, {504, 4}, {505, 5}, {1016, 5}};
+    } cases[] = {{0, 0},   {24, 0},  {25, 1},  {56, 1},  {57, 2},  {120, 2},
+                 {121, 3}, {248, 3}, {249, 4}, {504, 4}, {505, 5}, {1016, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
         Dat_hdl h = make(c.size);

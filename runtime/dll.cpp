@@ -17,7 +17,7 @@ namespace {
 constexpr uint16_t kMaxValueBytes = 1000;
 constexpr uint16_t kHead = 16;
 
-struct Head {  // the list header
+struct Head {       // the list header
     uint32_t prev;  // always 0
     uint32_t next;  // first data block; 0 when empty
     uint32_t user;

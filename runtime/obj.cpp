@@ -58,9 +58,7 @@ bool typeval_in_range(uint32_t t) { return t != 0 && t < table_size(); }
 
 Obj_header *resolve_object(Dat_hdl h) { return (Obj_header *)dat__tmp(h); }
 
-bool header_is_object(Dat_hdl h, const Obj_header *hd) {
-    return hd->own == h && typeval_in_range(hd->typeval);
-}
+bool header_is_object(Dat_hdl h, const Obj_header *hd) { return hd->own == h && typeval_in_range(hd->typeval); }
 
 }  // namespace obj_rt
 
@@ -277,9 +275,9 @@ int16_t obj_uninit_(void) {
 // ---------------------------------------------------------------------
 // Classes.
 
-int16_t obj__add_funcs(Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name,
-                       uint16_t w1, uint16_t w2, uint16_t w3, uint16_t w4, uint16_t w5,
-                       uint16_t w6, uint16_t w7, uint16_t w8, uint16_t typeval) {
+int16_t obj__add_funcs(Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name, uint16_t w1, uint16_t w2,
+                       uint16_t w3, uint16_t w4, uint16_t w5, uint16_t w6, uint16_t w7, uint16_t w8,
+                       uint16_t typeval) {
     if (!g.initialised) {
         DBG_SETERR("obj__add_funcs", "object runtime not started (use obj_initall_())!");
         return 0;
@@ -367,15 +365,16 @@ int16_t obj_unsupported_(const char *funcname) {
 }
 
 int16_t obj_badfree_(void *data) {
-    seterr_num("obj_badfree_", "Free was called before first New for Class typenr:",
-               ((Obj_header *)data)->typeval);
+    seterr_num("obj_badfree_",
+               "Free was called before first New for Class typenr:", ((Obj_header *)data)->typeval);
     return 0;
 }
 
 int16_t obj_badclone_(Dat_hdl newobj, Dat_hdl oldobj, void *data) {
     (void)oldobj;
-    seterr_num("obj_badclone_", "Clone was called before first New for Class typenr:",
-               ((Obj_header *)data)->typeval, " and obj:", (int32_t)newobj);
+    seterr_num("obj_badclone_",
+               "Clone was called before first New for Class typenr:", ((Obj_header *)data)->typeval,
+               " and obj:", (int32_t)newobj);
     return 0;
 }
 
@@ -407,9 +406,9 @@ Dat_hdl obj__alloc(uint32_t size) {
 }
 
 void *obj__construct(Dat_hdl obj, int16_t *registered, const int16_t *parents, uint16_t typeval,
-                     Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name,
-                     uint16_t size, uint16_t nparts, int16_t zebcount, const void *zeboffsets,
-                     const void *zebnames, const void *zebsizes) {
+                     Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name, uint16_t size,
+                     uint16_t nparts, int16_t zebcount, const void *zeboffsets, const void *zebnames,
+                     const void *zebsizes) {
     if (!obj) {
         DBG_SETERR(name, "no object block (null handle)!");
         return nullptr;
@@ -417,8 +416,7 @@ void *obj__construct(Dat_hdl obj, int16_t *registered, const int16_t *parents, u
     char *data = (char *)dat__tmp(obj);
     DBG_TRY(data, name);
     if (dat__size(obj) < size) {
-        seterr_num(name, "object block too small for its class, bytes:", dat__size(obj),
-                   " needed:", size);
+        seterr_num(name, "object block too small for its class, bytes:", dat__size(obj), " needed:", size);
         return nullptr;
     }
     Obj_header *hd = (Obj_header *)data;
@@ -432,12 +430,10 @@ void *obj__construct(Dat_hdl obj, int16_t *registered, const int16_t *parents, u
             DBG_SETERR(name, "parent list and part handles of the class differ!");
             return nullptr;
         }
-        uint32_t offs = obj__zebref(zeboffsets), names = obj__zebref(zebnames),
-                 sizes = obj__zebref(zebsizes);
-        if (!obj__add_funcs(freefunc, clonefunc, name, (uint16_t)zebcount, (uint16_t)offs,
-                            (uint16_t)(offs >> 16), (uint16_t)names, (uint16_t)(names >> 16),
-                            zebcount ? size : 0, (uint16_t)sizes, (uint16_t)(sizes >> 16),
-                            typeval) ||
+        uint32_t offs = obj__zebref(zeboffsets), names = obj__zebref(zebnames), sizes = obj__zebref(zebsizes);
+        if (!obj__add_funcs(freefunc, clonefunc, name, (uint16_t)zebcount, (uint16_t)offs, (uint16_t)(offs >> 16),
+                            (uint16_t)names, (uint16_t)(names >> 16), zebcount ? size : 0, (uint16_t)sizes,
+                            (uint16_t)(sizes >> 16), typeval) ||
             !obj__add_parents(typeval, parents)) {
             DBG_CALLERR(name);
             return nullptr;
@@ -482,8 +478,8 @@ char *obj__unsupported_text(Dat_hdl obj) {
     Obj_header *hd = resolve_object(obj);
     uint16_t t = hd ? hd->typeval : 0;
     if (!typeval_in_range(t) || !obj_get_classname_(t, name)) str__cpy(name, "undefined");
-    std::snprintf(buf, sizeof buf, "class '%s' %u (Class %u from Module %u) is not supported!", name,
-                  (unsigned)t, (unsigned)(t & 0xFF), (unsigned)(t >> 8));
+    std::snprintf(buf, sizeof buf, "class '%s' %u (Class %u from Module %u) is not supported!", name, (unsigned)t,
+                  (unsigned)(t & 0xFF), (unsigned)(t >> 8));
     return buf;
 }
 
@@ -719,11 +715,12 @@ __attribute__((weak)) int16_t jux_trace_(const char *text, Dat_hdl obj) {
 __attribute__((weak)) int16_t jux_trace_on = 0;
 __attribute__((weak)) int16_t jux_trace_hook_on = 0;
 
-__attribute__((weak)) void *jux_ptr_(Dat_hdl obj, const char *classname, uint16_t typeval,
-                                     const char *file, int16_t line) {
+__attribute__((weak)) void *jux_ptr_(Dat_hdl obj, const char *classname, uint16_t typeval, const char *file,
+                                     int16_t line) {
     Obj_header *hd = resolve_object(obj);
     if (hd && hd->typeval == typeval) return hd;
-    if (!hd) dbg__long("bad obj", (int32_t)obj);
+    if (!hd)
+        dbg__long("bad obj", (int32_t)obj);
     else {
         dbg__long("Bad ptr(Class, obj, objp) statement for obj", (int32_t)obj);
         dbg__long("obj typeval   ", hd->typeval);

@@ -136,7 +136,7 @@ BENCHMARK(BM_CreateFreeCircle);
 int16_t walk(Dat_hdl list, uint64_t *sum) {
     Dat_hdl o = 0;
     OBJ_BEGFOR(list, o)
-        *sum += o;
+    *sum += o;
     OBJ_ENDFOR(o);
     return 1;
 }

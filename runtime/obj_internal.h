@@ -21,7 +21,7 @@ struct State {
     uint32_t modules = 0;  // obj_maxmodules at start-up
     Block modlimits, forrecs, mixed, modlists, modblockmem, modcount, modsused;
     Block freemem, clonemem, namemem, parentmem, levelmem[2];
-    Block *modblocks = nullptr;  // per module: the registry's memory
+    Block *modblocks = nullptr;    // per module: the registry's memory
     std::vector<uint16_t> modcap;  // per module: room of its registry
     uint16_t modsusedcount = 0;
     Obj_freefunc *freefuncs = nullptr;

@@ -240,8 +240,7 @@ int16_t obj_objsnew_(Dat_hdl *list, int16_t module) {
         return 0;
     }
     DBG_TRY(dll_new_(list), "obj_objsnew_");
-    if (!set_user(*list, make_user(m, 0), "obj_objsnew_") || !register_list(*list, m, "obj_objsnew_"))
-        return 0;
+    if (!set_user(*list, make_user(m, 0), "obj_objsnew_") || !register_list(*list, m, "obj_objsnew_")) return 0;
     return 1;
 }
 
@@ -265,7 +264,8 @@ int16_t obj_objsfree_(Dat_hdl list) {
 
 int16_t obj_objsclr_(Dat_hdl list) {
     uint32_t user = 0;
-    DBG_TRY(dll_clr_(list) && dll_get_user_(list, &user) && dll_set_user_(list, user & 0xFFFF0000u), "obj_objsclr_");
+    DBG_TRY(dll_clr_(list) && dll_get_user_(list, &user) && dll_set_user_(list, user & 0xFFFF0000u),
+            "obj_objsclr_");
     abort_loops(list);
     return 1;
 }

@@ -33,8 +33,8 @@ struct Cls {
         uint16_t n = (uint16_t)(parents.size() - 1);
         uint16_t size = (uint16_t)(sizeof(Obj_header) + 4 * (n + 1) + 4);
         Dat_hdl h = dat__new(size, DAT_MARK_DATA, nullptr);
-        if (!obj__construct(h, &registered, parents.data(), tv, free_fn, clone_fn, name.c_str(), size, n, 0, nullptr,
-                            nullptr, nullptr))
+        if (!obj__construct(h, &registered, parents.data(), tv, free_fn, clone_fn, name.c_str(), size, n, 0,
+                            nullptr, nullptr, nullptr))
             return 0;
         for (size_t i = 0; i < parts.size(); i++) OBJ__PARTS(dat__tmp(h))[i] = parts[i];
         return h;
@@ -80,7 +80,7 @@ TEST_F(Select, TheRecordFollowsThePartsInFrontOfTheRememberedOne) {
     Dat_hdl w1 = widget.make(), w2 = widget.make(), w3 = widget.make();
     Dat_hdl a = holder.make({plain.make(), w1});
     Dat_hdl b = holder.make({served.make(), w2});  // its first part is served
-    Dat_hdl c = holder.make({0, w3});               // an empty first slot
+    Dat_hdl c = holder.make({0, w3});              // an empty first slot
     Dat_hdl b_first = OBJ__PARTS(dat__tmp(b))[0];
     struct Step {
         Dat_hdl obj;

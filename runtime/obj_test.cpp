@@ -59,8 +59,8 @@ struct Cls {
         uint16_t size = (uint16_t)(sizeof(Obj_header) + 4 * (nparts() + 1) + extra);
         Dat_hdl h = dat__new(size, DAT_MARK_DATA, nullptr);
         if (!h) return 0;
-        if (!obj__construct(h, &registered, parents.data(), tv, freefunc, clone_fn, name.c_str(), size,
-                            nparts(), 0, nullptr, nullptr, nullptr))
+        if (!obj__construct(h, &registered, parents.data(), tv, freefunc, clone_fn, name.c_str(), size, nparts(),
+                            0, nullptr, nullptr, nullptr))
             return 0;
         return h;
     }
@@ -241,8 +241,8 @@ TEST_F(Obj, BadHeadersNeverReachTheClassTables) {
 TEST_F(Obj, ConstructorChecksTheBlock) {
     Cls a(0x2810, {0x2811}, "_N_A");
     Dat_hdl small = dat__new(8, DAT_MARK_DATA, nullptr);
-    EXPECT_EQ(obj__construct(small, &a.registered, a.parents.data(), a.tv, free_fn, clone_fn, "_N_A", 24,
-                             1, 0, nullptr, nullptr, nullptr),
+    EXPECT_EQ(obj__construct(small, &a.registered, a.parents.data(), a.tv, free_fn, clone_fn, "_N_A", 24, 1, 0,
+                             nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_TRUE(log_has("object block too small for its class"));
     EXPECT_EQ(a.registered, 0);
@@ -321,8 +321,10 @@ TEST_F(Obj, SelectIsBreadthFirst) {
     for (auto &c : cases) {
         Dat_hdl h = b;
         EXPECT_EQ(select(&h, c.classes), 40);
-        if (c.expect) EXPECT_EQ(h, c.expect);
-        else EXPECT_EQ(h, *obj__parentptr(dat__tmp(slots[0]), 0x2806));
+        if (c.expect)
+            EXPECT_EQ(h, c.expect);
+        else
+            EXPECT_EQ(h, *obj__parentptr(dat__tmp(slots[0]), 0x2806));
     }
     Dat_hdl h = b;
     EXPECT_EQ(select(&h, {0x2807}), -1);
@@ -641,8 +643,8 @@ TEST_F(Obj, CloneGoesToTheRegistryOfItsModule) {
 int16_t walk(Dat_hdl list, std::vector<Dat_hdl> *seen, const std::function<void(Dat_hdl)> &body) {
     Dat_hdl o = 0;
     OBJ_BEGFOR(list, o)
-        seen->push_back(o);
-        body(o);
+    seen->push_back(o);
+    body(o);
     OBJ_ENDFOR(o);
     return 1;
 }
@@ -650,10 +652,10 @@ int16_t walk(Dat_hdl list, std::vector<Dat_hdl> *seen, const std::function<void(
 int16_t return_inside(Dat_hdl list) {
     Dat_hdl o = 0;
     OBJ_BEGFOR(list, o)
-        Dat_hdl p = 0;
-        OBJ_BEGFOR(list, p)
-            if (p && o) return 5;
-        OBJ_ENDFOR(p);
+    Dat_hdl p = 0;
+    OBJ_BEGFOR(list, p)
+    if (p && o) return 5;
+    OBJ_ENDFOR(p);
     OBJ_ENDFOR(o);
     return 1;
 }
@@ -661,9 +663,9 @@ int16_t return_inside(Dat_hdl list) {
 int16_t nest(Dat_hdl list, int depth, int *reached) {
     Dat_hdl o = 0;
     OBJ_BEGFOR(list, o)
-        *reached = o ? obj_fornest : 0;
-        if (depth > 1 && !nest(list, depth - 1, reached)) return 0;
-        break;
+    *reached = o ? obj_fornest : 0;
+    if (depth > 1 && !nest(list, depth - 1, reached)) return 0;
+    break;
     OBJ_ENDFOR(o);
     return 1;
 }

@@ -57,16 +57,10 @@ TEST(StrNumbers, ReadsNumbersWithTheirRules) {
         int16_t ok;
         int32_t value;  // the out value, also the part read on failure
     } cases[] = {
-        {"  -42", 10, 1, -42},
-        {"+ 7", 10, 1, 7},
-        {"12 ", 10, 0, 0},  // a trailing blank is no digit
-        {"1x2", 10, 0, 2},  // read from the end: 2 was read before x
-        {"ff", 16, 1, 255},
-        {"FF", 16, 1, 255},
-        {"1f", 10, 1, 25},  // digits are not compared with the radix
-        {"", 10, 0, 0},
-        {"  - ", 10, 0, 0},
-        {"-2147483648", 10, 1, INT32_MIN},
+        {"  -42", 10, 1, -42},    {"+ 7", 10, 1, 7},  {"12 ", 10, 0, 0},  // a trailing blank is no digit
+        {"1x2", 10, 0, 2},                                                // read from the end: 2 was read before x
+        {"ff", 16, 1, 255},       {"FF", 16, 1, 255}, {"1f", 10, 1, 25},  // digits are not compared with the radix
+        {"", 10, 0, 0},           {"  - ", 10, 0, 0}, {"-2147483648", 10, 1, INT32_MIN},
         {"4294967297", 10, 1, 1},  // wraps at 32 bits
         {"101", 2, 1, 5},
     };

@@ -55,15 +55,15 @@ constexpr uint32_t kMaxHandle = 0xFFFF;
 constexpr Tab_hdl kHeaderTable = 1;
 
 struct Side {
-    TabHdr *hdr = nullptr;        // the header record
+    TabHdr *hdr = nullptr;  // the header record
     unsigned char *block = nullptr;
-    int32_t locked = 0;           // locks held on the block right now
-    bool live = false;            // the handle names a tab in use
+    int32_t locked = 0;  // locks held on the block right now
+    bool live = false;   // the handle names a tab in use
     // Only for the first tab of a chain:
-    uint32_t total = 0;           // entries over the whole chain
-    std::vector<Tab_hdl> subs;    // the chain's sub-tabs, the first one included
-    std::vector<uint32_t> starts; // entry number of each sub-tab's entry 0
-    size_t hint = 0;              // the sub-tab found last
+    uint32_t total = 0;            // entries over the whole chain
+    std::vector<Tab_hdl> subs;     // the chain's sub-tabs, the first one included
+    std::vector<uint32_t> starts;  // entry number of each sub-tab's entry 0
+    size_t hint = 0;               // the sub-tab found last
 };
 
 struct State {
@@ -162,9 +162,7 @@ void lock_to(Side &sd, const TabHdr *hdr, int32_t count) {
 }
 
 // The entry's address inside one sub-tab.
-inline void *entry_at(const Side &sd, const TabHdr *hdr, uint32_t n) {
-    return sd.block + (size_t)n * hdr->size;
-}
+inline void *entry_at(const Side &sd, const TabHdr *hdr, uint32_t n) { return sd.block + (size_t)n * hdr->size; }
 
 // Finds entry n of a chain; null when the number is beyond the last entry.
 void *find_entry(Side *sd, Tab_enr n) {
@@ -363,8 +361,8 @@ int16_t tab_app_hdr_(Tab_hdl *out, void *header) {
     return 1;
 }
 
-int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *group,
-                 Tab_resizefunc callback, Tab_hdl *out) {
+int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *group, Tab_resizefunc callback,
+                 Tab_hdl *out) {
     State &s = st();
     if (!s.initialised && !tab_init_()) {
         DBG_CALLERR("tab_new_");
@@ -526,8 +524,7 @@ void *tab__app(Tab_hdl tab, const void *data) {
         unpack_group(last->group, name);
         Tab_hdl nh = 0;
         uint16_t locks = last->locks;
-        if (!tab_new_((int16_t)last->bytes, (int16_t)last->aligned, last->growage, name,
-                      callback_of(last), &nh)) {
+        if (!tab_new_((int16_t)last->bytes, (int16_t)last->aligned, last->growage, name, callback_of(last), &nh)) {
             DBG_CALLERR("tab__app");
             return nullptr;
         }

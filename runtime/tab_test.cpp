@@ -41,8 +41,7 @@ TEST_F(Tab, StoredSizeAndCapacityFollowTheAlignFlagAndTheBlockLimit) {
         int16_t aligned;    // align flag kept
         uint32_t capacity;  // entries before a second sub-tab is chained
     } cases[] = {
-        {6, 0, 0, 6, 0, 32768 / 6},
-        {6, 1, 0, 8, 1, 32768 / 8},
+        {6, 0, 0, 6, 0, 32768 / 6}, {6, 1, 0, 8, 1, 32768 / 8},
         {8, 0, 0, 8, 1, 32768 / 8},  // a multiple of 4 is always aligned
         {1, 0, 0, 1, 0, 32768},      // the capacity is 32 bits wide
         {2004, 1, 16, 2004, 1, 16},
@@ -354,8 +353,8 @@ TEST_F(Tab, OutOfMemoryAsksTheCallback) {
     bas__fail_next_allocs(1);
     EXPECT_EQ(tab__app(t, nullptr), nullptr);
     EXPECT_EQ(elems(t), 2);
-    EXPECT_EQ(new_log(), (std::vector<std::string>{"[tab.cpp:N, tab_new_] Out of memory!",
-                                                   "[tab.cpp:N, tab__app] "}));
+    EXPECT_EQ(new_log(),
+              (std::vector<std::string>{"[tab.cpp:N, tab_new_] Out of memory!", "[tab.cpp:N, tab__app] "}));
     EXPECT_NE(tab__app(t, nullptr), nullptr);
 }
 

@@ -140,8 +140,8 @@ bool locate(Tbl_rec *rec, Tab_enr n, const char *func) {
 
 extern "C" {
 
-int16_t tbl_new_(int16_t bytes, int16_t align, int16_t growage, const char *group,
-                 Tab_resizefunc callback, Tbl_rec *rec) {
+int16_t tbl_new_(int16_t bytes, int16_t align, int16_t growage, const char *group, Tab_resizefunc callback,
+                 Tbl_rec *rec) {
     if (rec == nullptr) {
         DBG_SETERR("tbl_new_", "bad (unused) hdl");
         return 0;

@@ -72,7 +72,7 @@ TEST_F(Tbl, FlagBlocksComeEvery320Entries) {
 TEST_F(Tbl, SearchStartsBehindTheCachedBlockAndWraps) {
     use_n(5 * 320);
     rec_.search = 0;
-    ASSERT_EQ(tbl_unuse_(&rec_, 10), 1);         // block 0
+    ASSERT_EQ(tbl_unuse_(&rec_, 10), 1);           // block 0
     ASSERT_EQ(tbl_unuse_(&rec_, 3 * 320 + 7), 1);  // block 3
     ASSERT_EQ(tbl_is_used_(&rec_, 2 * 320), 1);    // caches block 2
     EXPECT_EQ(rec_.cacheno, 2u);

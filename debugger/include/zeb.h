@@ -72,8 +72,8 @@ void zeb__run(const char *function, const char *file, int16_t line, int16_t mlin
 /* The steps of a break; each gives 1, or 0 after a report.  The zeb_app_
  * functions append their section to the text of "zebinit.tmp" that
  * zeb_write_interface_ is building and are called only from there. */
-int16_t zeb_write_interface_(const char *function, const char *file, int16_t line, int16_t mline,
-                             int32_t serial, int16_t breakpoints);
+int16_t zeb_write_interface_(const char *function, const char *file, int16_t line, int16_t mline, int32_t serial,
+                             int16_t breakpoints);
 void zeb_signal_debugger_(void);
 int16_t zeb_app_status_(void);
 int16_t zeb_app_lists_(void);
@@ -83,8 +83,8 @@ int16_t zeb_app_objects_(void);
 /* Writes the objects of one list to the two open files (4-byte handles,
  * 2-byte typevals) through buffers of capacity entries; *count gets their
  * number. */
-int16_t zeb_save_listobjs_(uint32_t list, void *handles, void *typevals, uint32_t *hbuf,
-                           uint16_t *tbuf, uint16_t capacity, uint32_t *count);
+int16_t zeb_save_listobjs_(uint32_t list, void *handles, void *typevals, uint32_t *hbuf, uint16_t *tbuf,
+                           uint16_t capacity, uint32_t *count);
 
 KALM_END_DECLS
 

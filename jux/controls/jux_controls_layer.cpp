@@ -14,9 +14,9 @@ void controls_init() {
 
 std::span<const ClassInfo> controls_classes() {
     static constexpr ClassInfo kClasses[] = {
-        class_info<Jux_Font>,      class_info<Jux_ToolBarLst>, class_info<Jux_Rect>,      class_info<Jux_CRect>,
-        class_info<Jux_Line>,      class_info<Jux_CLine>,      class_info<Jux_HLine>,     class_info<Jux_VLine>,
-        class_info<Jux_CPoint>,    class_info<Jux_ScrollBar>,  class_info<Jux_HScrollBar>, class_info<Jux_VScrollBar>,
+        class_info<Jux_Font>,   class_info<Jux_ToolBarLst>, class_info<Jux_Rect>,       class_info<Jux_CRect>,
+        class_info<Jux_Line>,   class_info<Jux_CLine>,      class_info<Jux_HLine>,      class_info<Jux_VLine>,
+        class_info<Jux_CPoint>, class_info<Jux_ScrollBar>,  class_info<Jux_HScrollBar>, class_info<Jux_VScrollBar>,
     };
     return kClasses;
 }

@@ -9,15 +9,18 @@
 using namespace jux;
 
 static const ClassDef &font_def() {
-    static const ClassDef def = {JUX_TV_FONT, "_N_Font", _F_Font, _C_Font, kNoParents, (uint16_t)sizeof(Jux_Font), 0};
+    static const ClassDef def = {
+        JUX_TV_FONT, "_N_Font", _F_Font, _C_Font, kNoParents, (uint16_t)sizeof(Jux_Font), 0};
     return def;
 }
 
 extern "C" const char *jux_font_face_(uint16_t face) {
     switch (face) {
     case 1: return "FixedSys";
-    case 2: case 20: return "Tms Rmn";
-    case 3: case 21: return "MS Sans Serif";
+    case 2:
+    case 20: return "Tms Rmn";
+    case 3:
+    case 21: return "MS Sans Serif";
     case 22: return "Courier New";
     case 23: return "Symbol";
     default: return "System";
@@ -65,8 +68,8 @@ static void make_native(Jux_Font *f) {
     if (own_dc) win::ReleaseDC(0, dc);
 }
 
-extern "C" Dat_hdl _N_Font(Dat_hdl hdl, Dat_hdl trash, uint16_t face, uint16_t style, int16_t height, int16_t width,
-                           const Jux_logfont *logfont) {
+extern "C" Dat_hdl _N_Font(Dat_hdl hdl, Dat_hdl trash, uint16_t face, uint16_t style, int16_t height,
+                           int16_t width, const Jux_logfont *logfont) {
     auto *f = construct<Jux_Font>(font_def(), hdl);
     if (!f) return 0;
     f->face = face;
@@ -101,7 +104,7 @@ extern "C" int16_t _F_Font(void *data) {
     // The native font leaves every DC of its window that still has it
     // selected, so that it can be deleted.
     if (Jux_Window *w = f->window && own_class(f->window) == JUX_TV_WINDOW ? window_rec(f->window, "_F_Font")
-                                                                          : nullptr) {
+                                                                           : nullptr) {
         if (w->selected_font == me) w->selected_font = 0;
         for (uint16_t dc : {w->own_dc, jux_get_window_dc_(f->window, 1)}) {
             if (!dc) continue;
@@ -128,8 +131,13 @@ extern "C" int16_t _C_Font(Dat_hdl newhdl, Dat_hdl, void *data) {
 
 static const Obj_typeval kToolBarLstParents[] = {JUX_TV_LST, (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &toolbarlst_def() {
-    static const ClassDef def = {JUX_TV_TOOLBARLST, "_N_ToolBarLst", _F_ToolBarLst, _C_ToolBarLst,
-                                 kToolBarLstParents, (uint16_t)sizeof(Jux_ToolBarLst), 0};
+    static const ClassDef def = {JUX_TV_TOOLBARLST,
+                                 "_N_ToolBarLst",
+                                 _F_ToolBarLst,
+                                 _C_ToolBarLst,
+                                 kToolBarLstParents,
+                                 (uint16_t)sizeof(Jux_ToolBarLst),
+                                 0};
     return def;
 }
 

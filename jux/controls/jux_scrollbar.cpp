@@ -71,8 +71,8 @@ void to_native(const Jux_ScrollBar *b, int16_t visible) {
 // A horizontal or vertical form: the bounds one system metric thick, the
 // ScrollBar part with the form as its owning control, the Owner part.
 template <class R>
-Dat_hdl make_form(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
-                  Jux_bounds b, int16_t visible, int16_t vertical) {
+Dat_hdl make_form(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look, Jux_bounds b,
+                  int16_t visible, int16_t vertical) {
     JUX_NAMED(Class<R>::new_name);
     R *r = construct<R>(form_def<R>(), hdl);
     if (!r) return 0;
@@ -134,8 +134,8 @@ extern "C" Dat_hdl _N_ScrollBar(Dat_hdl hdl, const char *symbol, const char *inf
                        (vertical ? win::SBS_VERT : win::SBS_HORZ);
     int16_t width = vertical ? win::CW_USEDEFAULT : (int16_t)(b.right - b.left);
     int16_t height = vertical ? (int16_t)(b.bottom - b.top) : win::CW_USEDEFAULT;
-    s->hwnd = win::CreateWindowEx(0, "SCROLLBAR", "", style, b.left, b.top, width, height, w->hwnd, 0, jux_instance,
-                                  nullptr);
+    s->hwnd = win::CreateWindowEx(0, "SCROLLBAR", "", style, b.left, b.top, width, height, w->hwnd, 0,
+                                  jux_instance, nullptr);
     if (!s->hwnd) JUX_FAIL("can't create scrollbar!");
     int16_t enabled = symbol && *symbol ? 1 : 0;
     s->widget = make(Class<Jux_Widget>::size, [&](Dat_hdl h) {
@@ -154,8 +154,8 @@ extern "C" int16_t _C_ScrollBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
     return clone_refused<Jux_ScrollBar>(newhdl, oldhdl, data);
 }
 
-extern "C" Dat_hdl _N_HScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
-                                 Jux_bounds b, int16_t visible) {
+extern "C" Dat_hdl _N_HScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container,
+                                 uint8_t look, Jux_bounds b, int16_t visible) {
     return make_form<Jux_HScrollBar>(hdl, symbol, info, container, look, b, visible, 0);
 }
 extern "C" int16_t _F_HScrollBar(void *data) { return free_form<Jux_HScrollBar>(data); }
@@ -163,8 +163,8 @@ extern "C" int16_t _C_HScrollBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
     return clone_refused<Jux_HScrollBar>(newhdl, oldhdl, data);
 }
 
-extern "C" Dat_hdl _N_VScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
-                                 Jux_bounds b, int16_t visible) {
+extern "C" Dat_hdl _N_VScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container,
+                                 uint8_t look, Jux_bounds b, int16_t visible) {
     return make_form<Jux_VScrollBar>(hdl, symbol, info, container, look, b, visible, 1);
 }
 extern "C" int16_t _F_VScrollBar(void *data) { return free_form<Jux_VScrollBar>(data); }

@@ -58,8 +58,8 @@ TEST_F(ScrollBars, ConstructionInBothDirections) {
         bool vertical;
         Jux_bounds given, placed;
     } rows[] = {
-            {false, {10, 200, 50, 999}, {10, 200, 50, 66}},
-            {true, {300, 1, 20, 220}, {300, 317, 20, 220}},
+        {false, {10, 200, 50, 999}, {10, 200, 50, 66}},
+        {true, {300, 1, 20, 220}, {300, 317, 20, 220}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.vertical ? "vertical" : "horizontal");
@@ -178,7 +178,8 @@ struct Event {
     bool operator==(const Event &) const = default;
 };
 static std::vector<Event> g_events;
-extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1, int32_t v2) {
+extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1,
+                                  int32_t v2) {
     g_events.push_back({symbol, event, v1, v2});
     return 1;
 }
@@ -209,22 +210,22 @@ TEST_F(ScrollMessages, EveryCode) {
         int16_t value;
         std::vector<Event> events;
     } rows[] = {
-            {"page down to the maximum", 95, 3, 0, 100, {{"vbar", "set", 95, 100}, {"vbar", "page_down", 0, 0}}},
-            {"page up", 50, 2, 0, 40, {{"vbar", "set", 50, 40}, {"vbar", "page_up", 0, 0}}},
-            {"line down", 50, 1, 0, 51, {{"vbar", "set", 50, 51}, {"vbar", "down", 0, 0}}},
-            {"line up", 50, 0, 0, 49, {{"vbar", "set", 50, 49}, {"vbar", "up", 0, 0}}},
-            {"line up at the minimum", 0, 0, 0, 0, {}},
-            {"page down at the maximum", 100, 3, 0, 100, {}},
-            {"thumb", 30, 5, 70, 70, {{"vbar", "set", 30, 70}, {"vbar", "thumb", 70, 70}}},
-            {"thumb to the same place", 30, 5, 30, 30, {{"vbar", "set", 30, 30}, {"vbar", "thumb", 30, 30}}},
-            {"thumb beyond the maximum", 30, 5, 500, 100, {{"vbar", "set", 30, 100}, {"vbar", "thumb", 500, 500}}},
-            {"top", 30, 6, 0, 0, {{"vbar", "set", 30, 0}, {"vbar", "thumb", 0, 0}}},
-            {"bottom", 30, 7, 0, 100, {{"vbar", "set", 30, 100}, {"vbar", "thumb", 100, 100}}},
-            {"bottom at the maximum", 100, 7, 0, 100, {}},
-            {"thumb position", 30, 4, 80, 30, {}},
-            {"end of scrolling", 30, 8, 0, 30, {}},
-            {"unknown code", 30, 9, 60, 30, {}},
-            {"code far above 8", 30, 0x7FFF, 60, 30, {}},
+        {"page down to the maximum", 95, 3, 0, 100, {{"vbar", "set", 95, 100}, {"vbar", "page_down", 0, 0}}},
+        {"page up", 50, 2, 0, 40, {{"vbar", "set", 50, 40}, {"vbar", "page_up", 0, 0}}},
+        {"line down", 50, 1, 0, 51, {{"vbar", "set", 50, 51}, {"vbar", "down", 0, 0}}},
+        {"line up", 50, 0, 0, 49, {{"vbar", "set", 50, 49}, {"vbar", "up", 0, 0}}},
+        {"line up at the minimum", 0, 0, 0, 0, {}},
+        {"page down at the maximum", 100, 3, 0, 100, {}},
+        {"thumb", 30, 5, 70, 70, {{"vbar", "set", 30, 70}, {"vbar", "thumb", 70, 70}}},
+        {"thumb to the same place", 30, 5, 30, 30, {{"vbar", "set", 30, 30}, {"vbar", "thumb", 30, 30}}},
+        {"thumb beyond the maximum", 30, 5, 500, 100, {{"vbar", "set", 30, 100}, {"vbar", "thumb", 500, 500}}},
+        {"top", 30, 6, 0, 0, {{"vbar", "set", 30, 0}, {"vbar", "thumb", 0, 0}}},
+        {"bottom", 30, 7, 0, 100, {{"vbar", "set", 30, 100}, {"vbar", "thumb", 100, 100}}},
+        {"bottom at the maximum", 100, 7, 0, 100, {}},
+        {"thumb position", 30, 4, 80, 30, {}},
+        {"end of scrolling", 30, 8, 0, 30, {}},
+        {"unknown code", 30, 9, 60, 30, {}},
+        {"code far above 8", 30, 0x7FFF, 60, 30, {}},
     };
     Dat_hdl b = vbar({300, 0, 10, 200});
     ASSERT_NE(b, 0u);
@@ -319,9 +320,9 @@ TEST_F(ScrollGroups, BarsBesideTheGroup) {
         int16_t vertical, horizontal;
         Jux_bounds vb, hb;
     } rows[] = {
-            {1, 1, {105, 122, 8, 83}, {7, 105, 84, 100}},
-            {1, 0, {105, 122, 8, 80}, {}},
-            {0, 1, {}, {7, 100, 84, 100}},
+        {1, 1, {105, 122, 8, 83}, {7, 105, 84, 100}},
+        {1, 0, {105, 122, 8, 80}, {}},
+        {0, 1, {}, {7, 100, 84, 100}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.vertical * 10 + row.horizontal);
@@ -329,8 +330,8 @@ TEST_F(ScrollGroups, BarsBesideTheGroup) {
         ASSERT_NE(g, 0u);
         Jux_ScrollGroup *r = sg(g);
         EXPECT_EQ(r->user_value, 77u);
-        for (auto [bar, want, on] : {std::tuple{r->vscroll, row.vb, row.vertical},
-                                     std::tuple{r->hscroll, row.hb, row.horizontal}}) {
+        for (auto [bar, want, on] :
+             {std::tuple{r->vscroll, row.vb, row.vertical}, std::tuple{r->hscroll, row.hb, row.horizontal}}) {
             if (!on) {
                 EXPECT_EQ(bar, 0u);
                 continue;

@@ -54,8 +54,8 @@ int16_t finish_shape(R *r, Dat_hdl window, const Shape &s) {
     int16_t enabled = s.symbol && *s.symbol ? 1 : 0;
     const Jux_bounds &b = s.bounds;
     r->widget = make(Class<Jux_Widget>::size, [&](Dat_hdl h) {
-        return _N_Widget(h, s.symbol, "", s.container, s.look, me, 0, b.left, b.right, b.top, b.bottom, 0, s.visible,
-                         enabled);
+        return _N_Widget(h, s.symbol, "", s.container, s.look, me, 0, b.left, b.right, b.top, b.bottom, 0,
+                         s.visible, enabled);
     });
     JUX_TRY(r->widget);
     r->owner = make(Class<Jux_Owner>::size, [&](Dat_hdl h) { return _N_Owner(h, window); });
@@ -153,8 +153,8 @@ extern "C" int16_t _C_CLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
 }
 
 // HLine and VLine keep their own end points; their bounds are the line's.
-extern "C" Dat_hdl _N_HLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t y, int16_t x1,
-                            int16_t x2, int16_t visible) {
+extern "C" Dat_hdl _N_HLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t y,
+                            int16_t x1, int16_t x2, int16_t visible) {
     return make_shape<Jux_HLine>(hdl, {symbol, container, look, {x1, x2, y, y}, visible}, [&](Jux_HLine *r) {
         r->x1 = x1;
         r->x2 = x2;
@@ -166,8 +166,8 @@ extern "C" int16_t _C_HLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
     return clone_shape<Jux_HLine>(newhdl, oldhdl, data);
 }
 
-extern "C" Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t x, int16_t y1,
-                            int16_t y2, int16_t visible) {
+extern "C" Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t x,
+                            int16_t y1, int16_t y2, int16_t visible) {
     return make_shape<Jux_VLine>(hdl, {symbol, container, look, {x, x, y1, y2}, visible}, [&](Jux_VLine *r) {
         r->y1 = y1;
         r->y2 = y2;

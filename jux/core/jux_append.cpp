@@ -60,14 +60,15 @@ static int16_t appf_group(void *rec, Dat_hdl obj) {
 
 namespace jux::op {
 Operation<Dat_hdl> JuxApp{"JuxApp",
-                          {body<app_lst>(), listed(JUX_TV_WINDOW, "Window"), listed(JUX_TV_CTRLGROUP, "CtrlGroup")}};
+                          {body<app_lst>(), listed(JUX_TV_WINDOW, "Window"),
+                           listed(JUX_TV_CTRLGROUP, "CtrlGroup")}};
 Operation<Dat_hdl> JuxAppF{"JuxAppF",
                            {body<appf_lst>(), listed(JUX_TV_WINDOW, "Window"),
                             body_as<appf_group>(JUX_TV_CTRLGROUP, "CtrlGroup")}};
 Operation<Dat_hdl *, int16_t *> JuxCurElem{"JuxCurElem", {body<cur_elem_lst>()}};
 Operation<int32_t *> JuxElems{"JuxElems",
-                              {body<elems_lst>(), listed(JUX_TV_WINDOW, "Window"), listed(JUX_TV_LISTBOX, "ListBox"),
-                               listed(JUX_TV_LBOXCOL, "LBoxCol")}};
+                              {body<elems_lst>(), listed(JUX_TV_WINDOW, "Window"),
+                               listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_LBOXCOL, "LBoxCol")}};
 Operation<int32_t, Dat_hdl *> JuxElem{"JuxElem", {body<elem_lst>(), listed(JUX_TV_WINDOW, "Window")}};
 }  // namespace jux::op
 

@@ -14,9 +14,13 @@ namespace {
 // A CloneAttrObj's record ends where its flags begin: the creator's block
 // holds them (at least one, the class's size).
 const ClassDef &obj_def() {
-    static const ClassDef def = {Class<Jux_CloneAttrObj>::typeval, Class<Jux_CloneAttrObj>::new_name,
-                                 _F_CloneAttrObj, _C_CloneAttrObj, kNoParents,
-                                 (uint16_t)offsetof(Jux_CloneAttrObj, attr_flags), 0};
+    static const ClassDef def = {Class<Jux_CloneAttrObj>::typeval,
+                                 Class<Jux_CloneAttrObj>::new_name,
+                                 _F_CloneAttrObj,
+                                 _C_CloneAttrObj,
+                                 kNoParents,
+                                 (uint16_t)offsetof(Jux_CloneAttrObj, attr_flags),
+                                 0};
     return def;
 }
 const ClassDef &list_def() {
@@ -28,7 +32,8 @@ const ClassDef &list_def() {
 // end.  The array is read up to n + 1 entries; more than n numbers, or a
 // number outside 0 .. n - 1, is reported under fname and nothing outside
 // the flags is written.
-bool apply(int16_t *flags, int16_t n, const int16_t *numbers, int16_t value, const char *array, const char *fname) {
+bool apply(int16_t *flags, int16_t n, const int16_t *numbers, int16_t value, const char *array,
+           const char *fname) {
     if (!numbers) return true;
     for (int32_t k = 0; k <= n; ++k) {
         int16_t num = numbers[k];
@@ -114,4 +119,3 @@ extern "C" int16_t jux_cloneattrlist_flags_(Dat_hdl obj, int16_t **attr_flags, i
     *elem_flags = l->elem_flags;
     return 1;
 }
-

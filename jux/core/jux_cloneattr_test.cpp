@@ -12,7 +12,13 @@ namespace {
 class CloneAttrTest : public CoreTest {};
 
 TEST_F(CloneAttrTest, FlagsFromNumberArrays) {
-    struct Case { int16_t n; std::vector<int16_t> numbers; int16_t value; bool ok; std::vector<int16_t> flags; };
+    struct Case {
+        int16_t n;
+        std::vector<int16_t> numbers;
+        int16_t value;
+        bool ok;
+        std::vector<int16_t> flags;
+    };
     const Case cases[] = {
         {4, {2, -1}, 1, true, {0, 0, 1, 0}},
         {4, {0, 3, -1}, 0, true, {0, 1, 1, 0}},

@@ -80,7 +80,8 @@ int16_t BodyTable::not_built(const char *name, const Site &site, uint16_t typeva
 }
 
 int16_t BodyTable::refuse_add(const Site &at, uint16_t typeval, const char *why) const {
-    std::string msg = "the body for the class " + shown_name(typeval, nullptr) + " of " + name_ + ": the class " + why;
+    std::string msg = "the body for the class " + shown_name(typeval, nullptr) + " of " + name_ + ": the class " +
+                      why;
     seterr_at(at, fname(), msg.c_str());
     return 0;
 }
@@ -88,7 +89,8 @@ int16_t BodyTable::refuse_add(const Site &at, uint16_t typeval, const char *why)
 // ---------------------------------------------------------------------
 // Class selection.
 
-Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site &site) : name_(name), site_(site) {
+Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site &site)
+    : name_(name), site_(site) {
     for (uint16_t tv : classes) classes_.push_back((Obj_typeval)tv);
     classes_.push_back((Obj_typeval)JUX_NOCLASS);
 }
@@ -97,7 +99,8 @@ Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site
 // slots in front of it still hold parts of the remembered classes (so that
 // none of them is served); null otherwise.
 void *Selection::memo_part(const Memo &memo, void *data, Dat_hdl &obj) const {
-    const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(data) + sizeof(Jux_objhead));
+    const Dat_hdl *parts = reinterpret_cast<const Dat_hdl *>(static_cast<const char *>(data) +
+                                                             sizeof(Jux_objhead));
     for (int i = 0; i < memo.slot; ++i) {
         Dat_hdl p = parts[i];
         if (p == JUX_PARTS_END) return nullptr;

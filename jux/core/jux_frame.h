@@ -134,10 +134,10 @@ inline void callerr(const Loc &l = Loc::current()) { callerr_at(site_of(l), fnam
 // reporting name and the function fails (returns 0); a refusal reports
 // the message and fails.
 #define JUX_TRY(expr) DBG_TRY((expr), ::jux::fname())
-#define JUX_FAIL(msg)                          \
-    do {                                       \
-        DBG_SETERR(::jux::fname(), (msg));     \
-        return 0;                              \
+#define JUX_FAIL(msg)                      \
+    do {                                   \
+        DBG_SETERR(::jux::fname(), (msg)); \
+        return 0;                          \
     } while (0)
 // The value of a step that may fail: false after its call-trace line.
 inline bool ok(int64_t result, const Loc &l = Loc::current()) {
@@ -169,13 +169,13 @@ constexpr int16_t lo16(int32_t v) { return (int16_t)(uint16_t)((uint32_t)v & 0xF
 // scope, outside any namespace.
 template <class R>
 struct Class;
-#define JUX_CLASS_SIZED(Record, Typeval, Name, Size)                   \
-    template <>                                                        \
-    struct jux::Class<Record> {                                        \
-        static constexpr uint16_t typeval = (Typeval);                 \
-        static constexpr const char *name = Name;                      \
-        static constexpr const char *new_name = "_N_" Name;            \
-        static constexpr uint16_t size = (uint16_t)(Size);             \
+#define JUX_CLASS_SIZED(Record, Typeval, Name, Size)        \
+    template <>                                             \
+    struct jux::Class<Record> {                             \
+        static constexpr uint16_t typeval = (Typeval);      \
+        static constexpr const char *name = Name;           \
+        static constexpr const char *new_name = "_N_" Name; \
+        static constexpr uint16_t size = (uint16_t)(Size);  \
     }
 #define JUX_CLASS(Record, Typeval, Name) JUX_CLASS_SIZED(Record, Typeval, Name, sizeof(Record))
 
@@ -204,8 +204,8 @@ std::string class_name(uint16_t typeval);
 // library's layer table is in jux_layers.cpp.
 struct Layer {
     const char *name;
-    void (*init)();                            // null: nothing to add
-    std::span<const ClassInfo> (*classes)();   // the layer's class table
+    void (*init)();                           // null: nothing to add
+    std::span<const ClassInfo> (*classes)();  // the layer's class table
 };
 std::span<const Layer> library_layers();
 std::span<const ClassInfo> core_classes();
@@ -246,7 +246,8 @@ template <class T>
 T *ptr(Dat_hdl obj, const char *classname, uint16_t typeval, const char *file, int16_t line) {
     return static_cast<T *>(checked_ptr(obj, classname, typeval, file, line));
 }
-#define JUX_PTR(T, obj, classname, typeval) jux::ptr<T>((obj), (classname), (typeval), __FILE_NAME__, (int16_t)__LINE__)
+#define JUX_PTR(T, obj, classname, typeval) \
+    jux::ptr<T>((obj), (classname), (typeval), __FILE_NAME__, (int16_t)__LINE__)
 // The same with the class of the record: JUX_PTR_OF(Jux_Pipe, h).
 #define JUX_PTR_OF(T, obj) JUX_PTR(T, (obj), ::jux::Class<T>::name, ::jux::Class<T>::typeval)
 
@@ -485,7 +486,7 @@ private:
     static constexpr int kBefore = 4;  // slots in front of a remembered part
     static constexpr int16_t kItself = -1, kDeeper = -2;
     struct Memo {
-        uint16_t typeval = 0;  // the object's class, 0: nothing remembered
+        uint16_t typeval = 0;    // the object's class, 0: nothing remembered
         int16_t slot = kItself;  // kItself, kDeeper (searched every time) or the part slot
         uint16_t part_typeval = 0;
         uint16_t before[kBefore] = {};  // the classes of the slots in front (0: empty)
@@ -710,7 +711,9 @@ class SingleOperation : public BodyTable {
 public:
     SingleOperation(const char *name, std::initializer_list<Listed> classes, Common<A...> body = {},
                     const Loc &l = Loc::current())
-        : BodyTable(name, site_of(l)), classes_(classes), selection_(name, typevals(classes), site_of(l)),
+        : BodyTable(name, site_of(l)),
+          classes_(classes),
+          selection_(name, typevals(classes), site_of(l)),
           body_(body) {}
 
     int16_t operator()(Dat_hdl obj, A... args) const { return run(obj, NoStep{}, args...); }
@@ -730,8 +733,9 @@ public:
     // after a report when there is one already.
     template <auto Fn>
     int16_t add(const Loc &l = Loc::current()) {
-        if (body_.run) return refuse_add(site_of(l), classes_.empty() ? 0 : classes_[0].typeval,
-                                         "has its body already; the second one is not taken");
+        if (body_.run)
+            return refuse_add(site_of(l), classes_.empty() ? 0 : classes_[0].typeval,
+                              "has its body already; the second one is not taken");
         body_ = common<Fn>(l);
         return 1;
     }
@@ -785,8 +789,8 @@ public:
         if (!c.go()) return c.result();
         if (!run_step(step)) return 0;
         if (!body_) return not_built(name(), site(), Class<Rec>::typeval, Class<Rec>::name);
-        auto *rec =
-            static_cast<Rec *>(checked_ptr(c.self(), name(), Class<Rec>::typeval, site().file, site().line));
+        auto *rec = static_cast<Rec *>(
+            checked_ptr(c.self(), name(), Class<Rec>::typeval, site().file, site().line));
         if (!rec) return 0;
         return body_(rec, args...);
     }
@@ -795,7 +799,9 @@ public:
     // there is one already.
     template <auto Fn>
     int16_t add(const Loc &l = Loc::current()) {
-        if (body_) return refuse_add(site_of(l), Class<Rec>::typeval, "has its body already; the second one is not taken");
+        if (body_)
+            return refuse_add(site_of(l), Class<Rec>::typeval,
+                              "has its body already; the second one is not taken");
         body_ = Fn;
         return 1;
     }
@@ -826,13 +832,14 @@ struct ClassDef {
     const char *new_name;
     Obj_freefunc free_fn;
     Obj_clonefunc clone_fn;
-    const Obj_typeval *parents; // parent typevals in slot order, ended by 0xFFFF
-    uint16_t size;              // size of the data record
-    mutable int16_t registered; // the class record's flag: 0 until the first construction
+    const Obj_typeval *parents;  // parent typevals in slot order, ended by 0xFFFF
+    uint16_t size;               // size of the data record
+    mutable int16_t registered;  // the class record's flag: 0 until the first construction
 };
 inline constexpr Obj_typeval kNoParents[] = {(Obj_typeval)JUX_NOCLASS};
 template <class R>
-constexpr ClassDef class_def(Obj_freefunc free_fn, Obj_clonefunc clone_fn, const Obj_typeval *parents = kNoParents) {
+constexpr ClassDef class_def(Obj_freefunc free_fn, Obj_clonefunc clone_fn,
+                             const Obj_typeval *parents = kNoParents) {
     return {Class<R>::typeval, Class<R>::new_name, free_fn, clone_fn, parents, Class<R>::size, 0};
 }
 
@@ -907,7 +914,8 @@ uint32_t fixed_capacity_for(uint32_t n);
 using Walk = obj::Walk;
 template <class F>
 int16_t each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
-    return obj::walk_values(list, fname(), [&](uint32_t v) { return f(static_cast<Dat_hdl>(v)); }, l);
+    return obj::walk_values(
+        list, fname(), [&](uint32_t v) { return f(static_cast<Dat_hdl>(v)); }, l);
 }
 
 // The for-each construct over an object list: f(handle) for every value,

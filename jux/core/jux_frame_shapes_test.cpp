@@ -14,10 +14,10 @@ using namespace jux::testing;
 
 namespace {
 
-int g_runs = 0;               // bodies run
-int16_t g_result = 1;         // what the bodies return
-Dat_hdl g_related = 0;        // the object the related-object body checks
-int16_t g_deepest = 0;        // the nesting seen by the deepest call
+int g_runs = 0;         // bodies run
+int16_t g_result = 1;   // what the bodies return
+Dat_hdl g_related = 0;  // the object the related-object body checks
+int16_t g_deepest = 0;  // the nesting seen by the deepest call
 
 int16_t str32_body(jux::FixedStr<32> *, int32_t *out) {
     ++g_runs;
@@ -58,7 +58,8 @@ jux::SingleOperation<int32_t *> SelectOnly{"SelectOnly", {JUX_TV_STR32, JUX_TV_O
 
 // A clearing getter and one that does not clear, over the same bodies.
 int16_t BothClearing(Dat_hdl obj, int32_t *out) {
-    return Both.run(obj, [&] { *out = 0; }, out);
+    return Both.run(
+        obj, [&] { *out = 0; }, out);
 }
 
 // A chain: each Lst's body runs the operation on the Lst's first member;
@@ -101,7 +102,10 @@ protected:
 // same result and leaves the caller's output alone.
 TEST_F(FrameShapes, ACallEndsBeforeTheBodyTheSameWayInEveryShape) {
     using Call = int16_t (*)(Dat_hdl, int32_t *);
-    struct Shape { const char *name; Call call; } shapes[] = {
+    struct Shape {
+        const char *name;
+        Call call;
+    } shapes[] = {
         {"Both", [](Dat_hdl o, int32_t *out) { return Both(o, out); }},
         {"BothClearing", BothClearing},
         {"GetOwnerOne", [](Dat_hdl o, int32_t *out) { return GetOwnerOne(o, out); }},
@@ -307,8 +311,9 @@ TEST_F(FrameShapes, AOneClassOperationWithoutItsBodyIsRefusedUntilTheLayerAddsIt
     int32_t out = 5;
     EXPECT_EQ(LongsLater(l, &out), 0);
     EXPECT_EQ(out, 5);
-    EXPECT_TRUE(logged("LongsLater", "the class 'Longs' (0x282a) has no body in this program (its layer is not "
-                                     "built or not started)"));
+    EXPECT_TRUE(logged("LongsLater",
+                       "the class 'Longs' (0x282a) has no body in this program (its layer is not "
+                       "built or not started)"));
     EXPECT_EQ(jux::check_bodies(), 0);
     EXPECT_EQ(LongsLater.add<longs_capacity>(), 1);
     EXPECT_EQ(LongsLater.add<longs_capacity>(), 0);  // the first one stays
@@ -318,8 +323,12 @@ TEST_F(FrameShapes, AOneClassOperationWithoutItsBodyIsRefusedUntilTheLayerAddsIt
 }
 
 TEST(FrameLo16, KeepsTheLowSixteenBitsAsASignedValue) {
-    struct Case { int32_t in; int16_t out; } cases[] = {
-        {0, 0}, {70000, 4464}, {-1, -1}, {65535, -1}, {32767, 32767}, {32768, -32768}, {-65536, 0}, {0x12345678, 0x5678},
+    struct Case {
+        int32_t in;
+        int16_t out;
+    } cases[] = {
+        {0, 0},         {70000, 4464},   {-1, -1},    {65535, -1},
+        {32767, 32767}, {32768, -32768}, {-65536, 0}, {0x12345678, 0x5678},
     };
     for (const Case &c : cases) EXPECT_EQ(jux::lo16(c.in), c.out) << c.in;
 }

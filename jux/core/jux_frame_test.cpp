@@ -48,7 +48,8 @@ jux::Operation<int32_t *> TestOpFrame{"TestOp", {jux::body<body_str32>(), jux::b
 jux::Operation<int32_t *> LayeredFrame{"Layered", {jux::body<body_owner>(), jux::listed<Jux_Longs>()}, after_step};
 
 int16_t TestOp(Dat_hdl obj, int32_t *out) {
-    return TestOpFrame.run(obj, [&] { *out = -7; }, out);
+    return TestOpFrame.run(
+        obj, [&] { *out = -7; }, out);
 }
 
 int16_t longs_body(Jux_Longs *l, int32_t *out) {
@@ -159,7 +160,8 @@ TEST_F(FrameTest, UnsupportedClassFailsWithTheSelectionsReportOnly) {
     EXPECT_EQ(count_reports("TestOp"), 1);
     bool found = false;
     for (const auto &l : log_lines())
-        found |= l.find(", TestOp] class 'Longs'") != std::string::npos && l.find("is not supported!") != std::string::npos;
+        found |= l.find(", TestOp] class 'Longs'") != std::string::npos &&
+                 l.find("is not supported!") != std::string::npos;
     EXPECT_TRUE(found);
     jux_free_(n);
 }
@@ -238,8 +240,9 @@ TEST_F(FrameTest, ALayerAddsItsBodyOnceAndTheCheckNamesWhatIsMissing) {
     int32_t out = 0;
     // Before the layer: the call is refused with a report, never run.
     EXPECT_EQ(LayeredFrame(l, &out), 0);
-    EXPECT_TRUE(logged("LayeredSupport",
-                       "the class 'Longs' (0x282a) has no body in this program (its layer is not built or not started)"));
+    EXPECT_TRUE(
+        logged("LayeredSupport",
+               "the class 'Longs' (0x282a) has no body in this program (its layer is not built or not started)"));
     EXPECT_EQ(jux::check_bodies(), 0);
     EXPECT_GE(count_reports("LayeredSupport"), 2);
 
@@ -258,10 +261,12 @@ TEST_F(FrameTest, ALayerAddsItsBodyOnceAndTheCheckNamesWhatIsMissing) {
     // not list, are refused with a report; the first body stays.
     EXPECT_EQ(LayeredFrame.add<other_longs_body>(), 0);
     EXPECT_EQ(LayeredFrame.add<body_str32>(), 0);
-    EXPECT_TRUE(logged("unknown function", "the body for the class 'Longs' (0x282a) of LayeredSupport: the class has "
-                                           "its body already; the second one is not taken"));
-    EXPECT_TRUE(logged("unknown function", "the body for the class 'Str32' (0x281c) of LayeredSupport: the class is "
-                                           "not in the operation's class list"));
+    EXPECT_TRUE(logged("unknown function",
+                       "the body for the class 'Longs' (0x282a) of LayeredSupport: the class has "
+                       "its body already; the second one is not taken"));
+    EXPECT_TRUE(logged("unknown function",
+                       "the body for the class 'Str32' (0x281c) of LayeredSupport: the class is "
+                       "not in the operation's class list"));
     EXPECT_EQ(LayeredFrame(l, &out), 1);
     EXPECT_EQ(out, 1120);
     jux_free_(l);
@@ -276,12 +281,15 @@ TEST_F(FrameTest, TheRootsStartUpNamesEveryClassWithoutABody) {
     int16_t flag = 0;
     Dat_hdl shown = 0;
     EXPECT_EQ(JuxReset(0) + JuxClear(0) + JuxNextCol(0, &pos, &flag) + JuxGetTheObj(0, &shown), 4);
-    EXPECT_TRUE(logged("JuxResetSupport", "the class 'ListBox' (0x2844) has no body in this program (its layer is "
-                                          "not built or not started)"));
-    EXPECT_TRUE(logged("JuxNextCol", "the class 'ListBox' (0x2844) has no body in this program (its layer is not "
-                                     "built or not started)"));
-    EXPECT_TRUE(logged("JuxGetTheObj", "the class 'LBoxObj' (0x2846) has no body in this program (its layer is not "
-                                       "built or not started)"));
+    EXPECT_TRUE(logged("JuxResetSupport",
+                       "the class 'ListBox' (0x2844) has no body in this program (its layer is "
+                       "not built or not started)"));
+    EXPECT_TRUE(logged("JuxNextCol",
+                       "the class 'ListBox' (0x2844) has no body in this program (its layer is not "
+                       "built or not started)"));
+    EXPECT_TRUE(logged("JuxGetTheObj",
+                       "the class 'LBoxObj' (0x2846) has no body in this program (its layer is not "
+                       "built or not started)"));
     EXPECT_EQ(count_reports("JuxClearSupport"), 3);
     // The Window's fonts are added by the test's Window stand-in.
     EXPECT_EQ(count_reports("jux_window_font_"), 0);
@@ -294,10 +302,17 @@ TEST_F(FrameTest, ConstructorRefusesABlockTooSmallForItsRecord) {
 }
 
 TEST_F(FrameTest, ClassSizesComeFromTheClassTables) {
-    struct Case { uint16_t tv; uint16_t size; } cases[] = {
-        {JUX_TV_JUX, sizeof(Jux_Root)}, {JUX_TV_STR980, sizeof(jux::FixedStr<980>)},
-        {JUX_TV_STDTRASH, sizeof(Jux_TrashHolder)}, {JUX_TV_OPERATION, sizeof(Jux_Operation)},
-        {JUX_TV_CLONEATTROBJ, jux_cloneattrobj_size_(1)}, {JUX_TV_WINDOW, sizeof(Jux_Window)}, {0x2899, 0},
+    struct Case {
+        uint16_t tv;
+        uint16_t size;
+    } cases[] = {
+        {JUX_TV_JUX, sizeof(Jux_Root)},
+        {JUX_TV_STR980, sizeof(jux::FixedStr<980>)},
+        {JUX_TV_STDTRASH, sizeof(Jux_TrashHolder)},
+        {JUX_TV_OPERATION, sizeof(Jux_Operation)},
+        {JUX_TV_CLONEATTROBJ, jux_cloneattrobj_size_(1)},
+        {JUX_TV_WINDOW, sizeof(Jux_Window)},
+        {0x2899, 0},
     };
     for (const Case &c : cases) EXPECT_EQ(jux_class_size_(c.tv), c.size) << std::hex << c.tv;
     EXPECT_EQ(jux::class_name(JUX_TV_FASTTRASH), "FastTrash");
@@ -373,7 +388,10 @@ TEST_F(FrameTest, TheRememberedWayHoldsOnlyWhileThePartsInFrontAreTheSame) {
     std::swap(bt->parts[0], bt->parts[2]);  // b: a Str100 in front
     Dat_hdl a_second = static_cast<Triple *>(dat__tmp(a))->parts[1];
     Dat_hdl b_first = bt->parts[0];
-    struct Step { Dat_hdl obj, part; int32_t cap; } steps[] = {
+    struct Step {
+        Dat_hdl obj, part;
+        int32_t cap;
+    } steps[] = {
         {a, a_second, 64}, {a, a_second, 64}, {b, b_first, 100}, {a, a_second, 64}, {b, b_first, 100},
     };
     for (const Step &st : steps) {

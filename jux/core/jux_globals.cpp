@@ -263,11 +263,14 @@ extern "C" int16_t _C_FastGlobals(Dat_hdl newhdl, Dat_hdl, void *data) {
 
 namespace jux::op {
 Operation<const char *, Dat_hdl, uint32_t> JuxCreateGlobalExt{"JuxCreateGlobalExt",
-                                                            {body<create_body>(), body<fast_create>()}};
-SingleOperation<const char *, Dat_hdl> JuxCreateGlobal{"JuxCreateGlobal", {JUX_TV_GLOBALS, JUX_TV_FASTGLOBALS},
+                                                              {body<create_body>(), body<fast_create>()}};
+SingleOperation<const char *, Dat_hdl> JuxCreateGlobal{"JuxCreateGlobal",
+                                                       {JUX_TV_GLOBALS, JUX_TV_FASTGLOBALS},
                                                        common<create>()};
-Operation<const char *, Dat_hdl *, uint32_t *> JuxGetGlobalExt{"JuxGetGlobalExt", {body<get_body>(), body<fast_get>()}};
-SingleOperation<const char *, Dat_hdl *> JuxGetGlobal{"JuxGetGlobal", {JUX_TV_GLOBALS, JUX_TV_FASTGLOBALS},
+Operation<const char *, Dat_hdl *, uint32_t *> JuxGetGlobalExt{"JuxGetGlobalExt",
+                                                               {body<get_body>(), body<fast_get>()}};
+SingleOperation<const char *, Dat_hdl *> JuxGetGlobal{"JuxGetGlobal",
+                                                      {JUX_TV_GLOBALS, JUX_TV_FASTGLOBALS},
                                                       common<get>()};
 Operation<const char *> JuxFreeGlobal{"JuxFreeGlobal", {body<free_body>(), body<fast_free>()}};
 }  // namespace jux::op

@@ -34,7 +34,8 @@ struct StrHead {
     uint32_t ref;
     uint32_t opt;
 };
-static_assert(offsetof(Jux_Str, ref) == offsetof(StrHead, ref) && offsetof(Jux_Str, opt) == offsetof(StrHead, opt));
+static_assert(offsetof(Jux_Str, ref) == offsetof(StrHead, ref) &&
+              offsetof(Jux_Str, opt) == offsetof(StrHead, opt));
 static_assert(offsetof(FixedStr<32>, ref) == offsetof(StrHead, ref) &&
               offsetof(FixedStr<32>, opt) == offsetof(StrHead, opt));
 

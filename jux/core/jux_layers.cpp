@@ -14,16 +14,16 @@ namespace jux {
 
 std::span<const ClassInfo> core_classes() {
     static constexpr ClassInfo kClasses[] = {
-        class_info<Jux_Root>,        class_info<Jux_Null>,         class_info<Jux_Class>,
-        class_info<Jux_Lst>,         class_info<Jux_Container>,    class_info<Jux_Owner>,
-        class_info<Jux_Id>,          class_info<Jux_Color>,        class_info<Jux_Text>,
-        class_info<Jux_Symbol>,      class_info<Jux_Longs>,        class_info<Jux_Pipe>,
-        class_info<Jux_Mem>,         class_info<Jux_Memory>,       class_info<Jux_Stack>,
-        class_info<Jux_Str>,         class_info<FixedStr<32>>,     class_info<FixedStr<64>>,
-        class_info<FixedStr<100>>,   class_info<FixedStr<128>>,    class_info<FixedStr<200>>,
-        class_info<FixedStr<256>>,   class_info<FixedStr<460>>,    class_info<FixedStr<980>>,
-        class_info<Jux_Operation>,   class_info<Jux_Trash>,        class_info<StdTrashRec>,
-        class_info<FastTrashRec>,    class_info<Jux_Globals>,      class_info<Jux_FastGlobals>,
+        class_info<Jux_Root>,         class_info<Jux_Null>,          class_info<Jux_Class>,
+        class_info<Jux_Lst>,          class_info<Jux_Container>,     class_info<Jux_Owner>,
+        class_info<Jux_Id>,           class_info<Jux_Color>,         class_info<Jux_Text>,
+        class_info<Jux_Symbol>,       class_info<Jux_Longs>,         class_info<Jux_Pipe>,
+        class_info<Jux_Mem>,          class_info<Jux_Memory>,        class_info<Jux_Stack>,
+        class_info<Jux_Str>,          class_info<FixedStr<32>>,      class_info<FixedStr<64>>,
+        class_info<FixedStr<100>>,    class_info<FixedStr<128>>,     class_info<FixedStr<200>>,
+        class_info<FixedStr<256>>,    class_info<FixedStr<460>>,     class_info<FixedStr<980>>,
+        class_info<Jux_Operation>,    class_info<Jux_Trash>,         class_info<StdTrashRec>,
+        class_info<FastTrashRec>,     class_info<Jux_Globals>,       class_info<Jux_FastGlobals>,
         class_info<Jux_CloneAttrObj>, class_info<Jux_CloneAttrList>,
     };
     return kClasses;

@@ -30,13 +30,17 @@ protected:
 
 TEST_F(MemTest, StorageFollowsTheRoundedSize) {
     enum Kind { Str, Table, Pool };
-    struct Case { uint32_t n; Kind kind; uint32_t capacity; uint16_t str_tv; int32_t table; } cases[] = {
-        {0, Str, 32, JUX_TV_STR32, -1},        {33, Str, 64, JUX_TV_STR64, -1},
-        {98, Str, 100, JUX_TV_STR100, -1},     {201, Str, 460, JUX_TV_STR460, -1},
-        {980, Str, 980, JUX_TV_STR980, -1},    {981, Table, 2000, 0, 0},
-        {4000, Table, 4000, 0, 1},             {8001, Table, 16000, 0, 3},
-        {32000, Table, 32000, 0, 4},           {32001, Pool, 32004, 0, -1},
-        {65532, Pool, 65532, 0, -1},
+    struct Case {
+        uint32_t n;
+        Kind kind;
+        uint32_t capacity;
+        uint16_t str_tv;
+        int32_t table;
+    } cases[] = {
+        {0, Str, 32, JUX_TV_STR32, -1},     {33, Str, 64, JUX_TV_STR64, -1},    {98, Str, 100, JUX_TV_STR100, -1},
+        {201, Str, 460, JUX_TV_STR460, -1}, {980, Str, 980, JUX_TV_STR980, -1}, {981, Table, 2000, 0, 0},
+        {4000, Table, 4000, 0, 1},          {8001, Table, 16000, 0, 3},         {32000, Table, 32000, 0, 4},
+        {32001, Pool, 32004, 0, -1},        {65532, Pool, 65532, 0, -1},
     };
     for (auto c : cases) {
         void *p = nullptr;

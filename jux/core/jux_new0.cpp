@@ -9,10 +9,10 @@ namespace jux {
 static const Obj_typeval kTextParents[] = {JUX_TV_TEXT_STRSLOT, JUX_TV_FONT, (Obj_typeval)JUX_NOCLASS};
 static const Obj_typeval kSymbolParents[] = {JUX_TV_STR32, (Obj_typeval)JUX_NOCLASS};
 
-#define JUX_DEF(Class, Parents)                                                           \
-    static const ClassDef &def_##Class() {                                                \
+#define JUX_DEF(Class, Parents)                                                              \
+    static const ClassDef &def_##Class() {                                                   \
         static const ClassDef def = class_def<Jux_##Class>(_F_##Class, _C_##Class, Parents); \
-        return def;                                                                       \
+        return def;                                                                          \
     }
 JUX_DEF(Null, kNoParents)
 JUX_DEF(Class, kNoParents)
@@ -228,10 +228,10 @@ extern "C" int16_t _F_Pipe(void *data) {
 
 // -- clone functions ----------------------------------------------------
 
-#define JUX_CLONE_PLAIN(Class)                                              \
-    extern "C" int16_t _C_##Class(Dat_hdl newhdl, Dat_hdl, void *data) {    \
-        clone_prologue(newhdl, data);                                       \
-        return 1;                                                           \
+#define JUX_CLONE_PLAIN(Class)                                           \
+    extern "C" int16_t _C_##Class(Dat_hdl newhdl, Dat_hdl, void *data) { \
+        clone_prologue(newhdl, data);                                    \
+        return 1;                                                        \
     }
 JUX_CLONE_PLAIN(Null)
 JUX_CLONE_PLAIN(Class)
@@ -279,4 +279,3 @@ extern "C" int16_t _C_Pipe(Dat_hdl newhdl, Dat_hdl, void *data) {
     DBG_SETERR("_C_Pipe", "not impl.");
     return 0;
 }
-

@@ -23,9 +23,13 @@ protected:
 
 TEST_F(PartsTest, TextPicksTheSmallestStringClassButNeverStr256) {
     Dat_hdl w = window();
-    struct Case { size_t len; uint16_t tv; } cases[] = {
-        {0, JUX_TV_STR32}, {32, JUX_TV_STR32}, {33, JUX_TV_STR64}, {100, JUX_TV_STR100}, {128, JUX_TV_STR128},
-        {201, JUX_TV_STR460}, {256, JUX_TV_STR460}, {980, JUX_TV_STR980}, {981, JUX_TV_STR},
+    struct Case {
+        size_t len;
+        uint16_t tv;
+    } cases[] = {
+        {0, JUX_TV_STR32},    {32, JUX_TV_STR32},   {33, JUX_TV_STR64},
+        {100, JUX_TV_STR100}, {128, JUX_TV_STR128}, {201, JUX_TV_STR460},
+        {256, JUX_TV_STR460}, {980, JUX_TV_STR980}, {981, JUX_TV_STR},
     };
     for (auto c : cases) {
         std::string text(c.len, 'x');
@@ -47,7 +51,10 @@ TEST_F(PartsTest, TextPicksTheSmallestStringClassButNeverStr256) {
 TEST_F(PartsTest, TextWithoutAWindowIsMadeWithoutAFontAfterThePtrReport) {
     Dat_hdl s = alloc(JUX_TV_STR32);
     ASSERT_EQ(_N_Str32(s, "", 0), s);
-    struct Case { Dat_hdl window; const char *line; } cases[] = {
+    struct Case {
+        Dat_hdl window;
+        const char *line;
+    } cases[] = {
         {s, "Class class   : "},  // a Str32 is no Window: the comparison block
         {0, "bad obj:0"},         // no handle at all
     };

@@ -10,13 +10,13 @@ namespace jux {
 
 // The nine string classes as the entries of a class switch running fn on
 // their common head (or on any record type the nine share).
-#define JUX_STRING_BODIES(fn)                                                                                   \
-    ::jux::body_as<fn>(JUX_TV_STR, "Str"), ::jux::body_as<fn>(JUX_TV_STR32, "Str32"),                          \
-        ::jux::body_as<fn>(JUX_TV_STR64, "Str64"), ::jux::body_as<fn>(JUX_TV_STR100, "Str100"),                \
-        ::jux::body_as<fn>(JUX_TV_STR128, "Str128"), ::jux::body_as<fn>(JUX_TV_STR200, "Str200"),              \
-        ::jux::body_as<fn>(JUX_TV_STR256, "Str256"), ::jux::body_as<fn>(JUX_TV_STR460, "Str460"),              \
+#define JUX_STRING_BODIES(fn)                                                                     \
+    ::jux::body_as<fn>(JUX_TV_STR, "Str"), ::jux::body_as<fn>(JUX_TV_STR32, "Str32"),             \
+        ::jux::body_as<fn>(JUX_TV_STR64, "Str64"), ::jux::body_as<fn>(JUX_TV_STR100, "Str100"),   \
+        ::jux::body_as<fn>(JUX_TV_STR128, "Str128"), ::jux::body_as<fn>(JUX_TV_STR200, "Str200"), \
+        ::jux::body_as<fn>(JUX_TV_STR256, "Str256"), ::jux::body_as<fn>(JUX_TV_STR460, "Str460"), \
         ::jux::body_as<fn>(JUX_TV_STR980, "Str980")
-#define JUX_STRING_CLASSES                                                                                 \
+#define JUX_STRING_CLASSES                                                                              \
     JUX_TV_STR, JUX_TV_STR32, JUX_TV_STR64, JUX_TV_STR100, JUX_TV_STR128, JUX_TV_STR200, JUX_TV_STR256, \
         JUX_TV_STR460, JUX_TV_STR980
 

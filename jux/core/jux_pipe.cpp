@@ -64,7 +64,8 @@ extern "C" int16_t _C_Operation(Dat_hdl newhdl, Dat_hdl, void *data) {
 
 static int16_t push_operation(Jux_Pipe *p, const char *n, uintptr_t v1, uintptr_t v2, uintptr_t v3, uintptr_t v4,
                               uintptr_t v5, uintptr_t v6, uintptr_t v7) {
-    Dat_hdl h = make(sizeof(Jux_Operation), [&](Dat_hdl d) { return _N_Operation(d, n, v1, v2, v3, v4, v5, v6, v7); });
+    Dat_hdl h = make(sizeof(Jux_Operation),
+                     [&](Dat_hdl d) { return _N_Operation(d, n, v1, v2, v3, v4, v5, v6, v7); });
     JUX_TRY(h);
     if (!ok(JuxPush(self(p), h))) {
         jux_free_f_(h);  // never queued: nobody else frees it
@@ -116,12 +117,16 @@ static int16_t pull_specific(Jux_Pipe *p, const char *n, uint32_t v, int16_t *f,
 namespace jux::op {
 SingleOperation<const char *, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t>
     JuxPushOperation{"JuxPushOperation", {JUX_TV_PIPE}, common<push_operation>()};
-SingleOperation<int16_t *, Jux_oprec *> JuxPullOperation{"JuxPullOperation", {JUX_TV_PIPE},
+SingleOperation<int16_t *, Jux_oprec *> JuxPullOperation{"JuxPullOperation",
+                                                         {JUX_TV_PIPE},
                                                          common<pull_operation>()};
-SingleOperation<const char *, uint32_t, int32_t *> JuxCountSpecificOperations{
-    "JuxCountSpecificOperations", {JUX_TV_PIPE}, common<count_specific>()};
+SingleOperation<const char *, uint32_t, int32_t *> JuxCountSpecificOperations{"JuxCountSpecificOperations",
+                                                                              {JUX_TV_PIPE},
+                                                                              common<count_specific>()};
 SingleOperation<const char *, uint32_t, int16_t *, Jux_oprec *> JuxPullSpecificOperation{
-    "JuxPullSpecificOperation", {JUX_TV_PIPE}, common<pull_specific>()};
+    "JuxPullSpecificOperation",
+    {JUX_TV_PIPE},
+    common<pull_specific>()};
 }  // namespace jux::op
 
 extern "C" int16_t JuxPushOperation(Dat_hdl pipe, const char *name, uintptr_t a1, uintptr_t a2, uintptr_t a3,

@@ -70,9 +70,14 @@ TEST_F(PipeTest, OperationRecordsKeepTheArgumentOrder) {
 }
 
 TEST_F(PipeTest, SpecificOperations) {
-    struct Case { const char *name; uint32_t value; int32_t count; };
+    struct Case {
+        const char *name;
+        uint32_t value;
+        int32_t count;
+    };
     const Case cases[] = {
-        {"JuxUpdate", 0, 2}, {"", 7, 2}, {"JuxSetLBoxObj", 7, 2}, {"", 0, 0}, {"juxupdate", 0, 0}, {"JuxUpdate", 7, 3},
+        {"JuxUpdate", 0, 2}, {"", 7, 2},          {"JuxSetLBoxObj", 7, 2},
+        {"", 0, 0},          {"juxupdate", 0, 0}, {"JuxUpdate", 7, 3},
     };
     Dat_hdl p = make_pipe();
     queue(p, "JuxSetLBoxObj", 7);
@@ -137,8 +142,9 @@ TEST_F(PipeTest, AQueuedObjectThatIsNoOperationIsRefusedAndStays) {
         ASSERT_EQ(obj_elem_(list_of(p), 0, &head), 1);
         EXPECT_EQ(head, foreign);
     }
-    EXPECT_TRUE(logged("Operation", "The object handle used in a ptr-statement was invalid. Detailed description  "
-                                    "listed in DbgOut (please kill application)!"));
+    EXPECT_TRUE(logged("Operation",
+                       "The object handle used in a ptr-statement was invalid. Detailed description  "
+                       "listed in DbgOut (please kill application)!"));
     EXPECT_EQ(dat_valid_(foreign), 1);  // nothing was freed
     EXPECT_EQ(text_of(foreign), "not an operation");
     // A plain pull takes it out; then the operation behind it comes.

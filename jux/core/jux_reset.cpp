@@ -49,8 +49,9 @@ static int16_t find_string(Dat_hdl self, const char *text, int32_t column, int32
 namespace jux::op {
 // The controls' bodies come with their classes.
 Operation<> JuxReset{"JuxReset", {body<reset_stack>(), listed(JUX_TV_LISTBOX, "ListBox"), body<reset_pipe>()}};
-Operation<> JuxClear{"JuxClear", {listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_TEXTFIELD, "TextField"),
-                                  listed(JUX_TV_EDITFIELD, "EditField")}};
+Operation<> JuxClear{"JuxClear",
+                     {listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                      listed(JUX_TV_EDITFIELD, "EditField")}};
 // The object a list-box cell shows: the list box's layer adds the body.
 SingleOperation<Dat_hdl *> JuxGetTheObj{"JuxGetTheObj", {listed(JUX_TV_LBOXOBJ, "LBoxObj")}};
 SingleOperation<const char *, int32_t, int32_t *, int16_t *> JuxFindString{"JuxFindString",

@@ -28,7 +28,7 @@ TEST_F(RootTest, ConstructionFillsTheRoot) {
     EXPECT_EQ(jux::typeval_of(r->registered_stacks), JUX_TV_STACK);
     auto *reg = static_cast<Jux_Stack *>(dat__tmp(r->registered_stacks));
     auto *second = static_cast<Jux_Stack *>(dat__tmp(r->second_stack));
-    EXPECT_EQ(reg->block_size, 32000u);  // 31 KB: a "32K" entry
+    EXPECT_EQ(reg->block_size, 32000u);    // 31 KB: a "32K" entry
     EXPECT_EQ(second->block_size, 4000u);  // 3 KB: a "4K" entry
     EXPECT_NE(r->scratch, nullptr);
     EXPECT_EQ(r->nesting, 0);
@@ -99,7 +99,9 @@ TEST_F(RootTest, CloningIsRefusedAndTheCopyReleasesNothing) {
 // The table block limit afterwards is the larger of the old one and 32600.
 TEST_F(RootTest, BlockLimitAfterConstruction) {
     ASSERT_EQ(jux_free_(jux_root.hdl), 1);
-    struct Case { uint32_t before, after; } cases[] = {{32768, 32768}, {32000, 32600}};
+    struct Case {
+        uint32_t before, after;
+    } cases[] = {{32768, 32768}, {32000, 32600}};
     for (auto c : cases) {
         tab__blocklimit(c.before);
         Dat_hdl h = alloc(JUX_TV_JUX);

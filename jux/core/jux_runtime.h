@@ -7,4 +7,4 @@
 
 #include "obj.h"
 
-typedef int16_t Obj_typeval; // typevals in class and parent lists, -1 == 0xFFFF
+typedef int16_t Obj_typeval;  // typevals in class and parent lists, -1 == 0xFFFF

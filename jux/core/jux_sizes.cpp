@@ -85,7 +85,8 @@ SingleOperation<Jux_bounds> JuxSetSizeRect{"JuxSetSizeRect", {listed(JUX_TV_WIND
 
 extern "C" int16_t JuxGetUsedBytes(Dat_hdl obj, int32_t *out) { return op::JuxGetUsedBytes(obj, out); }
 extern "C" int16_t JuxSetSize(Dat_hdl obj, int32_t size) {
-    return op::JuxSetSize.run(obj, [&] { return size_not_negative(size); }, size);
+    return op::JuxSetSize.run(
+        obj, [&] { return size_not_negative(size); }, size);
 }
 extern "C" int16_t JuxGetSizeXY(Dat_hdl obj, int32_t *width, int32_t *height) {
     return op::JuxGetSizeXY(obj, width, height);

@@ -22,7 +22,11 @@ protected:
 };
 
 TEST_F(StackTest, BlockSizeFollowsTheMemoryCapacity) {
-    struct Case { int16_t kb; uint32_t block_size; uint16_t per_block; } cases[] = {
+    struct Case {
+        int16_t kb;
+        uint32_t block_size;
+        uint16_t per_block;
+    } cases[] = {
         {0, 100, 25}, {1, 2000, 500}, {3, 4000, 1000}, {31, 32000, 8000}, {32, 32768, 8192},
     };
     for (auto c : cases) {

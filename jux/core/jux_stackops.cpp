@@ -252,7 +252,8 @@ SingleOperation<Jux_pos *, uint32_t> JuxSet{"JuxSet", {JUX_TV_STACK}, common<set
 SingleOperation<Jux_pos *, uint32_t *> JuxGetFirst{"JuxGetFirst",
                                                    {JUX_TV_STACK, listed(JUX_TV_LISTBOX, "ListBox")},
                                                    common<get_moved<::JuxFirst>>()};
-SingleOperation<Jux_pos *, uint32_t *> JuxGetNext{"JuxGetNext", {JUX_TV_STACK, listed(JUX_TV_LISTBOX, "ListBox")},
+SingleOperation<Jux_pos *, uint32_t *> JuxGetNext{"JuxGetNext",
+                                                  {JUX_TV_STACK, listed(JUX_TV_LISTBOX, "ListBox")},
                                                   common<get_moved<::JuxNext>>()};
 SingleOperation<Jux_pos *, uint32_t> JuxSetFirst{"JuxSetFirst", {JUX_TV_STACK}, common<set_moved<::JuxFirst>>()};
 SingleOperation<Jux_pos *, uint32_t> JuxSetNext{"JuxSetNext", {JUX_TV_STACK}, common<set_moved<::JuxNext>>()};
@@ -261,19 +262,26 @@ SingleOperation<uint32_t, Jux_pos *, int16_t *> JuxFind{"JuxFind", {JUX_TV_STACK
 }  // namespace jux::op
 
 extern "C" int16_t JuxPush(Dat_hdl obj, uint32_t value) {
-    return op::JuxPush.run(obj, [&] { return refuse_zero(value); }, value);
+    return op::JuxPush.run(
+        obj, [&] { return refuse_zero(value); }, value);
 }
 extern "C" int16_t JuxPull(Dat_hdl obj, uint32_t *value) {
-    return op::JuxPull.run(obj, [&] { *value = 0; }, value);
+    return op::JuxPull.run(
+        obj, [&] { *value = 0; }, value);
 }
 extern "C" int16_t JuxPushUnique(Dat_hdl stack, uint32_t value, int16_t *flag) {
-    return op::JuxPushUnique.run(stack, [&] { return refuse_zero(value); }, value, flag);
+    return op::JuxPushUnique.run(
+        stack, [&] { return refuse_zero(value); }, value, flag);
 }
-extern "C" int16_t JuxDelete(Dat_hdl stack, Jux_pos *pos, int16_t *flag) { return op::JuxDelete(stack, pos, flag); }
+extern "C" int16_t JuxDelete(Dat_hdl stack, Jux_pos *pos, int16_t *flag) {
+    return op::JuxDelete(stack, pos, flag);
+}
 
 // A positional operation's flag is 0 whenever it does not get to a body.
-template <class Op> static int16_t positional(Op &op, Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
-    return op.run(obj, [&] { *flag = 0; }, pos, flag);
+template <class Op>
+static int16_t positional(Op &op, Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
+    return op.run(
+        obj, [&] { *flag = 0; }, pos, flag);
 }
 extern "C" int16_t JuxFirst(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
     return positional(op::JuxFirst, obj, pos, flag);
@@ -295,10 +303,18 @@ extern "C" int16_t JuxPrevCol(Dat_hdl obj, Jux_pos *pos, int16_t *flag) {
 }
 extern "C" int16_t JuxGet(Dat_hdl obj, Jux_pos *pos, uint32_t *value) { return op::JuxGet(obj, pos, value); }
 extern "C" int16_t JuxSet(Dat_hdl obj, Jux_pos *pos, uint32_t value) { return op::JuxSet(obj, pos, value); }
-extern "C" int16_t JuxGetFirst(Dat_hdl obj, Jux_pos *pos, uint32_t *value) { return op::JuxGetFirst(obj, pos, value); }
-extern "C" int16_t JuxGetNext(Dat_hdl obj, Jux_pos *pos, uint32_t *value) { return op::JuxGetNext(obj, pos, value); }
-extern "C" int16_t JuxSetFirst(Dat_hdl obj, Jux_pos *pos, uint32_t value) { return op::JuxSetFirst(obj, pos, value); }
-extern "C" int16_t JuxSetNext(Dat_hdl obj, Jux_pos *pos, uint32_t value) { return op::JuxSetNext(obj, pos, value); }
+extern "C" int16_t JuxGetFirst(Dat_hdl obj, Jux_pos *pos, uint32_t *value) {
+    return op::JuxGetFirst(obj, pos, value);
+}
+extern "C" int16_t JuxGetNext(Dat_hdl obj, Jux_pos *pos, uint32_t *value) {
+    return op::JuxGetNext(obj, pos, value);
+}
+extern "C" int16_t JuxSetFirst(Dat_hdl obj, Jux_pos *pos, uint32_t value) {
+    return op::JuxSetFirst(obj, pos, value);
+}
+extern "C" int16_t JuxSetNext(Dat_hdl obj, Jux_pos *pos, uint32_t value) {
+    return op::JuxSetNext(obj, pos, value);
+}
 extern "C" int16_t JuxFindNext(Dat_hdl obj, uint32_t value, Jux_pos *pos, int16_t *flag) {
     return op::JuxFindNext(obj, value, pos, flag);
 }

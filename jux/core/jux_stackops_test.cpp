@@ -83,7 +83,11 @@ TEST_F(StackOpsTest, PushUniqueAndDelete) {
     EXPECT_EQ(JuxPushUnique(s, 0, &flag), 0);
     EXPECT_TRUE(logged("JuxPushUnique", "Sorry, the_obj must be a valid object."));
 
-    struct Case { int16_t index; int16_t flag; std::vector<uint32_t> left; };
+    struct Case {
+        int16_t index;
+        int16_t flag;
+        std::vector<uint32_t> left;
+    };
     const Case cases[] = {
         {0, 1, {'C', 'B'}},       // the oldest: the newest fills the hole
         {1, 1, {'A', 'C'}},       // the middle one
@@ -166,8 +170,11 @@ TEST_F(StackOpsTest, FirstLastAndNextAcrossBlocks) {
 TEST_F(StackOpsTest, ValidPositionsAndChecks) {
     Dat_hdl s = small_stack(4);
     push_all(s, {1, 2, 3, 4, 5});
-    struct Case { int16_t block, index, valid; };
-    const Case cases[] = {{0, 0, 1}, {0, 3, 1}, {1, 0, 1}, {1, 1, 0}, {0, -1, 0}, {2, 0, 0}, {-1, 0, 0}, {0, 4, 0}};
+    struct Case {
+        int16_t block, index, valid;
+    };
+    const Case cases[] = {{0, 0, 1},  {0, 3, 1}, {1, 0, 1},  {1, 1, 0},
+                          {0, -1, 0}, {2, 0, 0}, {-1, 0, 0}, {0, 4, 0}};
     for (const Case &c : cases) {
         Jux_pos pos{};
         pos.stack_block = c.block;

@@ -12,11 +12,11 @@ namespace jux {
 template <uint32_t N>
 const ClassDef &fixed_def();
 
-#define JUX_FIXED_DEF(N)                                                                 \
-    template <>                                                                          \
-    const ClassDef &fixed_def<N>() {                                                     \
-        static const ClassDef def = class_def<FixedStr<N>>(_F_Str##N, _C_Str##N);         \
-        return def;                                                                      \
+#define JUX_FIXED_DEF(N)                                                          \
+    template <>                                                                   \
+    const ClassDef &fixed_def<N>() {                                              \
+        static const ClassDef def = class_def<FixedStr<N>>(_F_Str##N, _C_Str##N); \
+        return def;                                                               \
     }
 JUX_FIXED_DEF(32)
 JUX_FIXED_DEF(64)
@@ -90,7 +90,8 @@ uint32_t fixed_string_capacity(uint16_t tv) {
 Dat_hdl make_fixed_string(uint32_t cap, const char *text, uint32_t ref, const Loc &l) {
     for (const FixedClass &f : kFixed) {
         if (f.capacity != cap) continue;
-        Dat_hdl h = make(f.size, [&](Dat_hdl d) { return f.ctor(d, text, ref); }, l);
+        Dat_hdl h = make(
+            f.size, [&](Dat_hdl d) { return f.ctor(d, text, ref); }, l);
         if (!h) callerr(l);
         return h;
     }
@@ -102,7 +103,8 @@ Dat_hdl make_fixed_string(uint32_t cap, const char *text, uint32_t ref, const Lo
 Dat_hdl make_string(uint32_t n, const char *text, uint32_t ref, const Loc &l) {
     uint32_t cap = fixed_capacity_for(n);
     if (cap) return make_fixed_string(cap, text, ref, l);
-    Dat_hdl h = make(sizeof(Jux_Str), [&](Dat_hdl d) { return _N_Str(d, text, ref); }, l);
+    Dat_hdl h = make(
+        sizeof(Jux_Str), [&](Dat_hdl d) { return _N_Str(d, text, ref); }, l);
     if (!h) callerr(l);
     return h;
 }
@@ -119,12 +121,14 @@ char *string_text(void *data) {
 
 using namespace jux;
 
-#define JUX_FIXED_FUNCS(N)                                                                                   \
-    extern "C" Dat_hdl _N_Str##N(Dat_hdl hdl, const char *text, uint32_t ref) { return fixed_new<N>(hdl, text, ref); } \
-    extern "C" int16_t _F_Str##N(void *data) { return fixed_free<N>(data); }                                \
-    extern "C" int16_t _C_Str##N(Dat_hdl newhdl, Dat_hdl, void *data) {                                     \
-        clone_prologue(newhdl, data);                                                                        \
-        return 1;                                                                                            \
+#define JUX_FIXED_FUNCS(N)                                                      \
+    extern "C" Dat_hdl _N_Str##N(Dat_hdl hdl, const char *text, uint32_t ref) { \
+        return fixed_new<N>(hdl, text, ref);                                    \
+    }                                                                           \
+    extern "C" int16_t _F_Str##N(void *data) { return fixed_free<N>(data); }    \
+    extern "C" int16_t _C_Str##N(Dat_hdl newhdl, Dat_hdl, void *data) {         \
+        clone_prologue(newhdl, data);                                           \
+        return 1;                                                               \
     }
 JUX_FIXED_FUNCS(32)
 JUX_FIXED_FUNCS(64)

@@ -78,7 +78,10 @@ TEST_F(StrTest, OverrunIsReportedWhenTheStringIsFreed) {
 }
 
 TEST_F(StrTest, StrSizeIsItsMemorysCapacity) {
-    struct Case { size_t len; uint32_t size; } cases[] = {{0, 32}, {32, 32}, {33, 64}, {981, 2000}, {40000, 40000}};
+    struct Case {
+        size_t len;
+        uint32_t size;
+    } cases[] = {{0, 32}, {32, 32}, {33, 64}, {981, 2000}, {40000, 40000}};
     for (auto c : cases) {
         std::string text(c.len, 'k');
         Dat_hdl s = alloc(JUX_TV_STR);

@@ -177,7 +177,8 @@ static int16_t set_fixed(FixedStr<N> *s, const char *text, uint32_t len, uint32_
 static int16_t set_str(Jux_Str *s, const char *text, uint32_t len, uint32_t *maxsize, Dat_hdl *set) {
     *set = self(s);
     if (len > s->size || !s->text) {
-        if (!replace_str_storage(s, len, [&](char *nt, const Jux_Str *) { std::memcpy(nt, text, (size_t)len + 1); }))
+        if (!replace_str_storage(s, len,
+                                 [&](char *nt, const Jux_Str *) { std::memcpy(nt, text, (size_t)len + 1); }))
             return 0;
     } else {
         std::memmove(s->text, text, (size_t)len + 1);
@@ -314,8 +315,8 @@ static int16_t exchange(Dat_hdl, Dat_hdl a, Dat_hdl b) {
     JUX_TRY(temp);
     int32_t cap_b = 0, cap_temp = 0;
     bool first_fits = false, second_fits = false;
-    bool done = ok(JuxGetSize(b, &cap_b)) && ok(JuxGetSize(temp, &cap_temp)) && assign_fits(a, cap_b, &first_fits) &&
-                assign_fits(b, cap_temp, &second_fits);
+    bool done = ok(JuxGetSize(b, &cap_b)) && ok(JuxGetSize(temp, &cap_temp)) &&
+                assign_fits(a, cap_b, &first_fits) && assign_fits(b, cap_temp, &second_fits);
     if (done && first_fits && second_fits) {
         done = ok(JuxAssign(a, b));
         if (done && !ok(JuxAssign(b, temp))) {
@@ -366,7 +367,9 @@ extern "C" int16_t JuxGetRef(Dat_hdl obj, uint32_t *out) { return op::JuxGetRef(
 extern "C" int16_t JuxSetRef(Dat_hdl obj, uint32_t value) { return op::JuxSetRef(obj, value); }
 extern "C" int16_t JuxGetOpt(Dat_hdl obj, uint32_t *out) { return op::JuxGetOpt(obj, out); }
 extern "C" int16_t JuxSetOpt(Dat_hdl obj, uint32_t value) { return op::JuxSetOpt(obj, value); }
-extern "C" int16_t JuxEquStr(Dat_hdl obj, const char *text, int16_t *flag) { return op::JuxEquStr(obj, text, flag); }
+extern "C" int16_t JuxEquStr(Dat_hdl obj, const char *text, int16_t *flag) {
+    return op::JuxEquStr(obj, text, flag);
+}
 extern "C" int16_t JuxEqual(Dat_hdl obj, Dat_hdl other, int16_t *flag) { return op::JuxEqual(obj, other, flag); }
 extern "C" int16_t JuxGetLen(Dat_hdl obj, int32_t *len) { return op::JuxGetLen(obj, len); }
 extern "C" int16_t JuxGetStr(Dat_hdl obj, char *buffer) { return op::JuxGetStr(obj, buffer); }

@@ -29,16 +29,33 @@ int32_t size_of(Dat_hdl obj) {
 // JuxSetStr on one object after another: the result, the text kept, and
 // the class of the storage (the part of a Text) or a Str's size.
 TEST_F(StrOpsTest, SetStrAcrossStr32StrAndText) {
-    struct Step { size_t len; int16_t result; size_t kept; uint16_t part_tv; int32_t size; };
-    struct Case { const char *name; Dat_hdl (*make)(); std::vector<Step> steps; };
+    struct Step {
+        size_t len;
+        int16_t result;
+        size_t kept;
+        uint16_t part_tv;
+        int32_t size;
+    };
+    struct Case {
+        const char *name;
+        Dat_hdl (*make)();
+        std::vector<Step> steps;
+    };
     const Case cases[] = {
-        {"Str32", [] { return make_fixed(32, ""); },
+        {"Str32",
+         [] { return make_fixed(32, ""); },
          {{10, 1, 10, JUX_TV_STR32, 32}, {32, 1, 32, JUX_TV_STR32, 32}, {40, 0, 32, JUX_TV_STR32, 32}}},
-        {"Str", [] { return make_str(""); },
-         {{32, 1, 32, JUX_TV_STR, 32}, {33, 1, 33, JUX_TV_STR, 64}, {150, 1, 150, JUX_TV_STR, 200},
+        {"Str",
+         [] { return make_str(""); },
+         {{32, 1, 32, JUX_TV_STR, 32},
+          {33, 1, 33, JUX_TV_STR, 64},
+          {150, 1, 150, JUX_TV_STR, 200},
           {10, 1, 10, JUX_TV_STR, 200}}},
-        {"Text", [] { return make_text(""); },
-         {{150, 1, 150, JUX_TV_STR200, 200}, {10, 1, 10, JUX_TV_STR32, 32}, {1000, 1, 1000, JUX_TV_STR, 2000},
+        {"Text",
+         [] { return make_text(""); },
+         {{150, 1, 150, JUX_TV_STR200, 200},
+          {10, 1, 10, JUX_TV_STR32, 32},
+          {1000, 1, 1000, JUX_TV_STR, 2000},
           {32, 1, 32, JUX_TV_STR32, 32}}},
     };
     for (const Case &c : cases) {
@@ -59,7 +76,8 @@ TEST_F(StrOpsTest, SetStrAcrossStr32StrAndText) {
     EXPECT_TRUE(logged("JuxSetStr", "Sorry, the string 'obj' isn't able to store 'len' bytes"));
     // The report names the operation's own source, not the shared helper
     // that writes it.
-    EXPECT_EQ(report_line("JuxSetStr", "Sorry, the string 'obj' isn't able to store 'len' bytes").rfind("[jux_strops.cpp:", 0),
+    EXPECT_EQ(report_line("JuxSetStr", "Sorry, the string 'obj' isn't able to store 'len' bytes")
+                  .rfind("[jux_strops.cpp:", 0),
               0u);
     EXPECT_TRUE(has_line("len = :40"));
     EXPECT_TRUE(has_line("maxsize = :32"));
@@ -142,12 +160,18 @@ TEST_F(StrOpsTest, ConcatAndInsert) {
     EXPECT_EQ(JuxConcat(s32, two), 1);
     EXPECT_EQ(text_of(s32), chars(30) + "XY");
 
-    struct Case { const char *start; int32_t pos; const char *ins; int16_t result; const char *end; };
+    struct Case {
+        const char *start;
+        int32_t pos;
+        const char *ins;
+        int16_t result;
+        const char *end;
+    };
     const Case cases[] = {
         {"world", 0, "hello ", 1, "hello world"},
         {"hello", 5, " world", 1, "hello world"},
         {"held", 2, "llo wor", 1, "hello world"},
-        {"abc", 4, "x", 0, "abc"},        // beyond the text: refused, unchanged
+        {"abc", 4, "x", 0, "abc"},           // beyond the text: refused, unchanged
         {"abc", 65536 + 1, "x", 1, "axbc"},  // only the low 16 bits count
     };
     for (const Case &c : cases) {
@@ -272,7 +296,13 @@ TEST_F(StrOpsTest, ComparisonLengthAndCopies) {
 }
 
 TEST_F(StrOpsTest, ExchangeEndsExchangedOrUnchanged) {
-    struct Case { uint32_t cap1; const char *t1; uint32_t cap2; const char *t2; int16_t result; };
+    struct Case {
+        uint32_t cap1;
+        const char *t1;
+        uint32_t cap2;
+        const char *t2;
+        int16_t result;
+    };
     std::string forty = chars(40);
     const Case cases[] = {
         {32, "abc", 64, "hello", 1},
@@ -312,11 +342,17 @@ TEST_F(StrOpsTest, ExchangeEndsExchangedOrUnchanged) {
 TEST_F(StrOpsTest, TextHelpers) {
     EXPECT_EQ(jux_str_count_char_("a\tb\tc\t", '\t'), 3);
     EXPECT_EQ(jux_str_count_char_("", 'x'), 0);
-    struct Case { std::string text; size_t at; int32_t count; std::string end; };
+    struct Case {
+        std::string text;
+        size_t at;
+        int32_t count;
+        std::string end;
+    };
     std::string big(70000, 'x');
     const Case cases[] = {
-        {"abcdef", 2, 2, "abef"}, {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, 100, "ab"},
-        {"ab" + big + "cd", 2, 70000, "abcd"}, {"ab" + big, 1, 1000000, "a"},
+        {"abcdef", 2, 2, "abef"},      {"abcdef", 2, 0, "abcdef"},
+        {"abcdef", 2, 100, "ab"},      {"ab" + big + "cd", 2, 70000, "abcd"},
+        {"ab" + big, 1, 1000000, "a"},
     };
     for (const Case &c : cases) {
         std::string buf = c.text;
@@ -370,7 +406,11 @@ TEST_F(StrOpsTest, SetSizeOfAStr) {
 }
 
 TEST_F(StrOpsTest, SetSizeOfAText) {
-    struct Case { int32_t size; uint16_t tv; int32_t cap; };
+    struct Case {
+        int32_t size;
+        uint16_t tv;
+        int32_t cap;
+    };
     const Case cases[] = {
         {256, JUX_TV_STR460, 460}, {200, JUX_TV_STR200, 200}, {201, JUX_TV_STR460, 460},
         {981, JUX_TV_STR, 2000},   {33, JUX_TV_STR64, 64},    {0, JUX_TV_STR32, 32},

@@ -40,27 +40,26 @@ TEST_F(TraceTest, PtrOfAnotherClassListsBothClassesAndGivesTheData) {
     Dat_hdl s = str32();
     EXPECT_EQ(jux_ptr_(s, "Button", 0x283A, "b.m", 12), dat__tmp(s));
     std::string d = std::to_string((int32_t)s);
-    EXPECT_EQ(log_from("Bad ptr("),
-              (std::vector<std::string>{
-                  "Bad ptr(Class, obj, objp) statement for obj:" + d,
-                  "obj typeval   :10268",
-                  "Class typeval :10298",
-                  " ",
-                  "obj class     : Str32",
-                  "Class class   : undefined",
-                  " ",
-                  "obj module    :40",
-                  "Class module  :40",
-                  " ",
-                  "obj class nr  :28",
-                  "Class class nr:58",
-                  "This error can also occure if your C compiler ",
-                  "thinks that an '.h' file describing your classes ",
-                  "should still be valid while you have already edited ",
-                  "or compiled it by the Kalmic compiler. In that ",
-                  "case you should recompile the project with the C compiler! ",
-                  std::string("[b.m:12, Button] ") + kBadPtr,
-              }));
+    EXPECT_EQ(log_from("Bad ptr("), (std::vector<std::string>{
+                                        "Bad ptr(Class, obj, objp) statement for obj:" + d,
+                                        "obj typeval   :10268",
+                                        "Class typeval :10298",
+                                        " ",
+                                        "obj class     : Str32",
+                                        "Class class   : undefined",
+                                        " ",
+                                        "obj module    :40",
+                                        "Class module  :40",
+                                        " ",
+                                        "obj class nr  :28",
+                                        "Class class nr:58",
+                                        "This error can also occure if your C compiler ",
+                                        "thinks that an '.h' file describing your classes ",
+                                        "should still be valid while you have already edited ",
+                                        "or compiled it by the Kalmic compiler. In that ",
+                                        "case you should recompile the project with the C compiler! ",
+                                        std::string("[b.m:12, Button] ") + kBadPtr,
+                                    }));
     EXPECT_EQ(boxes().errors.size(), 1u);
     jux_free_(s);
 }
@@ -83,8 +82,15 @@ TEST_F(TraceTest, TraceLineOfANullHandle) {
 TEST_F(TraceTest, DepthLimitLeavesOutDeeperCalls) {
     Dat_hdl s = str32();
     jux_trace_on = 1;
-    struct Case { int16_t limit; int16_t depth; bool written; } cases[] = {
-        {2, 3, false}, {2, 2, true}, {0, 3, true}, {0, 0, true},
+    struct Case {
+        int16_t limit;
+        int16_t depth;
+        bool written;
+    } cases[] = {
+        {2, 3, false},
+        {2, 2, true},
+        {0, 3, true},
+        {0, 0, true},
     };
     std::vector<std::string> expected;
     for (auto c : cases) {
@@ -186,10 +192,11 @@ TEST_F(TraceTest, FreeWatchAsksOnlyAboutWatchedHandles) {
     EXPECT_EQ(jux_zebfree_ask_(s), 0);
     EXPECT_EQ(jux_zebfree_ask_(t), 0);
     ASSERT_EQ(boxes().questions.size(), 2u);
-    EXPECT_EQ(boxes().questions[0],
-              "A free you want to inspect has been called. The object handle is '" + std::to_string((int32_t)s) +
-                  "'. It is the '1. element in the jux_zebfree array. This object is of class 'Str32'. Do you want "
-                  "to debug this object?");
+    EXPECT_EQ(
+        boxes().questions[0],
+        "A free you want to inspect has been called. The object handle is '" + std::to_string((int32_t)s) +
+            "'. It is the '1. element in the jux_zebfree array. This object is of class 'Str32'. Do you want "
+            "to debug this object?");
     jux_zebfree[0] = {};
     jux_zebfree[1] = {};
     jux_free_(s);

@@ -228,7 +228,9 @@ extern "C" int16_t JuxEmptyFast(Dat_hdl can) { return op::JuxEmptyFast(can); }
 extern "C" int16_t JuxOut(Dat_hdl can, Dat_hdl obj) { return op::JuxOut(can, obj); }
 extern "C" int16_t JuxOutStd(Dat_hdl can, Dat_hdl obj) { return op::JuxOutStd(can, obj); }
 extern "C" int16_t JuxOutFast(Dat_hdl can, Dat_hdl obj) { return op::JuxOutFast(can, obj); }
-extern "C" int16_t JuxOutFound(Dat_hdl can, Dat_hdl obj, int16_t *found) { return op::JuxOutFound(can, obj, found); }
+extern "C" int16_t JuxOutFound(Dat_hdl can, Dat_hdl obj, int16_t *found) {
+    return op::JuxOutFound(can, obj, found);
+}
 extern "C" int16_t JuxAllOut(Dat_hdl can) { return op::JuxAllOut(can); }
 extern "C" int16_t JuxAllOutStd(Dat_hdl can) { return op::JuxAllOutStd(can); }
 extern "C" int16_t JuxAllOutFast(Dat_hdl can) { return op::JuxAllOutFast(can); }
@@ -238,7 +240,9 @@ extern "C" int16_t JuxInFast(Dat_hdl can, Dat_hdl obj) { return op::JuxInFast(ca
 extern "C" int16_t JuxNewIn(Dat_hdl can, Dat_hdl obj) { return op::JuxNewIn(can, obj); }
 extern "C" int16_t JuxNewInStd(Dat_hdl can, Dat_hdl obj) { return op::JuxNewInStd(can, obj); }
 extern "C" int16_t JuxNewInFast(Dat_hdl can, Dat_hdl obj) { return op::JuxNewInFast(can, obj); }
-extern "C" int16_t JuxGetStdObj(Dat_hdl obj, Dat_hdl *part, Dat_hdl *trash) { return op::JuxGetStdObj(obj, part, trash); }
+extern "C" int16_t JuxGetStdObj(Dat_hdl obj, Dat_hdl *part, Dat_hdl *trash) {
+    return op::JuxGetStdObj(obj, part, trash);
+}
 extern "C" int16_t JuxGetFastObj(Dat_hdl obj, Dat_hdl *part, Dat_hdl *trash) {
     return op::JuxGetFastObj(obj, part, trash);
 }

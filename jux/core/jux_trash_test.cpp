@@ -106,7 +106,11 @@ TEST_F(TrashTest, EmptySelRunsTheHook) {
 TEST_F(TrashTest, EmptyClassFreesExactlyThatClass) {
     // The match in the middle of three, at both ends, and a class that
     // only stands as a part (a Symbol's Str32).
-    struct Case { std::vector<uint16_t> classes; uint16_t tv; std::vector<bool> left; };
+    struct Case {
+        std::vector<uint16_t> classes;
+        uint16_t tv;
+        std::vector<bool> left;
+    };
     const Case cases[] = {
         {{JUX_TV_STR64, JUX_TV_STR32, JUX_TV_STR64}, JUX_TV_STR32, {true, false, true}},
         {{JUX_TV_STR32, JUX_TV_STR64, JUX_TV_STR32}, JUX_TV_STR32, {false, true, false}},
@@ -137,7 +141,9 @@ TEST_F(TrashTest, EmptyClassFreesExactlyThatClass) {
 }
 
 TEST_F(TrashTest, TrashInMovesAndKeepsTheStandardKind) {
-    struct Case { int16_t target, source, kind; };
+    struct Case {
+        int16_t target, source, kind;
+    };
     const Case cases[] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
     for (const Case &c : cases) {
         Dat_hdl t = can(c.target), s = can(c.source);

@@ -93,7 +93,8 @@ protected:
             std::istringstream in(l.substr(start.size()));
             std::string word;
             while (in >> word)
-                if (!word.empty() && (isdigit((unsigned char)word[0]) || word[0] == '-')) v.push_back(std::stoi(word));
+                if (!word.empty() && (isdigit((unsigned char)word[0]) || word[0] == '-'))
+                    v.push_back(std::stoi(word));
             return v;
         }
         return {};
@@ -129,7 +130,8 @@ TEST_F(DrawDemo, OkPrintsThePageOfTheWindow) {
     ASSERT_EQ(client_.size(), 2u);
     Image screen;
     ASSERT_TRUE(grab_x_window(display_, "Jux draw demo", &screen.w, &screen.h, &screen.px));
-    EXPECT_EQ(sh("xdotool mousemove " + std::to_string(dialog_[4]) + " " + std::to_string(dialog_[5]) + " click 1"), 0);
+    EXPECT_EQ(
+        sh("xdotool mousemove " + std::to_string(dialog_[4]) + " " + std::to_string(dialog_[5]) + " click 1"), 0);
     EXPECT_EQ(wait_for(pid, 20000), 0) << kalmic::testing::read_file(log_);
     EXPECT_TRUE(has("print error: ")) << kalmic::testing::read_file(log_);
     ASSERT_EQ(pdfs(), std::vector<std::string>{"Jux draw demo.pdf"});
@@ -139,10 +141,10 @@ TEST_F(DrawDemo, OkPrintsThePageOfTheWindow) {
     ASSERT_TRUE(read_png(dir_ + "/page-1.png", &page));
     // Client points on the shapes (fills, bevels, lines) and on the paper;
     // those the dialog covered on the screen are left out.
-    const int probes[][2] = {{40, 360},  {110, 360}, {180, 360}, {530, 360}, {502, 332}, {25, 45},   {71, 45},
-                             {300, 45},  {580, 45},  {10, 30},   {49, 59},   {80, 270},  {12, 242},  {230, 270},
-                             {200, 250}, {40, 180},  {250, 180}, {300, 160}, {450, 215}, {420, 180}, {600, 300},
-                             {620, 10},  {5, 320},   {350, 380}};
+    const int probes[][2] = {{40, 360},  {110, 360}, {180, 360}, {530, 360}, {502, 332}, {25, 45},
+                             {71, 45},   {300, 45},  {580, 45},  {10, 30},   {49, 59},   {80, 270},
+                             {12, 242},  {230, 270}, {200, 250}, {40, 180},  {250, 180}, {300, 160},
+                             {450, 215}, {420, 180}, {600, 300}, {620, 10},  {5, 320},   {350, 380}};
     int compared = 0;
     for (const auto &p : probes) {
         int sx = client_[0] + p[0], sy = client_[1] + p[1];
@@ -161,7 +163,8 @@ TEST_F(DrawDemo, OkPrintsThePageOfTheWindow) {
 TEST_F(DrawDemo, CancelPrintsNothingAndTellsNoError) {
     pid_t pid = start();
     ASSERT_EQ(dialog_.size(), 8u) << kalmic::testing::read_file(log_);
-    EXPECT_EQ(sh("xdotool mousemove " + std::to_string(dialog_[6]) + " " + std::to_string(dialog_[7]) + " click 1"), 0);
+    EXPECT_EQ(
+        sh("xdotool mousemove " + std::to_string(dialog_[6]) + " " + std::to_string(dialog_[7]) + " click 1"), 0);
     EXPECT_EQ(wait_for(pid, 20000), 0) << kalmic::testing::read_file(log_);
     EXPECT_TRUE(has("print error: ")) << kalmic::testing::read_file(log_);
     EXPECT_TRUE(pdfs().empty());

@@ -40,8 +40,8 @@ static int16_t free_window(Dat_hdl w) {
 
 int16_t JuxFileNew_(void) {
     say("file new");
-    main_window = new_window("ID-MainWindow", "Jux window demo", 8, 0, jux_application.data->light_yellow, 100, 600,
-                             100, 450);
+    main_window = new_window("ID-MainWindow", "Jux window demo", 8, 0, jux_application.data->light_yellow, 100,
+                             600, 100, 450);
     return main_window != 0;
 }
 

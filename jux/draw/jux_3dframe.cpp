@@ -48,8 +48,10 @@ struct Frame {
     // else rounded with radius - 2.
     void black_frame() const {
         JuxSetFgBlack();
-        if (radius == 0) frame((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B);
-        else frame_round((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B, (int16_t)(radius - 2));
+        if (radius == 0)
+            frame((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B);
+        else
+            frame_round((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B, (int16_t)(radius - 2));
     }
 
     // Etched groove: the right column R and the bottom row B stay as they are.
@@ -228,8 +230,10 @@ struct Frame {
             return;
         }
         JuxSetFgBlack();
-        if (r != 0) frame_round((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B, (int16_t)(r - 2));
-        else frame((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B);
+        if (r != 0)
+            frame_round((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B, (int16_t)(r - 2));
+        else
+            frame((int16_t)L, (int16_t)R, (int16_t)T, (int16_t)B);
     }
 };
 
@@ -238,8 +242,10 @@ struct Frame {
 extern "C" void jux_draw_3dframe_(uint8_t style, uint8_t shape, int16_t fill, Jux_bounds b, int16_t radius) {
     Frame f = {b.left, b.right, b.top, b.bottom, fill != 0, radius, 0};
     if (f.fill) JuxGetFgColor(&f.saved);
-    if (frame_look()) f.radius = 0;
-    else if (f.radius == 1) f.radius = 2;
+    if (frame_look())
+        f.radius = 0;
+    else if (f.radius == 1)
+        f.radius = 2;
 
     if (style == 0) {
         f.fill_rect(f.L, f.R, f.T, f.B);

@@ -160,7 +160,8 @@ std::vector<Row> rows() {
     for (uint8_t style : {2, 3, 4, 5, 6, 9, 10, 11})
         for (int16_t fill : {0, 1})
             for (int16_t radius : {6, 10})
-                v.push_back({style, false, 1, fill, radius, style == 2 || style == 3 ? pin_square_black : nullptr});
+                v.push_back(
+                    {style, false, 1, fill, radius, style == 2 || style == 3 ? pin_square_black : nullptr});
     v.push_back({4, true, 1, 1, 10, {}});
     v.push_back({13, false, 0, 1, 0, pin_nothing});
     v.push_back({13, false, 1, 1, 0, pin_nothing});

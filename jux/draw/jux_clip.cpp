@@ -107,8 +107,10 @@ static int16_t rect_op(Jux_bounds r, bool valid, const char *caller) {
     if (!current_hwnd(caller, &hwnd)) return 0;
     if (!hwnd) return 1;
     win::RECT rc = {r.left, r.top, r.right, r.bottom};
-    if (valid) win::ValidateRect(hwnd, &rc);
-    else win::InvalidateRect(hwnd, &rc, win::FALSE);
+    if (valid)
+        win::ValidateRect(hwnd, &rc);
+    else
+        win::InvalidateRect(hwnd, &rc, win::FALSE);
     return 1;
 }
 
@@ -122,8 +124,10 @@ static int16_t window_op(Dat_hdl window, bool valid, const char *caller) {
         DBG_CALLERR(caller);
         return 0;
     }
-    if (valid) win::ValidateRect(w->hwnd, nullptr);
-    else win::InvalidateRect(w->hwnd, nullptr, win::FALSE);
+    if (valid)
+        win::ValidateRect(w->hwnd, nullptr);
+    else
+        win::InvalidateRect(w->hwnd, nullptr, win::FALSE);
     return 1;
 }
 

@@ -176,7 +176,9 @@ int16_t draw_rect(Jux_Rect *r, int16_t look, Jux_bounds b, int16_t) {
 // with its light edge; a ring without a light edge takes no pixel), then
 // the fill of what is left.
 int16_t draw_crect(Jux_CRect *c, int16_t, Jux_bounds b, int16_t) {
-    auto shrink = [&b] { b = {(int16_t)(b.left + 1), (int16_t)(b.right - 1), (int16_t)(b.top + 1), (int16_t)(b.bottom - 1)}; };
+    auto shrink = [&b] {
+        b = {(int16_t)(b.left + 1), (int16_t)(b.right - 1), (int16_t)(b.top + 1), (int16_t)(b.bottom - 1)};
+    };
     if (c->border) {
         JuxSetFgColor(c->border);
         JuxFrameRect(&b);
@@ -205,15 +207,27 @@ int16_t draw_crect(Jux_CRect *c, int16_t, Jux_bounds b, int16_t) {
 }  // namespace
 
 namespace jux::op {
-Operation<int16_t, Jux_bounds, int16_t> JuxDraw{
-    "JuxDraw",
-    {JUX_BODY(draw_ctrlgroup), JUX_BODY(draw_text), JUX_BODY(draw_rect), JUX_BODY(draw_crect), JUX_BODY(draw_line),
-     JUX_BODY(draw_cline), JUX_BODY(draw_hline), JUX_BODY(draw_vline), listed(JUX_TV_PICTURE, "Picture"),
-     listed(JUX_TV_EDITFIELD, "EditField"), listed(JUX_TV_LBOXOBJ, "LBoxObj"), listed(JUX_TV_BUTTON, "Button"),
-     listed(JUX_TV_PICTUREBUTTON, "PictureButton"), listed(JUX_TV_USERCTRL, "UserCtrl"),
-     listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_NOTEBOOK, "NoteBook"),
-     listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_CHECKBOX, "CheckBox"),
-     listed(JUX_TV_TEXTFIELD, "TextField")}};
+Operation<int16_t, Jux_bounds, int16_t> JuxDraw{"JuxDraw",
+                                                {JUX_BODY(draw_ctrlgroup),
+                                                 JUX_BODY(draw_text),
+                                                 JUX_BODY(draw_rect),
+                                                 JUX_BODY(draw_crect),
+                                                 JUX_BODY(draw_line),
+                                                 JUX_BODY(draw_cline),
+                                                 JUX_BODY(draw_hline),
+                                                 JUX_BODY(draw_vline),
+                                                 listed(JUX_TV_PICTURE, "Picture"),
+                                                 listed(JUX_TV_EDITFIELD, "EditField"),
+                                                 listed(JUX_TV_LBOXOBJ, "LBoxObj"),
+                                                 listed(JUX_TV_BUTTON, "Button"),
+                                                 listed(JUX_TV_PICTUREBUTTON, "PictureButton"),
+                                                 listed(JUX_TV_USERCTRL, "UserCtrl"),
+                                                 listed(JUX_TV_LISTBOX, "ListBox"),
+                                                 listed(JUX_TV_PROGRESSBAR, "ProgressBar"),
+                                                 listed(JUX_TV_NOTEBOOK, "NoteBook"),
+                                                 listed(JUX_TV_RADIOBUTTON, "RadioButton"),
+                                                 listed(JUX_TV_CHECKBOX, "CheckBox"),
+                                                 listed(JUX_TV_TEXTFIELD, "TextField")}};
 }  // namespace jux::op
 
 // JuxDraw: nothing for an invisible object; otherwise the painter runs

@@ -78,8 +78,8 @@ struct Setup {
             }
             case 2: {
                 Dat_hdl h = dat__new(sizeof(Jux_CRect), DAT_MARK_DATA, nullptr);
-                _N_CRect(h, "", g_window, 0, b, colour, jux_application.data->preset[0], jux_application.data->preset[1],
-                         0, jux_application.data->preset[4], 0, 1);
+                _N_CRect(h, "", g_window, 0, b, colour, jux_application.data->preset[0],
+                         jux_application.data->preset[1], 0, jux_application.data->preset[4], 0, 1);
                 break;
             }
             case 3: {

@@ -212,7 +212,8 @@ TEST_F(Draw, AFocusedTextIsMarkedOnceAndUnmarkedEverywhere) {
 
     // The screen shows the PixMap; unmarking restores both.
     Jux_PixMap *p = static_cast<Jux_PixMap *>(dat__tmp(rec(w_)->pixmap));
-    ASSERT_EQ(jux_buffer_to_screen_(&p->pixmap, 0, (int16_t)(p->pixmap.width - 1), 0, (int16_t)(p->pixmap.height - 1), 0),
+    ASSERT_EQ(jux_buffer_to_screen_(&p->pixmap, 0, (int16_t)(p->pixmap.width - 1), 0,
+                                    (int16_t)(p->pixmap.height - 1), 0),
               1);
     EXPECT_EQ(screen_at(w_, (int16_t)(r.left + 1), r.top), 0u);
     rec(w_)->show_focus = 0;
@@ -272,7 +273,7 @@ TEST_F(Draw, TheFocusFrameOfTheObjectTheTextStandsFor) {
     left = (int16_t)(x - 3);
     top = (int16_t)(y - size.bottom - 2);
     EXPECT_EQ(pixmap_at(w_, (int16_t)(left + 40), (int16_t)(top + 1)), 0u);  // right = left + 40
-    EXPECT_EQ(pixmap_at(w_, (int16_t)(left + 1), (int16_t)(top + 19)), 0u); // bottom = top + 20, one up
+    EXPECT_EQ(pixmap_at(w_, (int16_t)(left + 1), (int16_t)(top + 19)), 0u);  // bottom = top + 20, one up
 }
 
 // The line painters by look: 1 black, 2 dark gray with white beside, any
@@ -281,8 +282,8 @@ TEST_F(Draw, LinesByLook) {
     struct Case {
         const char *name;
         std::function<Dat_hdl()> make;
-        int16_t px, py;            // a pixel of the line
-        int16_t bx, by;            // the pixel beside it
+        int16_t px, py;  // a pixel of the line
+        int16_t bx, by;  // the pixel beside it
         uint32_t line, beside;
     };
     auto mk_line = [&](uint8_t look) {

@@ -75,13 +75,13 @@ extern "C" int16_t jux_buffer_to_screen_(Jux_pixmap *rec, int16_t left, int16_t 
         return 0;
     }
     int16_t sx = keep_place ? left : 0, sy = keep_place ? top : 0;
-    win::BitBlt(screen_dc(rec), left, top, (int16_t)(right - left + 1), (int16_t)(bottom - top + 1), rec->dc, sx, sy,
-                win::SRCCOPY);
+    win::BitBlt(screen_dc(rec), left, top, (int16_t)(right - left + 1), (int16_t)(bottom - top + 1), rec->dc, sx,
+                sy, win::SRCCOPY);
     return 1;
 }
 
-extern "C" int16_t jux_buffer_to_buffer_(Jux_pixmap *src, Jux_pixmap *dst, int16_t left, int16_t right, int16_t top,
-                                         int16_t bottom, int16_t x, int16_t y) {
+extern "C" int16_t jux_buffer_to_buffer_(Jux_pixmap *src, Jux_pixmap *dst, int16_t left, int16_t right,
+                                         int16_t top, int16_t bottom, int16_t x, int16_t y) {
     JuxSetFgBlack();
     win::BitBlt(dst->dc, x, y, (int16_t)(right - left + 1), (int16_t)(bottom - top + 1), src->dc, left, top,
                 win::SRCCOPY);

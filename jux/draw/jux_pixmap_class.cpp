@@ -11,8 +11,8 @@
 using namespace jux;
 
 static const ClassDef &pixmap_def() {
-    static const ClassDef def = {JUX_TV_PIXMAP, "_N_PixMap", _F_PixMap, _C_PixMap, kNoParents,
-                                 (uint16_t)sizeof(Jux_PixMap), 0};
+    static const ClassDef def = {
+        JUX_TV_PIXMAP, "_N_PixMap", _F_PixMap, _C_PixMap, kNoParents, (uint16_t)sizeof(Jux_PixMap), 0};
     return def;
 }
 
@@ -45,8 +45,8 @@ extern "C" int16_t _C_PixMap(Dat_hdl newhdl, Dat_hdl, void *data) {
 }
 
 static const ClassDef &screen_def() {
-    static const ClassDef def = {JUX_TV_SCREEN, "_N_Screen", _F_Screen, _C_Screen, kNoParents,
-                                 (uint16_t)sizeof(Jux_Screen), 0};
+    static const ClassDef def = {
+        JUX_TV_SCREEN, "_N_Screen", _F_Screen, _C_Screen, kNoParents, (uint16_t)sizeof(Jux_Screen), 0};
     return def;
 }
 extern "C" Dat_hdl _N_Screen(Dat_hdl hdl) { return construct<Jux_Screen>(screen_def(), hdl) ? hdl : 0; }
@@ -74,9 +74,10 @@ static int16_t find_pict(Jux_PixMap *p, uint16_t id, int16_t *index, int16_t *fo
     return 1;
 }
 namespace jux::op {
-Operation<uint16_t, int16_t *, int16_t *> JuxFindPict("JuxFindPict", {
-        JUX_TYPED(JUX_TV_PIXMAP, "PixMap", find_pict),
-    });
+Operation<uint16_t, int16_t *, int16_t *> JuxFindPict("JuxFindPict",
+                                                      {
+                                                          JUX_TYPED(JUX_TV_PIXMAP, "PixMap", find_pict),
+                                                      });
 }  // namespace jux::op
 
 extern "C" int16_t JuxFindPict(Dat_hdl pixmap, uint16_t id, int16_t *index, int16_t *found) {
@@ -117,10 +118,11 @@ static int16_t from_screen_window(Jux_Window *w, uint16_t id, int16_t l, int16_t
 }
 
 namespace jux::op {
-Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> JuxCopyFromScreen("JuxCopyFromScreen", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", from_screen_window),
-        JUX_TYPED(JUX_TV_PIXMAP, "PixMap", from_screen_pixmap),
-    });
+Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> JuxCopyFromScreen(
+    "JuxCopyFromScreen", {
+                             JUX_TYPED(JUX_TV_WINDOW, "Window", from_screen_window),
+                             JUX_TYPED(JUX_TV_PIXMAP, "PixMap", from_screen_pixmap),
+                         });
 }  // namespace jux::op
 
 extern "C" int16_t JuxCopyFromScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top,
@@ -153,10 +155,11 @@ static int16_t to_screen_window(Jux_Window *w, uint16_t id, int16_t l, int16_t r
 }
 
 namespace jux::op {
-Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> JuxCopyToScreen("JuxCopyToScreen", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", to_screen_window),
-        JUX_TYPED(JUX_TV_PIXMAP, "PixMap", to_screen_pixmap),
-    });
+Operation<uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t *> JuxCopyToScreen(
+    "JuxCopyToScreen", {
+                           JUX_TYPED(JUX_TV_WINDOW, "Window", to_screen_window),
+                           JUX_TYPED(JUX_TV_PIXMAP, "PixMap", to_screen_pixmap),
+                       });
 }  // namespace jux::op
 
 extern "C" int16_t JuxCopyToScreen(Dat_hdl obj, uint16_t id, int16_t left, int16_t right, int16_t top,
@@ -186,9 +189,10 @@ static int16_t beg_offscreen_rect(Jux_Window *, Jux_bounds, int16_t *flag) {
     return 1;
 }
 namespace jux::op {
-Operation<Jux_bounds, int16_t *> JuxBegOffscreenRect("JuxBegOffscreenRect", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", beg_offscreen_rect),
-    });
+Operation<Jux_bounds, int16_t *> JuxBegOffscreenRect("JuxBegOffscreenRect",
+                                                     {
+                                                         JUX_TYPED(JUX_TV_WINDOW, "Window", beg_offscreen_rect),
+                                                     });
 }  // namespace jux::op
 
 extern "C" int16_t JuxBegOffscreenRect(Dat_hdl window, Jux_bounds rect, int16_t *flag) {
@@ -239,10 +243,11 @@ static int16_t get_load(Jux_Widget *g, int16_t *flag) {
 }
 static int16_t window_keeps(Jux_Window *, int16_t *) { return 1; }
 namespace jux::op {
-Operation<int16_t *> JuxGetWantOffscreen("JuxGetWantOffscreen", {
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", get_want),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", window_keeps),
-    });
+Operation<int16_t *> JuxGetWantOffscreen("JuxGetWantOffscreen",
+                                         {
+                                             JUX_TYPED(JUX_TV_WIDGET, "Widget", get_want),
+                                             JUX_TYPED(JUX_TV_WINDOW, "Window", window_keeps),
+                                         });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetWantOffscreen(Dat_hdl obj, int16_t *flag) {
@@ -250,10 +255,11 @@ extern "C" int16_t JuxGetWantOffscreen(Dat_hdl obj, int16_t *flag) {
     return op(obj, flag);
 }
 namespace jux::op {
-Operation<int16_t *> JuxGetLoadOffscreen("JuxGetLoadOffscreen", {
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", get_load),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", window_keeps),
-    });
+Operation<int16_t *> JuxGetLoadOffscreen("JuxGetLoadOffscreen",
+                                         {
+                                             JUX_TYPED(JUX_TV_WIDGET, "Widget", get_load),
+                                             JUX_TYPED(JUX_TV_WINDOW, "Window", window_keeps),
+                                         });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetLoadOffscreen(Dat_hdl obj, int16_t *flag) {

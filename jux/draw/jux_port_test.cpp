@@ -176,7 +176,8 @@ TEST_F(Port, PaletteSequence) {
     ASSERT_EQ(JuxGetPalette_(w_, &got), 1);
     EXPECT_EQ(got, p2);
     EXPECT_EQ(JuxDeletePalette_(w_, p2), 0);
-    EXPECT_TRUE(logged("JuxDeletePalette_", "Please use JuxSelectPalette_ to deselect the palette before destroying!"));
+    EXPECT_TRUE(
+        logged("JuxDeletePalette_", "Please use JuxSelectPalette_ to deselect the palette before destroying!"));
     EXPECT_EQ(JuxDeletePalette_(w_, displaced), 1);
     EXPECT_EQ(JuxDeletePalette_(w_, p1), 1);
     ASSERT_EQ(JuxSelectPalette_(w_, 0, 0, &prev), 1);

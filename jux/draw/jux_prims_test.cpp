@@ -86,10 +86,18 @@ const int16_t kXo[] = {0, 1, 3}, kYo[] = {0, 0, 1};
 TEST_F(Prims, ExactPixels) {
     auto r = [](int16_t l, int16_t rr, int16_t t, int16_t b) { return Jux_bounds{l, rr, t, b}; };
     const PixelCase cases[] = {
-        {"a one-pixel rectangle fills one pixel", 0, [&] { auto b = r(2, 2, 1, 1); JuxPaintRect(&b); }, 5, 3,
-         rows({".....", "..#..", "....."})},
-        {"a 3 x 3 frame leaves its centre", 0, [&] { auto b = r(1, 3, 0, 2); JuxFrameRect(&b); }, 5, 3,
-         rows({".###.", ".#.#.", ".###."})},
+        {"a one-pixel rectangle fills one pixel", 0,
+         [&] {
+             auto b = r(2, 2, 1, 1);
+             JuxPaintRect(&b);
+         },
+         5, 3, rows({".....", "..#..", "....."})},
+        {"a 3 x 3 frame leaves its centre", 0,
+         [&] {
+             auto b = r(1, 3, 0, 2);
+             JuxFrameRect(&b);
+         },
+         5, 3, rows({".###.", ".#.#.", ".###."})},
         {"a line upwards stops one short of its end", 0, [] { JuxDrawLine(10, 5, 10, 2); }, 12, 7,
          rows({"............", "............", "............", "............", "..........#.", "..........#.",
                "............"})},
@@ -101,13 +109,25 @@ TEST_F(Prims, ExactPixels) {
          rows({"......", "...##.", "......"})},
         {"a diagonal line ends one step on in x", 0, [] { JuxDrawLine(0, 0, 3, 3); }, 5, 4,
          rows({"#....", ".#...", "..#..", "...#."})},
-        {"JuxLineTo sets its end point", 0, [] { JuxMoveTo(1, 1); JuxLineTo(4, 1); JuxLineTo(4, 3); }, 6, 4,
-         rows({"......", ".####.", "....#.", "....#."})},
-        {"a polyline of one point only moves", 0, [] { int16_t x[] = {2}, y[] = {1}; JuxDrawPolyLine_(1, x, y); },
+        {"JuxLineTo sets its end point", 0,
+         [] {
+             JuxMoveTo(1, 1);
+             JuxLineTo(4, 1);
+             JuxLineTo(4, 3);
+         },
+         6, 4, rows({"......", ".####.", "....#.", "....#."})},
+        {"a polyline of one point only moves", 0,
+         [] {
+             int16_t x[] = {2}, y[] = {1};
+             JuxDrawPolyLine_(1, x, y);
+         },
          4, 3, rows({"....", "....", "...."})},
         {"a polyline of three points", 0,
-         [] { int16_t x[] = {0, 3, 3}, y[] = {0, 0, 2}; JuxDrawPolyLine_(3, x, y); }, 5, 3,
-         rows({"####.", "...#.", "...#."})},
+         [] {
+             int16_t x[] = {0, 3, 3}, y[] = {0, 0, 2};
+             JuxDrawPolyLine_(3, x, y);
+         },
+         5, 3, rows({"####.", "...#.", "...#."})},
         {"two lines from arrays", 0,
          [] {
              int16_t x1[] = {0, 4}, y1[] = {0, 0}, x2[] = {2, 4}, y2[] = {0, 2};
@@ -117,34 +137,63 @@ TEST_F(Prims, ExactPixels) {
         {"dots of step 1", 0, [] { JuxDrawLineDotStep_(0, 0, 6, 0, 1); }, 8, 1, rows({"#######."})},
         {"dots of step 2", 0, [] { JuxDrawLineDotStep_(0, 0, 6, 0, 2); }, 8, 1, rows({"#.#.#.#."})},
         {"dots of step 3", 0, [] { JuxDrawLineDotStep_(0, 0, 7, 0, 3); }, 8, 1, rows({"#..#..#."})},
-        {"dots walk from the smaller end", 0, [] { JuxDrawLineDotStep_(6, 0, 1, 0, 2); }, 8, 1, rows({".#.#.#.."})},
+        {"dots walk from the smaller end", 0, [] { JuxDrawLineDotStep_(6, 0, 1, 0, 2); }, 8, 1,
+         rows({".#.#.#.."})},
         {"dotted down a column", 0, [] { JuxDrawLineDot_(1, 4, 1, 0); }, 3, 5,
          rows({".#.", "...", ".#.", "...", ".#."})},
         {"the dotted line of 0 to 5 sets 0, 2 and 4", 0, [] { JuxDrawLineDot_(0, 0, 5, 0); }, 7, 1,
          rows({"#.#.#.."})},
         {"a dotted diagonal draws nothing", 0, [] { JuxDrawLineDot_(0, 0, 3, 3); }, 4, 4,
          rows({"....", "....", "....", "...."})},
-        {"a dotted point is one pixel", 0, [] { JuxDrawLineDot_(2, 1, 2, 1); }, 4, 3, rows({"....", "..#.", "...."})},
+        {"a dotted point is one pixel", 0, [] { JuxDrawLineDot_(2, 1, 2, 1); }, 4, 3,
+         rows({"....", "..#.", "...."})},
         {"a step of 0 sets every pixel", 0, [] { JuxDrawLineDotStep_(0, 0, 3, 0, 0); }, 5, 1, rows({"####."})},
-        {"a negative step sets every pixel", 0, [] { JuxDrawLineDotStep_(0, 0, 3, 0, -4); }, 5, 1, rows({"####."})},
-        {"a dotted 5 x 5 frame sets its corners", 0, [&] { auto b = r(0, 4, 0, 4); JuxFrameRectDot(&b); }, 5, 5,
-         rows({"#.#.#", ".....", "#...#", ".....", "#.#.#"})},
-        {"the dotted sides leave the corners", 0, [&] { auto b = r(0, 4, 0, 4); JuxFrameRectDotSides(&b); }, 5, 5,
-         rows({".#.#.", "#...#", ".....", "#...#", ".#.#."})},
-        {"pixels at offsets", 0, [] { JuxSetPixels(3, 1, 1, kXo, kYo); }, 6, 3, rows({"......", ".##...", "....#."})},
+        {"a negative step sets every pixel", 0, [] { JuxDrawLineDotStep_(0, 0, 3, 0, -4); }, 5, 1,
+         rows({"####."})},
+        {"a dotted 5 x 5 frame sets its corners", 0,
+         [&] {
+             auto b = r(0, 4, 0, 4);
+             JuxFrameRectDot(&b);
+         },
+         5, 5, rows({"#.#.#", ".....", "#...#", ".....", "#.#.#"})},
+        {"the dotted sides leave the corners", 0,
+         [&] {
+             auto b = r(0, 4, 0, 4);
+             JuxFrameRectDotSides(&b);
+         },
+         5, 5, rows({".#.#.", "#...#", ".....", "#...#", ".#.#."})},
+        {"pixels at offsets", 0, [] { JuxSetPixels(3, 1, 1, kXo, kYo); }, 6, 3,
+         rows({"......", ".##...", "....#."})},
         {"a negative count of pixels draws nothing", 0, [] { JuxSetPixels(-2, 1, 1, kXo, kYo); }, 4, 3,
          rows({"....", "....", "...."})},
         {"a negative count of lines draws nothing", 0,
-         [] { int16_t a[] = {0}, b[] = {1}; JuxDrawLines_(-1, a, a, b, b); JuxDrawPolyLine_(-3, a, b); }, 3, 3,
-         rows({"...", "...", "..."})},
+         [] {
+             int16_t a[] = {0}, b[] = {1};
+             JuxDrawLines_(-1, a, a, b, b);
+             JuxDrawPolyLine_(-3, a, b);
+         },
+         3, 3, rows({"...", "...", "..."})},
         // The print scale: each point once, before the +1 of the edges.
-        {"a rectangle at 4.0 fills 4 to 8", 4.0f, [&] { auto b = r(1, 2, 1, 2); JuxPaintRect(&b); }, 10, 10,
+        {"a rectangle at 4.0 fills 4 to 8", 4.0f,
+         [&] {
+             auto b = r(1, 2, 1, 2);
+             JuxPaintRect(&b);
+         },
+         10, 10,
          rows({"..........", "..........", "..........", "..........", "....#####.", "....#####.", "....#####.",
                "....#####.", "....#####.", ".........."})},
-        {"a rectangle at 2.9 is scaled by 2", 2.9f, [&] { auto b = r(1, 2, 0, 1); JuxPaintRect(&b); }, 7, 4,
-         rows({"..###..", "..###..", "..###..", "......."})},
-        {"a frame at 2.9", 2.9f, [&] { auto b = r(1, 2, 0, 1); JuxFrameRect(&b); }, 7, 4,
-         rows({"..###..", "..#.#..", "..###..", "......."})},
+        {"a rectangle at 2.9 is scaled by 2", 2.9f,
+         [&] {
+             auto b = r(1, 2, 0, 1);
+             JuxPaintRect(&b);
+         },
+         7, 4, rows({"..###..", "..###..", "..###..", "......."})},
+        {"a frame at 2.9", 2.9f,
+         [&] {
+             auto b = r(1, 2, 0, 1);
+             JuxFrameRect(&b);
+         },
+         7, 4, rows({"..###..", "..#.#..", "..###..", "......."})},
         {"a line at 4.0 includes its scaled end", 4.0f, [] { JuxDrawLine(1, 0, 2, 0); }, 11, 1,
          rows({"....#####.."})},
         {"dots at 4.0 are spaced by the scaled step", 4.0f, [] { JuxDrawLineDot_(0, 0, 4, 0); }, 18, 1,
@@ -152,8 +201,12 @@ TEST_F(Prims, ExactPixels) {
         {"offsets are added after scaling", 4.0f, [] { JuxSetPixels(3, 1, 0, kXo, kYo); }, 9, 2,
          rows({"....##...", ".......#."})},
         {"a pixel at 2.9", 2.9f, [] { JuxSetPixel(2, 1); }, 6, 3, rows({"......", "......", "....#."})},
-        {"the pen position is scaled once", 4.0f, [] { JuxMoveTo(1, 0); JuxLineTo(2, 0); }, 10, 1,
-         rows({"....#####."})},
+        {"the pen position is scaled once", 4.0f,
+         [] {
+             JuxMoveTo(1, 0);
+             JuxLineTo(2, 0);
+         },
+         10, 1, rows({"....#####."})},
     };
     for (const PixelCase &c : cases) {
         jux_application.data->print_job = nullptr;
@@ -224,7 +277,8 @@ TEST_F(Prims, OvalsAndRoundedRectanglesByTheirBoxes) {
     EXPECT_EQ(o.bottom, 20);
     for (int16_t y = 5; y <= 20; ++y)
         for (int16_t dx = 0; dx < 10; ++dx)
-            EXPECT_EQ(pixmap_at(w_, (int16_t)(10 + dx), y), pixmap_at(w_, (int16_t)(29 - dx), y)) << dx << "," << y;
+            EXPECT_EQ(pixmap_at(w_, (int16_t)(10 + dx), y), pixmap_at(w_, (int16_t)(29 - dx), y))
+                << dx << "," << y;
 
     clear();
     JuxSetFgBlack();

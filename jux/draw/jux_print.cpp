@@ -97,10 +97,14 @@ void split_device(Jux_printjob *job) {
         lens[i] = sep ? (size_t)(sep - fields[i]) : std::strlen(fields[i]);
         if (i < 2) fields[i + 1] = sep ? sep + 1 : nullptr;
     }
-    if (fields[1]) set_field(job->driver, fields[1], lens[1]);
-    else job->driver[0] = 0;
-    if (fields[2]) set_field(job->port, fields[2], lens[2]);
-    else job->port[0] = 0;
+    if (fields[1])
+        set_field(job->driver, fields[1], lens[1]);
+    else
+        job->driver[0] = 0;
+    if (fields[2])
+        set_field(job->port, fields[2], lens[2]);
+    else
+        job->port[0] = 0;
 }
 
 // The page of the running job.  The printer ends a page once: EndPage
@@ -296,8 +300,8 @@ OneClass<Jux_Window, const char *, float, float, Jux_printjob *> JuxBegPrint{"Ju
 OneClass<Jux_Window, Jux_printjob *> JuxBegPrintPage{"JuxBegPrintPage", beg_page};
 OneClass<Jux_Window, Jux_printjob *> JuxEndPrintPage{"JuxEndPrintPage", end_page};
 OneClass<Jux_Window, Jux_printjob *, char **> JuxEndPrint{"JuxEndPrint", end_print};
-Operation<Dat_hdl, Jux_printjob *> JuxPrint{
-    "JuxPrint", {JUX_BODY(print_window), JUX_BODY(print_group), JUX_BODY(print_list)}};
+Operation<Dat_hdl, Jux_printjob *> JuxPrint{"JuxPrint",
+                                            {JUX_BODY(print_window), JUX_BODY(print_group), JUX_BODY(print_list)}};
 }  // namespace jux::op
 
 extern "C" int16_t JuxBegPrint(Dat_hdl window, const char *name, float x_factor, float y_factor,

@@ -38,8 +38,9 @@ protected:
         WindowTest::TearDown();
     }
     static void answer(host::PrintDialogAnswer::Kind k, uint32_t code = 0) {
-        host::set_print_dialog_responder(
-            [=](const host::PrintDialogCall &) { return host::PrintDialogAnswer{k, code, 0}; });
+        host::set_print_dialog_responder([=](const host::PrintDialogCall &) {
+            return host::PrintDialogAnswer{k, code, 0};
+        });
     }
     void profile(const std::string &windows_section) { write_file(dir_ + "/win.ini", windows_section); }
     std::vector<std::string> pdfs() const {
@@ -68,18 +69,19 @@ TEST_F(Print, TheProfilesDeviceLine) {
     // does not know is its failure 0x100B, a driver it cannot load 0x1004.
     const char *not_found = "DlgPrint (commdlg.dll) printer not found in [devices] section of WIN.INI";
     const Row rows[] = {
-        {"key present and empty", "[windows]\ndevice=\n", "Please select a default printer!", false, "", "", "", false},
+        {"key present and empty", "[windows]\ndevice=\n", "Please select a default printer!", false, "", "", "",
+         false},
         {"key missing", "[windows]\nload=\n", "", true, "", "", "", false},
         {"three fields", "[windows]\ndevice=Kalmic PDF,PDF,FILE:\n", "", true, "Kalmic PDF", "PDF", "FILE:", true},
         {"a blank splits the driver part", "[windows]\ndevice=Kalmic PDF,PDF X,FILE:\n",
-         "DlgPrint (commdlg.dll) device driver of selected printer can't be loaded", true, "Kalmic PDF", "PDF", "X",
-         false},
+         "DlgPrint (commdlg.dll) device driver of selected printer can't be loaded", true, "Kalmic PDF", "PDF",
+         "X", false},
         {"a port behind a blank is empty", "[windows]\ndevice=Kalmic PDF,PDF, FILE:\n", "", true, "Kalmic PDF",
          "PDF", "", false},
         {"another printer", "[windows]\ndevice=HP LaserJet III,HPPCL5A,LPT1:\n", not_found, true,
          "HP LaserJet III", "HPPCL5A", "LPT1:", false},
-        {"a driver name of 60 characters is cut to 49", "[windows]\ndevice=P," + long_driver + ",LPT1:\n", not_found,
-         true, "P", "DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD", "LPT1:", false},
+        {"a driver name of 60 characters is cut to 49", "[windows]\ndevice=P," + long_driver + ",LPT1:\n",
+         not_found, true, "P", "DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD", "LPT1:", false},
     };
     for (const Row &r : rows) {
         profile(r.ini);
@@ -94,8 +96,10 @@ TEST_F(Print, TheProfilesDeviceLine) {
         EXPECT_STREQ(job.device_name, r.device) << r.name;
         EXPECT_STREQ(job.driver, r.driver) << r.name;
         EXPECT_STREQ(job.port, r.port) << r.name;
-        if (r.library) EXPECT_GE(job.driver_library, 32) << r.name;
-        else EXPECT_LT(job.driver_library, 32) << r.name;
+        if (r.library)
+            EXPECT_GE(job.driver_library, 32) << r.name;
+        else
+            EXPECT_LT(job.driver_library, 32) << r.name;
         EXPECT_EQ(job.window, w_);
         EXPECT_EQ(job.printer_dc, 0) << r.name;
         char *text = nullptr;
@@ -289,7 +293,9 @@ TEST_F(Print, FontsAreLeftToTheApplicationWhilePrinting) {
 struct Page {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0xFFFFFFFFu : px[size_t(y) * w + x]; }
+    uint32_t at(int x, int y) const {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0xFFFFFFFFu : px[size_t(y) * w + x];
+    }
 };
 bool read_page(const std::string &file, Page *out) {
     FILE *f = fopen(file.c_str(), "rb");
@@ -360,7 +366,8 @@ TEST_F(Print, APageShowsTheWindowsPixelsScaledFourTimes) {
     ASSERT_EQ(JuxEndPrint(w_, &job, &text), 1);
     ASSERT_STREQ(text, "");
     ASSERT_EQ(pdfs(), std::vector<std::string>{"Shapes page.pdf"});
-    ASSERT_EQ(kalmic::testing::run("pdftoppm -r 300 -png '" + print_dir_ + "/Shapes page.pdf' '" + dir_ + "/page' 2>&1"),
+    ASSERT_EQ(kalmic::testing::run("pdftoppm -r 300 -png '" + print_dir_ + "/Shapes page.pdf' '" + dir_ +
+                                   "/page' 2>&1"),
               0);
     Page page;
     ASSERT_TRUE(read_page(dir_ + "/page-1.png", &page));
@@ -371,8 +378,8 @@ TEST_F(Print, APageShowsTheWindowsPixelsScaledFourTimes) {
     // features a line of one device pixel (a frame's border scaled by 4 is
     // one device pixel wide) renders blurred, so they are found within a
     // pixel of their place, and the thin frames are left out.
-    const Probe probes[] = {{30, 25}, {10, 10}, {60, 40}, {100, 30}, {80, 10}, {81, 11}, {150, 60},
-                            {70, 100}, {22, 82}, {118, 128}, {50, 150}, {200, 150}, {5, 5}, {300, 200}};
+    const Probe probes[] = {{30, 25},  {10, 10}, {60, 40},   {100, 30}, {80, 10},   {81, 11}, {150, 60},
+                            {70, 100}, {22, 82}, {118, 128}, {50, 150}, {200, 150}, {5, 5},   {300, 200}};
     for (const Probe &p : probes) {
         uint32_t want = screen_at(w_, p.x, p.y);
         bool found = false;

@@ -44,13 +44,13 @@ static int16_t update_window(Jux_Window *w) {
     Dat_hdl list = 0;
     JUX_STEP("Window", JuxGetList(w->ctrl_group, &list));
     JUX_STEP("Window", walk(list, "Window", [&](Dat_hdl e) {
-        Dat_hdl owner = 0;
-        if (!JuxGetOwner(e, &owner) || (owner == me && !JuxUpdate(e))) {
-            DBG_CALLERR("Window");
-            return Walk::Fail;
-        }
-        return Walk::Next;
-    }));
+                 Dat_hdl owner = 0;
+                 if (!JuxGetOwner(e, &owner) || (owner == me && !JuxUpdate(e))) {
+                     DBG_CALLERR("Window");
+                     return Walk::Fail;
+                 }
+                 return Walk::Next;
+             }));
     JUX_STEP("Window", JuxMsgUpdate_(me));
     JUX_STEP("Window", JuxEndOffscreen(me));
     JUX_STEP("Window", JuxValidWindow_(me));
@@ -94,36 +94,37 @@ static int16_t update_nothing(Jux_objhead *) { return 1; }
 namespace jux::op {
 // The class switch of JuxUpdate, with the bodies of the classes built so
 // far; the layers of the others add theirs.
-ClassFunction<> JuxUpdateSupport("JuxUpdateSupport", {
-    JUX_TYPED(JUX_TV_WINDOW, "Window", update_window),
-    JUX_TYPED(JUX_TV_WINDOWGROUP, "WindowGroup", update_nothing),
-    JUX_TYPED(JUX_TV_SCROLLGROUP, "ScrollGroup", update_nothing),
-    JUX_NOT_BUILT(JUX_TV_MENUBAR, "MenuBar"),
-    JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", update_ctrlgroup),
-    JUX_NOT_BUILT(JUX_TV_RECT, "Rect"),
-    JUX_NOT_BUILT(JUX_TV_CRECT, "CRect"),
-    JUX_NOT_BUILT(JUX_TV_LINE, "Line"),
-    JUX_NOT_BUILT(JUX_TV_CLINE, "CLine"),
-    JUX_NOT_BUILT(JUX_TV_HLINE, "HLine"),
-    JUX_NOT_BUILT(JUX_TV_VLINE, "VLine"),
-    JUX_NOT_BUILT(JUX_TV_BUTTON, "Button"),
-    JUX_NOT_BUILT(JUX_TV_PICTUREBUTTON, "PictureButton"),
-    JUX_NOT_BUILT(JUX_TV_CHECKBOX, "CheckBox"),
-    JUX_NOT_BUILT(JUX_TV_RADIOBUTTON, "RadioButton"),
-    JUX_NOT_BUILT(JUX_TV_PROGRESSBAR, "ProgressBar"),
-    JUX_NOT_BUILT(JUX_TV_LBOXOBJ, "LBoxObj"),
-    JUX_NOT_BUILT(JUX_TV_TEXTFIELD, "TextField"),
-    JUX_NOT_BUILT(JUX_TV_EDITFIELD, "EditField"),
-    JUX_NOT_BUILT(JUX_TV_SCROLLBAR, "ScrollBar"),
-    JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox"),
-    JUX_NOT_BUILT(JUX_TV_LBOXTITLE, "LBoxTitle"),
-    JUX_NOT_BUILT(JUX_TV_POPLBOX, "PopLBox"),
-    JUX_NOT_BUILT(JUX_TV_SPINBUTTON, "SpinButton"),
-    JUX_NOT_BUILT(JUX_TV_NOTEBOOK, "NoteBook"),
-    JUX_NOT_BUILT(JUX_TV_BOOKPAGE, "BookPage"),
-    JUX_NOT_BUILT(JUX_TV_PICTURE, "Picture"),
-    JUX_NOT_BUILT(JUX_TV_USERCTRL, "UserCtrl"),
-});
+ClassFunction<> JuxUpdateSupport("JuxUpdateSupport",
+                                 {
+                                     JUX_TYPED(JUX_TV_WINDOW, "Window", update_window),
+                                     JUX_TYPED(JUX_TV_WINDOWGROUP, "WindowGroup", update_nothing),
+                                     JUX_TYPED(JUX_TV_SCROLLGROUP, "ScrollGroup", update_nothing),
+                                     JUX_NOT_BUILT(JUX_TV_MENUBAR, "MenuBar"),
+                                     JUX_TYPED(JUX_TV_CTRLGROUP, "CtrlGroup", update_ctrlgroup),
+                                     JUX_NOT_BUILT(JUX_TV_RECT, "Rect"),
+                                     JUX_NOT_BUILT(JUX_TV_CRECT, "CRect"),
+                                     JUX_NOT_BUILT(JUX_TV_LINE, "Line"),
+                                     JUX_NOT_BUILT(JUX_TV_CLINE, "CLine"),
+                                     JUX_NOT_BUILT(JUX_TV_HLINE, "HLine"),
+                                     JUX_NOT_BUILT(JUX_TV_VLINE, "VLine"),
+                                     JUX_NOT_BUILT(JUX_TV_BUTTON, "Button"),
+                                     JUX_NOT_BUILT(JUX_TV_PICTUREBUTTON, "PictureButton"),
+                                     JUX_NOT_BUILT(JUX_TV_CHECKBOX, "CheckBox"),
+                                     JUX_NOT_BUILT(JUX_TV_RADIOBUTTON, "RadioButton"),
+                                     JUX_NOT_BUILT(JUX_TV_PROGRESSBAR, "ProgressBar"),
+                                     JUX_NOT_BUILT(JUX_TV_LBOXOBJ, "LBoxObj"),
+                                     JUX_NOT_BUILT(JUX_TV_TEXTFIELD, "TextField"),
+                                     JUX_NOT_BUILT(JUX_TV_EDITFIELD, "EditField"),
+                                     JUX_NOT_BUILT(JUX_TV_SCROLLBAR, "ScrollBar"),
+                                     JUX_NOT_BUILT(JUX_TV_LISTBOX, "ListBox"),
+                                     JUX_NOT_BUILT(JUX_TV_LBOXTITLE, "LBoxTitle"),
+                                     JUX_NOT_BUILT(JUX_TV_POPLBOX, "PopLBox"),
+                                     JUX_NOT_BUILT(JUX_TV_SPINBUTTON, "SpinButton"),
+                                     JUX_NOT_BUILT(JUX_TV_NOTEBOOK, "NoteBook"),
+                                     JUX_NOT_BUILT(JUX_TV_BOOKPAGE, "BookPage"),
+                                     JUX_NOT_BUILT(JUX_TV_PICTURE, "Picture"),
+                                     JUX_NOT_BUILT(JUX_TV_USERCTRL, "UserCtrl"),
+                                 });
 }  // namespace jux::op
 
 // The switch: a listed class runs its body (ptr statement, body, "End of
@@ -251,7 +252,8 @@ static int16_t update(Dat_hdl obj) {
         if (pm) {
             Jux_pixmap &rec = pm->pixmap;
             if (t == JUX_TV_WINDOW || t == JUX_TV_POPLBOX) {
-                JUX_STEP(fn, jux_buffer_to_screen_(&rec, 0, (int16_t)(rec.width - 1), 0, (int16_t)(rec.height - 1), 0));
+                JUX_STEP(fn, jux_buffer_to_screen_(&rec, 0, (int16_t)(rec.width - 1), 0, (int16_t)(rec.height - 1),
+                                                   0));
             } else {
                 Jux_bounds r = {};
                 JUX_STEP(fn, JuxGetBoundsUpdate(obj, &r));
@@ -266,15 +268,15 @@ static int16_t update(Dat_hdl obj) {
 }
 
 namespace jux::op {
-SingleOperation<> JuxUpdate(
-        "JuxUpdate",
-        {JUX_TV_WINDOW,       JUX_TV_WINDOWGROUP, JUX_TV_SCROLLGROUP,  JUX_TV_MENUBAR,     JUX_TV_CTRLGROUP,
-         JUX_TV_RECT,         JUX_TV_CRECT,       JUX_TV_LINE,         JUX_TV_CLINE,       JUX_TV_HLINE,
-         JUX_TV_VLINE,        JUX_TV_BUTTON,      JUX_TV_PICTUREBUTTON, JUX_TV_CHECKBOX,   JUX_TV_RADIOBUTTON,
-         JUX_TV_PROGRESSBAR,  JUX_TV_LBOXOBJ,     JUX_TV_TEXTFIELD,    JUX_TV_EDITFIELD,   JUX_TV_SCROLLBAR,
-         JUX_TV_LISTBOX,      JUX_TV_LBOXTITLE,   JUX_TV_POPLBOX,      JUX_TV_SPINBUTTON,  JUX_TV_NOTEBOOK,
-         JUX_TV_BOOKPAGE,     JUX_TV_PICTURE,     JUX_TV_USERCTRL},
-        common<update>());
+SingleOperation<> JuxUpdate("JuxUpdate",
+                            {JUX_TV_WINDOW,        JUX_TV_WINDOWGROUP, JUX_TV_SCROLLGROUP, JUX_TV_MENUBAR,
+                             JUX_TV_CTRLGROUP,     JUX_TV_RECT,        JUX_TV_CRECT,       JUX_TV_LINE,
+                             JUX_TV_CLINE,         JUX_TV_HLINE,       JUX_TV_VLINE,       JUX_TV_BUTTON,
+                             JUX_TV_PICTUREBUTTON, JUX_TV_CHECKBOX,    JUX_TV_RADIOBUTTON, JUX_TV_PROGRESSBAR,
+                             JUX_TV_LBOXOBJ,       JUX_TV_TEXTFIELD,   JUX_TV_EDITFIELD,   JUX_TV_SCROLLBAR,
+                             JUX_TV_LISTBOX,       JUX_TV_LBOXTITLE,   JUX_TV_POPLBOX,     JUX_TV_SPINBUTTON,
+                             JUX_TV_NOTEBOOK,      JUX_TV_BOOKPAGE,    JUX_TV_PICTURE,     JUX_TV_USERCTRL},
+                            common<update>());
 }  // namespace jux::op
 
 namespace jux {

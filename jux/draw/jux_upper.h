@@ -45,12 +45,12 @@ int16_t walk(Dat_hdl list, const char *fname, F &&f, const Loc &l = Loc::current
 inline int16_t new_list_of_module(Dat_hdl *list) { return obj_objsnew_(list, JUX_MODULE); }
 
 // A failing step writes the call-trace line under name and fails.
-#define JUX_STEP(name, expr)        \
-    do {                            \
-        if (!(expr)) {              \
-            DBG_CALLERR(name);      \
-            return 0;               \
-        }                           \
+#define JUX_STEP(name, expr)   \
+    do {                       \
+        if (!(expr)) {         \
+            DBG_CALLERR(name); \
+            return 0;          \
+        }                      \
     } while (0)
 
 // A new object of a class: a fresh dat of the record's size and the

@@ -7,8 +7,8 @@
 using namespace jux;
 
 static const ClassDef &system_def() {
-    static const ClassDef def = {JUX_TV_SYSTEM, "_N_System", _F_System, _C_System, kNoParents,
-                                 (uint16_t)sizeof(Jux_System), 0};
+    static const ClassDef def = {
+        JUX_TV_SYSTEM, "_N_System", _F_System, _C_System, kNoParents, (uint16_t)sizeof(Jux_System), 0};
     return def;
 }
 
@@ -43,17 +43,21 @@ extern "C" int16_t _C_System(Dat_hdl newhdl, Dat_hdl, void *data) {
 static const Obj_typeval kAppParents[] = {JUX_TV_FASTGLOBALS, JUX_TV_WINDOW, JUX_TV_SYSTEM,
                                           (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &application_def() {
-    static const ClassDef def = {JUX_TV_APPLICATION, "_N_Application", _F_Application, _C_Application, kAppParents,
-                                 (uint16_t)sizeof(Jux_Application), 0};
+    static const ClassDef def = {JUX_TV_APPLICATION,
+                                 "_N_Application",
+                                 _F_Application,
+                                 _C_Application,
+                                 kAppParents,
+                                 (uint16_t)sizeof(Jux_Application),
+                                 0};
     return def;
 }
 
 // A Color of the Application: with a stock brush, or its own solid brush.
 static Dat_hdl make_colour(Dat_hdl app, uint8_t r, uint8_t g, uint8_t b, int16_t stock) {
     uint16_t brush = stock >= 0 ? win::GetStockObject(stock) : 0;
-    return make_obj<Jux_Color>("_N_Application", [&](Dat_hdl h) {
-        return _N_Color(h, r, g, b, brush, 0, app, 0);
-    });
+    return make_obj<Jux_Color>("_N_Application",
+                               [&](Dat_hdl h) { return _N_Color(h, r, g, b, brush, 0, app, 0); });
 }
 
 static Dat_hdl make_sys_colour(Dat_hdl app, int16_t index, int16_t stock) {
@@ -100,13 +104,15 @@ extern "C" Dat_hdl _N_Application(Dat_hdl hdl, Dat_hdl owner, uint8_t look, cons
     APP_STEP(new_list(&a->drag_list, "_N_Application"));
     APP_STEP(new_list(&a->disabled_lists, "_N_Application"));
     a->print_active = 0;
-    APP_STEP(a->document = make_obj<Jux_Document>(
-                 "_N_Application", [](Dat_hdl h) { return _N_Document(h, "Untitled", ""); }));
-    APP_STEP(a->file_spec = make_obj<Jux_FileSpec>(
-                 "_N_Application", [&](Dat_hdl h) { return _N_FileSpec(h, "*", filespec1, filespec2); }));
+    APP_STEP(a->document = make_obj<Jux_Document>("_N_Application",
+                                                  [](Dat_hdl h) { return _N_Document(h, "Untitled", ""); }));
+    APP_STEP(a->file_spec = make_obj<Jux_FileSpec>("_N_Application", [&](Dat_hdl h) {
+                 return _N_FileSpec(h, "*", filespec1, filespec2);
+             }));
     Dat_hdl doc = a->document, fs = a->file_spec;
-    APP_STEP(a->window_group = make_obj<Jux_WindowGroup>(
-                 "_N_Application", [&](Dat_hdl h) { return _N_WindowGroup(h, doc, fs, "", 0, 0); }));
+    APP_STEP(a->window_group = make_obj<Jux_WindowGroup>("_N_Application", [&](Dat_hdl h) {
+                 return _N_WindowGroup(h, doc, fs, "", 0, 0);
+             }));
     APP_STEP(a->name = make_string(100, name ? name : "", hdl));
     APP_STEP(a->version = make_string(32, version ? version : "", hdl));
     a->screen_buffer.window = 0;
@@ -135,9 +141,7 @@ extern "C" Dat_hdl _N_Application(Dat_hdl hdl, Dat_hdl owner, uint8_t look, cons
 // Frees the objects of a list with the library's free path, then the list.
 static int16_t free_each(Dat_hdl list) {
     if (!list) return 1;
-    FREE_STEP(walk(list, "_F_Application", [](Dat_hdl o) {
-        return jux_free_(o) ? Walk::Next : Walk::Fail;
-    }));
+    FREE_STEP(walk(list, "_F_Application", [](Dat_hdl o) { return jux_free_(o) ? Walk::Next : Walk::Fail; }));
     FREE_STEP(obj_objsfree_(list));
     return 1;
 }
@@ -173,9 +177,8 @@ extern "C" int16_t _F_Application(void *data) {
         FREE_STEP(obj_objsfree_(a->windows));
     }
     FREE_STEP(jux_free_(a->screen));
-    FREE_STEP(walk(a->disabled_lists, "_F_Application", [](Dat_hdl l) {
-        return jux_free_(l) ? Walk::Next : Walk::Fail;
-    }));
+    FREE_STEP(walk(a->disabled_lists, "_F_Application",
+                   [](Dat_hdl l) { return jux_free_(l) ? Walk::Next : Walk::Fail; }));
     if (a->disabled_lists) FREE_STEP(obj_objsfree_(a->disabled_lists));
     if (a->window_groups) FREE_STEP(obj_objsfree_(a->window_groups));
     FREE_STEP(free_each(a->menu_bars));

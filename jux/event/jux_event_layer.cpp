@@ -85,10 +85,9 @@ void event_init() {
 
 std::span<const ClassInfo> event_classes() {
     static constexpr ClassInfo kClasses[] = {
-        class_info<Jux_System>,   class_info<Jux_Application>, class_info<Jux_Window>,
-        class_info<Jux_WindowGroup>, class_info<Jux_Widget>,   class_info<Jux_CtrlGroup>,
-        class_info<Jux_Document>, class_info<Jux_FileSpec>,    class_info<Jux_Timer>,
-        class_info<Jux_ScrollGroup>,
+        class_info<Jux_System>, class_info<Jux_Application>, class_info<Jux_Window>,   class_info<Jux_WindowGroup>,
+        class_info<Jux_Widget>, class_info<Jux_CtrlGroup>,   class_info<Jux_Document>, class_info<Jux_FileSpec>,
+        class_info<Jux_Timer>,  class_info<Jux_ScrollGroup>,
     };
     return kClasses;
 }

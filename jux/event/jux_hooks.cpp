@@ -33,12 +33,13 @@ JUX_HOOK int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl, const char *, int32_t) { return 
 JUX_HOOK int16_t JuxMsgDblClick_(Dat_hdl, Dat_hdl, int32_t, int32_t) { return 1; }
 JUX_HOOK int16_t JuxMsgDraw_(Dat_hdl, Dat_hdl, Jux_bounds, int16_t) { return 1; }
 JUX_HOOK int16_t JuxMsgStateChanged_(Dat_hdl, Dat_hdl, int32_t, int16_t, int16_t) { return 1; }
-JUX_HOOK int16_t JuxMsgMouseDrag_(Dat_hdl, Dat_hdl, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {
+JUX_HOOK int16_t JuxMsgMouseDrag_(Dat_hdl, Dat_hdl, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                                  int16_t) {
     return 1;
 }
 JUX_HOOK int16_t JuxMsgMouseUpDrag_(Dat_hdl, int16_t, int16_t) { return 1; }
-JUX_HOOK int16_t JuxMsgPictOfTfHit_(Dat_hdl, Dat_hdl, Dat_hdl, int32_t, int32_t, int16_t, int16_t, int16_t, int16_t,
-                                    int32_t, const char *) {
+JUX_HOOK int16_t JuxMsgPictOfTfHit_(Dat_hdl, Dat_hdl, Dat_hdl, int32_t, int32_t, int16_t, int16_t, int16_t,
+                                    int16_t, int32_t, const char *) {
     return 1;
 }
 JUX_HOOK int16_t JuxMsgDrawTextFieldSpecial_(Dat_hdl, const char *) { return 1; }

@@ -13,13 +13,14 @@ static int16_t hit_widget(Jux_Widget *g, int16_t x, int16_t y, int16_t *hit) {
 }
 namespace jux::op {
 Operation<int16_t, int16_t, int16_t *> JuxHit("JuxHit", {
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", hit_widget),
-    });
+                                                            JUX_TYPED(JUX_TV_WIDGET, "Widget", hit_widget),
+                                                        });
 }  // namespace jux::op
 
 extern "C" int16_t JuxHit(Dat_hdl obj, int16_t x, int16_t y, int16_t *hit) {
     auto &op = jux::op::JuxHit;
-    return op.run(obj, [&] { *hit = 0; }, x, y, hit);
+    return op.run(
+        obj, [&] { *hit = 0; }, x, y, hit);
 }
 
 // The Window whose native or frame handle is hwnd.  A Window being freed
@@ -130,10 +131,10 @@ static int16_t win_application(Jux_Application *a, Jux_winrun **out) {
 }
 namespace jux::op {
 Operation<Jux_winrun **> JuxWin("JuxWin", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", win_application),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", win_window),
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", win_widget),
-    });
+                                              JUX_TYPED(JUX_TV_APPLICATION, "Application", win_application),
+                                              JUX_TYPED(JUX_TV_WINDOW, "Window", win_window),
+                                              JUX_TYPED(JUX_TV_WIDGET, "Widget", win_widget),
+                                          });
 }  // namespace jux::op
 
 extern "C" int16_t JuxWin(Dat_hdl obj, Jux_winrun **out) {

@@ -125,9 +125,12 @@ extern "C" int16_t jux_execute_piped_op_(Dat_hdl window) {
         if (!flag) return 1;
         Dat_hdl obj = (Dat_hdl)rec.value1;
         int16_t ok;
-        if (!std::strcmp(rec.name, "JuxSetVisible")) ok = JuxSetVisible(obj, (int16_t)(rec.value6 & 0xFFFF));
-        else if (!std::strcmp(rec.name, "JuxUpdate")) ok = JuxUpdate(obj);
-        else if (!std::strcmp(rec.name, "jux_redraw_systemctrls_")) ok = jux_redraw_systemctrls_(obj);
+        if (!std::strcmp(rec.name, "JuxSetVisible"))
+            ok = JuxSetVisible(obj, (int16_t)(rec.value6 & 0xFFFF));
+        else if (!std::strcmp(rec.name, "JuxUpdate"))
+            ok = JuxUpdate(obj);
+        else if (!std::strcmp(rec.name, "jux_redraw_systemctrls_"))
+            ok = jux_redraw_systemctrls_(obj);
         else {
             DBG_SETERR("jux_execute_piped_op_", "operation type not supported!");
             return 0;

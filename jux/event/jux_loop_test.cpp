@@ -328,7 +328,8 @@ TEST_F(Loop, PaintWhileAPopupIsOpenLeavesTheWindowInvalid) {
 TEST_F(Loop, AMadeUpWindowHandle) {
     Dat_hdl w = make_window("ID-Main");
     pump();
-    for (uint16_t msg : {win::WM_PAINT, win::WM_SIZE, win::WM_CLOSE, win::WM_TIMER, win::WM_CREATE, win::WM_ACTIVATE})
+    for (uint16_t msg :
+         {win::WM_PAINT, win::WM_SIZE, win::WM_CLOSE, win::WM_TIMER, win::WM_CREATE, win::WM_ACTIVATE})
         WNDPROC(0x7777, msg, 1, 0);
     EXPECT_EQ(jux_application.data->current_window, w);
     EXPECT_EQ(jux_hwnd_to_window_(0x7777), 0u);

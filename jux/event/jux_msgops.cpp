@@ -74,9 +74,10 @@ static int16_t msg_control(Jux_Window *w, Dat_hdl control, const char *symbol, c
 }
 
 namespace jux::op {
-Operation<Dat_hdl, const char *, const char *, int32_t, int32_t> JuxMsgControl("JuxMsgControl", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_control),
-    });
+Operation<Dat_hdl, const char *, const char *, int32_t, int32_t> JuxMsgControl(
+    "JuxMsgControl", {
+                         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_control),
+                     });
 }  // namespace jux::op
 
 extern "C" int16_t JuxMsgControl(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event,
@@ -107,7 +108,8 @@ static int16_t msg_mousemove(Jux_Window *w, Dat_hdl control, int32_t x, int32_t 
         JUX_STEP("Window", JuxGetVisible(control, &visible));
         JUX_STEP("Window", JuxGetDimmed(control, &dimmed));
     }
-    bool hit = control && visible && !dimmed && own_class(control) != JUX_TV_POPLBOX && std::strcmp(symbol, "_unused_");
+    bool hit = control && visible && !dimmed && own_class(control) != JUX_TV_POPLBOX &&
+               std::strcmp(symbol, "_unused_");
     if (hit) {
         g_toolbar_hit = 1;
         JUX_STEP("Window", JuxMsgToolBarHit_(me, control, x, y));
@@ -120,9 +122,10 @@ static int16_t msg_mousemove(Jux_Window *w, Dat_hdl control, int32_t x, int32_t 
     return 1;
 }
 namespace jux::op {
-Operation<Dat_hdl, int32_t, int32_t> JuxMsgMouseMove("JuxMsgMouseMove", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousemove),
-    });
+Operation<Dat_hdl, int32_t, int32_t> JuxMsgMouseMove("JuxMsgMouseMove",
+                                                     {
+                                                         JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousemove),
+                                                     });
 }  // namespace jux::op
 
 extern "C" int16_t JuxMsgMouseMove(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
@@ -133,11 +136,16 @@ extern "C" int16_t JuxMsgMouseMove(Dat_hdl window, Dat_hdl control, int32_t x, i
 static int16_t set_cursor(Jux_Window *, const char *name) {
     if (!name) return 1;
     win::LPCSTR id = nullptr;
-    if (!std::strcmp(name, "Arrow")) id = win::IDC_ARROW;
-    else if (!std::strcmp(name, "Wait")) id = win::IDC_WAIT;
-    else if (!std::strcmp(name, "IBeam")) id = win::IDC_IBEAM;
-    else if (!std::strcmp(name, "Cross")) id = win::IDC_CROSS;
-    else return 1;
+    if (!std::strcmp(name, "Arrow"))
+        id = win::IDC_ARROW;
+    else if (!std::strcmp(name, "Wait"))
+        id = win::IDC_WAIT;
+    else if (!std::strcmp(name, "IBeam"))
+        id = win::IDC_IBEAM;
+    else if (!std::strcmp(name, "Cross"))
+        id = win::IDC_CROSS;
+    else
+        return 1;
     uint16_t c = win::LoadCursor(0, id);
     if (c != win::GetCursor()) win::SetCursor(c);
     return 1;
@@ -224,9 +232,10 @@ static int16_t msg_dblclick(Jux_Window *w, Dat_hdl control, int32_t v1, int32_t 
     return 1;
 }
 namespace jux::op {
-Operation<Dat_hdl, int32_t, int32_t> JuxMsgDblClick("JuxMsgDblClick", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_dblclick),
-    });
+Operation<Dat_hdl, int32_t, int32_t> JuxMsgDblClick("JuxMsgDblClick",
+                                                    {
+                                                        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_dblclick),
+                                                    });
 }  // namespace jux::op
 
 extern "C" int16_t JuxMsgDblClick(Dat_hdl window, Dat_hdl control, int32_t value1, int32_t value2) {
@@ -249,13 +258,13 @@ static int16_t msg_timer(Jux_Window *w, int32_t id) {
     }
     if (!found && jux_root.data)
         JUX_STEP("Window", each(jux_root.data->timers, [&](Dat_hdl t) {
-            auto *r = static_cast<Jux_Timer *>(dat__peek(t));
-            if (!r || r->hdr.typeval != JUX_TV_TIMER) r = JUX_PTR(Jux_Timer, t, "Window", JUX_TV_TIMER);
-            if (!r) return Walk::Fail;
-            if ((int32_t)r->id != id) return Walk::Next;
-            found = t;
-            return Walk::Stop;
-        }));
+                     auto *r = static_cast<Jux_Timer *>(dat__peek(t));
+                     if (!r || r->hdr.typeval != JUX_TV_TIMER) r = JUX_PTR(Jux_Timer, t, "Window", JUX_TV_TIMER);
+                     if (!r) return Walk::Fail;
+                     if ((int32_t)r->id != id) return Walk::Next;
+                     found = t;
+                     return Walk::Stop;
+                 }));
     if (!found) return 1;
     g_last_timer = found;
     auto *t = static_cast<Jux_Timer *>(dat__tmp(found));
@@ -295,8 +304,8 @@ static int16_t msg_draw(Jux_Window *w, Dat_hdl control, Jux_bounds b, int16_t st
 }
 namespace jux::op {
 Operation<Dat_hdl, Jux_bounds, int16_t> JuxMsgDraw("JuxMsgDraw", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_draw),
-    });
+                                                                     JUX_TYPED(JUX_TV_WINDOW, "Window", msg_draw),
+                                                                 });
 }  // namespace jux::op
 
 extern "C" int16_t JuxMsgDraw(Dat_hdl window, Dat_hdl control, Jux_bounds bounds, int16_t user_state) {
@@ -314,9 +323,11 @@ static int16_t msg_statechanged(Jux_Window *w, Dat_hdl control, int32_t kind, in
     return 1;
 }
 namespace jux::op {
-Operation<Dat_hdl, int32_t, int16_t, int16_t> JuxMsgStateChanged("JuxMsgStateChanged", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", msg_statechanged),
-    });
+Operation<Dat_hdl, int32_t, int16_t, int16_t> JuxMsgStateChanged("JuxMsgStateChanged",
+                                                                 {
+                                                                     JUX_TYPED(JUX_TV_WINDOW, "Window",
+                                                                               msg_statechanged),
+                                                                 });
 }  // namespace jux::op
 
 extern "C" int16_t JuxMsgStateChanged(Dat_hdl window, Dat_hdl control, int32_t kind, int16_t value,
@@ -336,7 +347,7 @@ static int16_t msg_mousedrag(Jux_Window *w, Dat_hdl control, int16_t state, int1
 }
 namespace jux::op {
 Operation<Dat_hdl, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t> JuxMsgMouseDrag(
-        "JuxMsgMouseDrag", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousedrag)});
+    "JuxMsgMouseDrag", {JUX_TYPED(JUX_TV_WINDOW, "Window", msg_mousedrag)});
 }  // namespace jux::op
 
 extern "C" int16_t JuxMsgMouseDrag(Dat_hdl window, Dat_hdl control, int16_t user_state, int16_t hit_now,

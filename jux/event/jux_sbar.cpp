@@ -59,14 +59,35 @@ extern "C" int16_t jux_update_sbar_(Dat_hdl bar, uint16_t code, int16_t pos1, in
     const char *event = nullptr;
     int32_t now = old;
     switch (code) {
-    case win::SB_LINEUP: event = "up"; now = old - line; break;
-    case win::SB_LINEDOWN: event = "down"; now = old + line; break;
-    case win::SB_PAGEUP: event = "page_up"; now = old - page; break;
-    case win::SB_PAGEDOWN: event = "page_down"; now = old + page; break;
-    case win::SB_THUMBTRACK: event = "thumb"; now = pos1; break;
+    case win::SB_LINEUP:
+        event = "up";
+        now = old - line;
+        break;
+    case win::SB_LINEDOWN:
+        event = "down";
+        now = old + line;
+        break;
+    case win::SB_PAGEUP:
+        event = "page_up";
+        now = old - page;
+        break;
+    case win::SB_PAGEDOWN:
+        event = "page_down";
+        now = old + page;
+        break;
+    case win::SB_THUMBTRACK:
+        event = "thumb";
+        now = pos1;
+        break;
     // The ends move the thumb as a drag to them would.
-    case win::SB_TOP: event = "thumb"; now = lo; break;
-    case win::SB_BOTTOM: event = "thumb"; now = hi; break;
+    case win::SB_TOP:
+        event = "thumb";
+        now = lo;
+        break;
+    case win::SB_BOTTOM:
+        event = "thumb";
+        now = hi;
+        break;
     default: break;  // SB_THUMBPOSITION and unknown codes
     }
     if (!event) return 1;
@@ -87,7 +108,8 @@ extern "C" int16_t jux_on_sbar_ctrlgroup_(Dat_hdl group, uint16_t sbar_hwnd, uin
     if (!call(JuxGetList(group, &list))) return 0;
     return each(list, [&](Dat_hdl e) {
         uint16_t c = own_class(e);
-        if (c == JUX_TV_CTRLGROUP) return jux_on_sbar_ctrlgroup_(e, sbar_hwnd, code, pos) ? Walk::Next : Walk::Fail;
+        if (c == JUX_TV_CTRLGROUP)
+            return jux_on_sbar_ctrlgroup_(e, sbar_hwnd, code, pos) ? Walk::Next : Walk::Fail;
         if (c != JUX_TV_HSCROLLBAR && c != JUX_TV_VSCROLLBAR) return Walk::Next;
         uint32_t native = 0;
         if (!JuxGetHdl(e, &native)) return Walk::Fail;

@@ -30,9 +30,9 @@ Dat_hdl make_group(const char *name, Dat_hdl container, Dat_hdl window, uint8_t 
 
 }  // namespace
 
-extern "C" Dat_hdl _N_ScrollGroup(Dat_hdl hdl, const char *name, Dat_hdl container, Dat_hdl window, int16_t vertical,
-                                  int16_t horizontal, uint32_t user_value, uint8_t look, int16_t left, int16_t right,
-                                  int16_t top, int16_t bottom, int16_t visible) {
+extern "C" Dat_hdl _N_ScrollGroup(Dat_hdl hdl, const char *name, Dat_hdl container, Dat_hdl window,
+                                  int16_t vertical, int16_t horizontal, uint32_t user_value, uint8_t look,
+                                  int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t visible) {
     JUX_NAMED("_N_ScrollGroup");
     auto *g = construct<Jux_ScrollGroup>(scrollgroup_def(), hdl);
     if (!g) return 0;

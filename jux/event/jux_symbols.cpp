@@ -12,7 +12,8 @@ using namespace jux;
 // Symbols.
 
 static int16_t create_symbol(Jux_Application *, const char *name, const char *info, Dat_hdl named, Dat_hdl *out) {
-    Dat_hdl s = make_obj<Jux_Symbol>("JuxCreateSymbol", [&](Dat_hdl h) { return _N_Symbol(h, name, info, named); });
+    Dat_hdl s = make_obj<Jux_Symbol>("JuxCreateSymbol",
+                                     [&](Dat_hdl h) { return _N_Symbol(h, name, info, named); });
     JUX_STEP("JuxCreateSymbol", s);
     if (!jux_root.data || !obj_objsapp_fast_(jux_root.data->symbols, s)) {
         DBG_CALLERR("JuxCreateSymbol");
@@ -24,9 +25,10 @@ static int16_t create_symbol(Jux_Application *, const char *name, const char *in
 }
 
 namespace jux::op {
-Operation<const char *, const char *, Dat_hdl, Dat_hdl *> JuxCreateSymbol("JuxCreateSymbol", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", create_symbol),
-    });
+Operation<const char *, const char *, Dat_hdl, Dat_hdl *> JuxCreateSymbol(
+    "JuxCreateSymbol", {
+                           JUX_TYPED(JUX_TV_APPLICATION, "Application", create_symbol),
+                       });
 }  // namespace jux::op
 
 extern "C" int16_t JuxCreateSymbol(Dat_hdl application, const char *name, const char *info, Dat_hdl named,
@@ -85,15 +87,17 @@ static int16_t find_symbol_window(Jux_Window *w, const char *name, Dat_hdl *out)
 }
 
 namespace jux::op {
-Operation<const char *, Dat_hdl *> JuxFindSymbol("JuxFindSymbol", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", find_symbol_app),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", find_symbol_window),
-    });
+Operation<const char *, Dat_hdl *> JuxFindSymbol("JuxFindSymbol",
+                                                 {
+                                                     JUX_TYPED(JUX_TV_APPLICATION, "Application", find_symbol_app),
+                                                     JUX_TYPED(JUX_TV_WINDOW, "Window", find_symbol_window),
+                                                 });
 }  // namespace jux::op
 
 extern "C" int16_t JuxFindSymbol(Dat_hdl obj, const char *name, Dat_hdl *out) {
     auto &op = jux::op::JuxFindSymbol;
-    return op.run(obj, [&] { *out = 0; }, name ? name : "", out);
+    return op.run(
+        obj, [&] { *out = 0; }, name ? name : "", out);
 }
 
 static int16_t symbol_window(Jux_Window *w, Dat_hdl *out) {
@@ -106,9 +110,9 @@ static int16_t symbol_widget(Jux_Widget *g, Dat_hdl *out) {
 }
 namespace jux::op {
 Operation<Dat_hdl *> JuxGetSymbol("JuxGetSymbol", {
-        JUX_TYPED(JUX_TV_WINDOW, "Window", symbol_window),
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", symbol_widget),
-    });
+                                                      JUX_TYPED(JUX_TV_WINDOW, "Window", symbol_window),
+                                                      JUX_TYPED(JUX_TV_WIDGET, "Widget", symbol_widget),
+                                                  });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetSymbol(Dat_hdl obj, Dat_hdl *out) {
@@ -127,9 +131,9 @@ static int16_t ident_widget(Jux_Widget *g, char *out) {
 }
 namespace jux::op {
 Operation<char *> JuxGetIdent("JuxGetIdent", {
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", ident_widget),
-        JUX_TYPED(JUX_TV_SYMBOL, "Symbol", ident_symbol),
-    });
+                                                 JUX_TYPED(JUX_TV_WIDGET, "Widget", ident_widget),
+                                                 JUX_TYPED(JUX_TV_SYMBOL, "Symbol", ident_symbol),
+                                             });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetIdent(Dat_hdl obj, char *out) {
@@ -255,9 +259,9 @@ static int16_t focus_application(Jux_Application *a, Dat_hdl control) {
 
 namespace jux::op {
 Operation<Dat_hdl> JuxSetFocus("JuxSetFocus", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", focus_application),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", focus_window),
-    });
+                                                  JUX_TYPED(JUX_TV_APPLICATION, "Application", focus_application),
+                                                  JUX_TYPED(JUX_TV_WINDOW, "Window", focus_window),
+                                              });
 }  // namespace jux::op
 
 extern "C" int16_t JuxSetFocus(Dat_hdl obj, Dat_hdl control) {
@@ -286,9 +290,9 @@ static int16_t get_focus_window(Jux_Window *w, Dat_hdl *out) {
 }
 namespace jux::op {
 Operation<Dat_hdl *> JuxGetFocus("JuxGetFocus", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", get_focus_app),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", get_focus_window),
-    });
+                                                    JUX_TYPED(JUX_TV_APPLICATION, "Application", get_focus_app),
+                                                    JUX_TYPED(JUX_TV_WINDOW, "Window", get_focus_window),
+                                                });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetFocus(Dat_hdl obj, Dat_hdl *out) {

@@ -9,8 +9,8 @@
 using namespace jux;
 
 static const ClassDef &timer_def() {
-    static const ClassDef def = {JUX_TV_TIMER, "_N_Timer", _F_Timer, _C_Timer, kNoParents,
-                                 (uint16_t)sizeof(Jux_Timer), 0};
+    static const ClassDef def = {
+        JUX_TV_TIMER, "_N_Timer", _F_Timer, _C_Timer, kNoParents, (uint16_t)sizeof(Jux_Timer), 0};
     return def;
 }
 
@@ -126,6 +126,7 @@ extern "C" int16_t jux_destroy_timer_caret_(Dat_hdl window) {
 extern "C" int16_t jux_create_timer_caret_(Dat_hdl window) {
     JUX_STEP("jux_create_timer_caret_", jux_destroy_timer_caret_(window));
     uint16_t blink = win::GetCaretBlinkTime();
-    make_obj<Jux_Timer>("jux_create_timer_caret_", [&](Dat_hdl h) { return _N_Timer(h, window, "_Caret", blink, 0); });
+    make_obj<Jux_Timer>("jux_create_timer_caret_",
+                        [&](Dat_hdl h) { return _N_Timer(h, window, "_Caret", blink, 0); });
     return 1;
 }

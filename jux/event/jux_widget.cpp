@@ -10,8 +10,8 @@ using namespace jux;
 
 static const Obj_typeval kWidgetParents[] = {JUX_TV_SYMBOL, (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &widget_def() {
-    static const ClassDef def = {JUX_TV_WIDGET, "_N_Widget", _F_Widget, _C_Widget, kWidgetParents,
-                                 (uint16_t)sizeof(Jux_Widget), 0};
+    static const ClassDef def = {
+        JUX_TV_WIDGET, "_N_Widget", _F_Widget, _C_Widget, kWidgetParents, (uint16_t)sizeof(Jux_Widget), 0};
     return def;
 }
 
@@ -83,8 +83,13 @@ extern "C" int16_t _C_Widget(Dat_hdl newhdl, Dat_hdl, void *data) {
 static const Obj_typeval kGroupParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, JUX_TV_LST, JUX_TV_WINDOW,
                                             (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &group_def() {
-    static const ClassDef def = {JUX_TV_CTRLGROUP, "_N_CtrlGroup", _F_CtrlGroup, _C_CtrlGroup, kGroupParents,
-                                 (uint16_t)sizeof(Jux_CtrlGroup), 0};
+    static const ClassDef def = {JUX_TV_CTRLGROUP,
+                                 "_N_CtrlGroup",
+                                 _F_CtrlGroup,
+                                 _C_CtrlGroup,
+                                 kGroupParents,
+                                 (uint16_t)sizeof(Jux_CtrlGroup),
+                                 0};
     return def;
 }
 
@@ -299,8 +304,8 @@ extern "C" int16_t JuxGetMode(Dat_hdl obj, int16_t *out) {
 
 static const Obj_typeval kDocParents[] = {JUX_TV_STR, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &doc_def() {
-    static const ClassDef def = {JUX_TV_DOCUMENT, "_N_Document", _F_Document, _C_Document, kDocParents,
-                                 (uint16_t)sizeof(Jux_Document), 0};
+    static const ClassDef def = {
+        JUX_TV_DOCUMENT, "_N_Document", _F_Document, _C_Document, kDocParents, (uint16_t)sizeof(Jux_Document), 0};
     return def;
 }
 
@@ -308,9 +313,10 @@ extern "C" Dat_hdl _N_Document(Dat_hdl hdl, const char *name, const char *folder
     auto *d = construct<Jux_Document>(doc_def(), hdl);
     if (!d) return 0;
     JUX_STEP("_N_Document", d->folder = make_obj<Jux_Str>("_N_Document", [&](Dat_hdl h) {
-                                 return _N_Str(h, folder ? folder : "", hdl);
-                             }));
-    JUX_STEP("_N_Document", d->owner = make_obj<Jux_Owner>("_N_Document", [](Dat_hdl h) { return _N_Owner(h, 0); }));
+                                return _N_Str(h, folder ? folder : "", hdl);
+                            }));
+    JUX_STEP("_N_Document",
+             d->owner = make_obj<Jux_Owner>("_N_Document", [](Dat_hdl h) { return _N_Owner(h, 0); }));
     copy_text(d->name, name, JUX_NAME_SIZE - 1);
     return hdl;
 }
@@ -339,14 +345,15 @@ extern "C" int16_t _C_Document(Dat_hdl newhdl, Dat_hdl, void *data) {
     JUX_STEP("_C_Document", JuxGetOwner(src_owner, &content));
     Dat_hdl copy = 0;
     if (content) JUX_STEP("_C_Document", copy = obj__clone(content));
-    JUX_STEP("_C_Document", d->owner = make_obj<Jux_Owner>("_C_Document", [&](Dat_hdl h) { return _N_Owner(h, copy); }));
+    JUX_STEP("_C_Document",
+             d->owner = make_obj<Jux_Owner>("_C_Document", [&](Dat_hdl h) { return _N_Owner(h, copy); }));
     JUX_STEP("_C_Document", d->folder = obj__clone(src_folder));
     return 1;
 }
 
 static const ClassDef &filespec_def() {
-    static const ClassDef def = {JUX_TV_FILESPEC, "_N_FileSpec", _F_FileSpec, _C_FileSpec, kNoParents,
-                                 (uint16_t)sizeof(Jux_FileSpec), 0};
+    static const ClassDef def = {
+        JUX_TV_FILESPEC, "_N_FileSpec", _F_FileSpec, _C_FileSpec, kNoParents, (uint16_t)sizeof(Jux_FileSpec), 0};
     return def;
 }
 

@@ -228,7 +228,8 @@ TEST(LookSwitches, StandardMetricsTurnThemAllOn) {
         Dat_hdl s = dat__new(sizeof(Jux_System), DAT_MARK_DATA, nullptr);
         ASSERT_EQ(_N_System(s), s);
         EXPECT_EQ(jux_system.data->std_metrics, row.std);
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(jux_system.data->look[i], row.look[i]) << row.width << " switch " << i + 1;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(jux_system.data->look[i], row.look[i]) << row.width << " switch " << i + 1;
         EXPECT_EQ(jux_system.data->smartedit_height, 24);
         EXPECT_EQ(jux_system.data->button_height, 16);
         obj_free_(s);

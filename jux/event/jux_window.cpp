@@ -14,11 +14,12 @@ using namespace jux;
 Dat_hdl jux_new_window = 0;
 int16_t jux_first_window = 1;
 
-static const Obj_typeval kWindowParents[] = {JUX_TV_SYMBOL, JUX_TV_TRASH, JUX_TV_OWNER, JUX_TV_GLOBALS,
-                                             JUX_TV_PIPE,   JUX_TV_SCROLLGROUP, (Obj_typeval)JUX_NOCLASS};
+static const Obj_typeval kWindowParents[] = {JUX_TV_SYMBOL,           JUX_TV_TRASH, JUX_TV_OWNER,
+                                             JUX_TV_GLOBALS,          JUX_TV_PIPE,  JUX_TV_SCROLLGROUP,
+                                             (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &window_def() {
-    static const ClassDef def = {JUX_TV_WINDOW, "_N_Window", _F_Window, _C_Window, kWindowParents,
-                                 (uint16_t)sizeof(Jux_Window), 0};
+    static const ClassDef def = {
+        JUX_TV_WINDOW, "_N_Window", _F_Window, _C_Window, kWindowParents, (uint16_t)sizeof(Jux_Window), 0};
     return def;
 }
 
@@ -29,10 +30,10 @@ static uint32_t window_style(uint8_t kind, int16_t sysmenu, bool child, uint32_t
     uint32_t style = base;
     *ex = 0;
     switch (kind) {
-    case 0: style = base | win::WS_CAPTION | win::WS_THICKFRAME; break;  // 0x00C4
+    case 0: style = base | win::WS_CAPTION | win::WS_THICKFRAME; break;         // 0x00C4
     case 1: style = win::WS_POPUP | win::WS_VISIBLE | win::WS_DLGFRAME; break;  // 0x9040
     case 2: style = win::WS_POPUP | win::WS_VISIBLE | win::WS_BORDER; break;    // 0x9080
-    case 4: style = base | win::WS_CAPTION; break;                             // 0x00C0
+    case 4: style = base | win::WS_CAPTION; break;                              // 0x00C0
     case 5:
         style = win::WS_POPUP | win::WS_VISIBLE | win::WS_CAPTION;  // 0x90C0
         *ex = win::WS_EX_DLGMODALFRAME;
@@ -62,12 +63,15 @@ static int16_t disable_for_modal(Jux_Application *a) {
     WIN_STEP(walk(a->disabled_lists, "_N_Window", [&](Dat_hdl other) {
         auto *o = JUX_PTR(Jux_Lst, other, "_N_Window", JUX_TV_LST);
         if (!o) return Walk::Fail;
-        return walk(o->list, "_N_Window", [&](Dat_hdl w) {
-            int16_t in = 0;
-            if (!obj_objs_find_(copy, w, &in)) return Walk::Fail;
-            if (in && !obj_objsdel_(copy, w)) return Walk::Fail;
-            return Walk::Next;
-        }) ? Walk::Next : Walk::Fail;
+        return walk(o->list, "_N_Window",
+                    [&](Dat_hdl w) {
+                        int16_t in = 0;
+                        if (!obj_objs_find_(copy, w, &in)) return Walk::Fail;
+                        if (in && !obj_objsdel_(copy, w)) return Walk::Fail;
+                        return Walk::Next;
+                    })
+                   ? Walk::Next
+                   : Walk::Fail;
     }));
     WIN_STEP(walk(copy, "_N_Window", [](Dat_hdl w) {
         if (Jux_Window *r = window_rec(w, "_N_Window")) win::EnableWindow(r->hwnd, win::FALSE);
@@ -120,9 +124,8 @@ extern "C" Dat_hdl _N_Window(Dat_hdl hdl, Dat_hdl owner, Dat_hdl group, const ch
     WIN_STEP(w->ctrl_group = make_obj<Jux_CtrlGroup>("_N_Window", [&](Dat_hdl h) {
                  return _N_CtrlGroup(h, "", 0, 0, hdl, 0, left, right, top, bottom, 1);
              }));
-    WIN_STEP(w->toolbar_list = make_obj<Jux_ToolBarLst>("_N_Window", [&](Dat_hdl h) {
-                 return _N_ToolBarLst(h, hdl);
-             }));
+    WIN_STEP(
+        w->toolbar_list = make_obj<Jux_ToolBarLst>("_N_Window", [&](Dat_hdl h) { return _N_ToolBarLst(h, hdl); }));
     copy_text(w->ident, ident, JUX_IDENT_SIZE - 1);
     WIN_STEP(new_list(&w->ids, "_N_Window"));
     WIN_STEP(new_list(&w->objects, "_N_Window"));
@@ -165,9 +168,8 @@ extern "C" Dat_hdl _N_Window(Dat_hdl hdl, Dat_hdl owner, Dat_hdl group, const ch
 #define POST_STEP(expr) JUX_STEP("jux_new_window_postinit_", expr)
 
 static Dat_hdl make_font(Dat_hdl trash, uint16_t face, uint16_t style, int16_t size) {
-    return make_obj<Jux_Font>("jux_new_window_postinit_", [&](Dat_hdl h) {
-        return _N_Font(h, trash, face, style, size, 0, nullptr);
-    });
+    return make_obj<Jux_Font>("jux_new_window_postinit_",
+                              [&](Dat_hdl h) { return _N_Font(h, trash, face, style, size, 0, nullptr); });
 }
 
 extern "C" int16_t jux_new_window_postinit_(Dat_hdl window) {
@@ -319,8 +321,13 @@ extern "C" int16_t _C_Window(Dat_hdl newhdl, Dat_hdl, void *data) {
 
 static const Obj_typeval kGroupParents[] = {JUX_TV_LST, JUX_TV_DOCUMENT, (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &group_def() {
-    static const ClassDef def = {JUX_TV_WINDOWGROUP, "_N_WindowGroup", _F_WindowGroup, _C_WindowGroup,
-                                 kGroupParents, (uint16_t)sizeof(Jux_WindowGroup), 0};
+    static const ClassDef def = {JUX_TV_WINDOWGROUP,
+                                 "_N_WindowGroup",
+                                 _F_WindowGroup,
+                                 _C_WindowGroup,
+                                 kGroupParents,
+                                 (uint16_t)sizeof(Jux_WindowGroup),
+                                 0};
     return def;
 }
 

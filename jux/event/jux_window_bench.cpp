@@ -45,8 +45,9 @@ struct Setup {
         small = window(0, 200, 0, 150);
         // A frame whose client area is 1024 by 768.
         win::RECT r = {0, 0, 1024, 768};
-        win::AdjustWindowRectEx(&r, win::WS_CAPTION | win::WS_THICKFRAME | win::WS_SYSMENU | win::WS_MINIMIZEBOX |
-                                        win::WS_MAXIMIZEBOX,
+        win::AdjustWindowRectEx(&r,
+                                win::WS_CAPTION | win::WS_THICKFRAME | win::WS_SYSMENU | win::WS_MINIMIZEBOX |
+                                    win::WS_MAXIMIZEBOX,
                                 win::FALSE, 0);
         big = window(0, (int16_t)(r.right - r.left), 0, (int16_t)(r.bottom - r.top));
         timer = dat__new(sizeof(Jux_Timer), DAT_MARK_DATA, nullptr);
@@ -74,8 +75,9 @@ Setup &setup() {
 
 void BM_TimerToHook(benchmark::State &state) {
     Setup &s = setup();
-    win::MSG m = {s.hwnd(s.small), win::WM_TIMER, (win::WPARAM)static_cast<Jux_Timer *>(dat__tmp(s.timer))->id, 0,
-                  0, {0, 0}};
+    win::MSG m = {
+        s.hwnd(s.small), win::WM_TIMER, (win::WPARAM) static_cast<Jux_Timer *>(dat__tmp(s.timer))->id, 0, 0,
+        {0, 0}};
     for (auto _ : state) win::DispatchMessage(&m);
     if (g_timer_hooks < (int64_t)state.iterations()) state.SkipWithError("the hook was not reached");
 }

@@ -39,7 +39,8 @@ TEST_F(Window, CreationSendsTheMessagesInOrderAndCompletesTheWindow) {
         if (m.hwnd == r->hwnd) seen.push_back(win::host::message_name(m.message));
     // The first message binds the object; WM_CREATE completes it before the
     // window is sized (which draws it) and shown.
-    const char *order[] = {"WM_GETMINMAXINFO", "WM_NCCREATE", "WM_CREATE", "WM_SIZE", "WM_SHOWWINDOW", "WM_ACTIVATE"};
+    const char *order[] = {"WM_GETMINMAXINFO", "WM_NCCREATE",   "WM_CREATE",
+                           "WM_SIZE",          "WM_SHOWWINDOW", "WM_ACTIVATE"};
     size_t at = 0;
     for (const std::string &s : seen)
         if (at < std::size(order) && s == order[at]) ++at;
@@ -68,10 +69,10 @@ TEST_F(Window, StyleByKindParentAndSystemMenu) {
         uint32_t ex;
     };
     const Row rows[] = {
-        {0, false, 0, 0x12C4, 0}, {1, false, 0, 0x9240, 0}, {2, false, 0, 0x9280, 0}, {3, false, 0, 0x12C0, 0},
-        {4, false, 0, 0x12C0, 0}, {5, false, 0, 0x92C0, 1}, {8, false, 0, 0x12C7, 0}, {12, false, 0, 0x12C3, 0},
+        {0, false, 0, 0x12C4, 0},  {1, false, 0, 0x9240, 0}, {2, false, 0, 0x9280, 0}, {3, false, 0, 0x12C0, 0},
+        {4, false, 0, 0x12C0, 0},  {5, false, 0, 0x92C0, 1}, {8, false, 0, 0x12C7, 0}, {12, false, 0, 0x12C3, 0},
         {13, false, 0, 0x12C0, 0}, {8, false, 1, 0x12CF, 0}, {3, false, 1, 0x12C8, 0}, {0, true, 0, 0x52C4, 0},
-        {1, true, 0, 0x9240, 0},  {5, true, 1, 0x92C8, 1},  {7, true, 0, 0x5200, 0},
+        {1, true, 0, 0x9240, 0},   {5, true, 1, 0x92C8, 1},  {7, true, 0, 0x5200, 0},
     };
     Dat_hdl main = make_window("ID-Main");
     uint16_t parent = rec(main)->hwnd;
@@ -82,8 +83,8 @@ TEST_F(Window, StyleByKindParentAndSystemMenu) {
         // The window manager adds WS_CLIPSIBLINGS to top-level windows, and
         // a caption to an overlapped one (kinds 3 and 13 at the top level).
         uint32_t style = (uint32_t)win::GetWindowLong(h, win::GWL_STYLE) & ~win::WS_CLIPSIBLINGS;
-        EXPECT_EQ(style >> 16, row.high) << "kind " << int(row.kind) << " child " << row.child << " sysmenu "
-                                         << row.sysmenu;
+        EXPECT_EQ(style >> 16, row.high)
+            << "kind " << int(row.kind) << " child " << row.child << " sysmenu " << row.sysmenu;
         EXPECT_EQ((uint32_t)win::GetWindowLong(h, win::GWL_EXSTYLE) & 1, row.ex) << "kind " << int(row.kind);
     }
 }

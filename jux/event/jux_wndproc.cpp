@@ -113,8 +113,10 @@ static int16_t jux_on_close_(uint16_t hwnd) {
     if (!JuxKillTimer(window, "_LBox")) DBG_CALLERR("unknown function");
     int16_t is_main = 0;
     if (!JuxGetIsMain(window, &is_main)) DBG_CALLERR("unknown function");
-    if (is_main) JuxFileQuit_();
-    else JuxFileClose_();
+    if (is_main)
+        JuxFileQuit_();
+    else
+        JuxFileClose_();
     return 1;
 }
 
@@ -185,7 +187,9 @@ extern "C" int32_t WNDPROC(uint16_t hwnd, uint16_t message, uint16_t wparam, int
     case win::WM_CREATE: jux_on_create_(hwnd); return 0;
     case win::WM_DESTROY: jux_on_destroy_(hwnd); return 0;
     case win::WM_MOVE: jux_on_move_(hwnd); return 0;
-    case win::WM_SIZE: jux_on_size_(hwnd, wparam, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam)); return 0;
+    case win::WM_SIZE:
+        jux_on_size_(hwnd, wparam, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam));
+        return 0;
     case win::WM_ACTIVATE: jux_on_activate_(hwnd, wparam); return 0;
     case win::WM_PAINT: jux_on_paint_(hwnd); return 0;
     case win::WM_CLOSE: jux_on_close_(hwnd); return 0;

@@ -44,19 +44,20 @@ Dat_hdl _N_CRect(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t loo
                  Dat_hdl border, Dat_hdl light1, Dat_hdl light2, Dat_hdl dark1, Dat_hdl dark2, int16_t visible);
 int16_t _F_CRect(void *data);
 int16_t _C_CRect(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
-Dat_hdl _N_Line(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, Jux_bounds bounds, int16_t visible);
+Dat_hdl _N_Line(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, Jux_bounds bounds,
+                int16_t visible);
 int16_t _F_Line(void *data);
 int16_t _C_Line(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 Dat_hdl _N_CLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, Jux_bounds bounds, Dat_hdl colour,
                  int16_t visible);
 int16_t _F_CLine(void *data);
 int16_t _C_CLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
-Dat_hdl _N_HLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t y, int16_t x1, int16_t x2,
-                 int16_t visible);
+Dat_hdl _N_HLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t y, int16_t x1,
+                 int16_t x2, int16_t visible);
 int16_t _F_HLine(void *data);
 int16_t _C_HLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
-Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t x, int16_t y1, int16_t y2,
-                 int16_t visible);
+Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t x, int16_t y1,
+                 int16_t y2, int16_t visible);
 int16_t _F_VLine(void *data);
 int16_t _C_VLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 Dat_hdl _N_CPoint(Dat_hdl hdl, int16_t x, int16_t y, uint32_t colour);

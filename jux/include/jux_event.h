@@ -30,11 +30,21 @@ extern int16_t jux_first_window;
 
 /* A copy of the message being dispatched (wParam and lParam as the
  * platform gives them: a 16-bit value and a 32-bit token). */
-typedef struct Jux_msgcopy { uint16_t message; uint16_t wparam; int32_t lparam; } Jux_msgcopy;
+typedef struct Jux_msgcopy {
+    uint16_t message;
+    uint16_t wparam;
+    int32_t lparam;
+} Jux_msgcopy;
 extern Jux_msgcopy jux_current_msg;
-typedef struct Jux_point { int16_t x, y; } Jux_point;
+typedef struct Jux_point {
+    int16_t x, y;
+} Jux_point;
 extern Jux_point jux_last_mouse;
-typedef struct Jux_mousemove { uint16_t hwnd; int16_t x, y; uint16_t keys; } Jux_mousemove;
+typedef struct Jux_mousemove {
+    uint16_t hwnd;
+    int16_t x, y;
+    uint16_t keys;
+} Jux_mousemove;
 extern Jux_mousemove jux_last_mousemove;
 
 /* The library's key codes. */
@@ -81,13 +91,13 @@ int16_t jux_init_screenbuffer_(Jux_pixmap *rec, Dat_hdl window, int16_t width, i
 int16_t jux_set_screenbuffer_(Jux_pixmap *rec, Dat_hdl window);
 int16_t jux_uninit_screenbuffer_(Jux_pixmap *rec);
 
-Dat_hdl _N_Widget(Dat_hdl hdl, const char *name, const char *info, Dat_hdl container, uint8_t look, Dat_hdl control,
-                  uint32_t native, int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t get_focus,
-                  int16_t visible, int16_t enabled);
+Dat_hdl _N_Widget(Dat_hdl hdl, const char *name, const char *info, Dat_hdl container, uint8_t look,
+                  Dat_hdl control, uint32_t native, int16_t left, int16_t right, int16_t top, int16_t bottom,
+                  int16_t get_focus, int16_t visible, int16_t enabled);
 int16_t _F_Widget(void *data);
 int16_t _C_Widget(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
-Dat_hdl _N_CtrlGroup(Dat_hdl hdl, const char *name, Dat_hdl container, int16_t nested, Dat_hdl window, uint8_t look,
-                     int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t visible);
+Dat_hdl _N_CtrlGroup(Dat_hdl hdl, const char *name, Dat_hdl container, int16_t nested, Dat_hdl window,
+                     uint8_t look, int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t visible);
 int16_t _F_CtrlGroup(void *data);
 /* A scroll group: the clip group "_sgrp_clip_cgrp_" in the container (0:
  * the window's own group) clipped to the bounds, the scrolled group named
@@ -95,8 +105,8 @@ int16_t _F_CtrlGroup(void *data);
  * right and an HScrollBar "HSCR-<name>" below, both partnered with the
  * scroll group.  The user value is kept for the creator. */
 Dat_hdl _N_ScrollGroup(Dat_hdl hdl, const char *name, Dat_hdl container, Dat_hdl window, int16_t vertical,
-                       int16_t horizontal, uint32_t user_value, uint8_t look, int16_t left, int16_t right, int16_t top,
-                       int16_t bottom, int16_t visible);
+                       int16_t horizontal, uint32_t user_value, uint8_t look, int16_t left, int16_t right,
+                       int16_t top, int16_t bottom, int16_t visible);
 int16_t _F_ScrollGroup(void *data);
 int16_t _C_ScrollGroup(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t _C_CtrlGroup(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);

@@ -133,7 +133,9 @@ typedef struct Jux_pixmap {
 } Jux_pixmap;
 
 /* One stored screen picture of a PixMap: its rectangle in the bitmap. */
-typedef struct Jux_pictrect { int16_t x, width, top, bottom; } Jux_pictrect;
+typedef struct Jux_pictrect {
+    int16_t x, width, top, bottom;
+} Jux_pictrect;
 #define JUX_PIXMAP_PICTURES 30
 
 typedef struct Jux_PixMap {
@@ -148,15 +150,18 @@ typedef struct Jux_PixMap {
     Jux_pictrect rects[JUX_PIXMAP_PICTURES];
 } Jux_PixMap;
 
-typedef struct Jux_Screen { Jux_objhead hdr; uint32_t end; } Jux_Screen;
+typedef struct Jux_Screen {
+    Jux_objhead hdr;
+    uint32_t end;
+} Jux_Screen;
 
 /* The clip state (16 bytes) that the clip stack copies into the port
  * Window after every begin and end. */
 typedef struct Jux_clipstate {
-    uint16_t reserved;  /* always 0 */
-    uint16_t region;    /* the clip region, valid while clips are open */
-    Jux_bounds rect;    /* the effective clip rectangle */
-    uint32_t clipping;  /* 1 from the first begin until the depth is 0 again */
+    uint16_t reserved; /* always 0 */
+    uint16_t region;   /* the clip region, valid while clips are open */
+    Jux_bounds rect;   /* the effective clip rectangle */
+    uint32_t clipping; /* 1 from the first begin until the depth is 0 again */
 } Jux_clipstate;
 
 /* The caller-owned record of one print job. */
@@ -484,7 +489,11 @@ typedef struct Jux_LBoxObj {
     int16_t check;
 } Jux_LBoxObj;
 
-typedef struct Jux_LBoxTitle { Jux_objhead hdr; Dat_hdl widget, owner; uint32_t end; } Jux_LBoxTitle;
+typedef struct Jux_LBoxTitle {
+    Jux_objhead hdr;
+    Dat_hdl widget, owner;
+    uint32_t end;
+} Jux_LBoxTitle;
 
 typedef struct Jux_PopLBox {
     Jux_objhead hdr;
@@ -497,8 +506,16 @@ typedef struct Jux_PopLBox {
     int16_t keep_open;
 } Jux_PopLBox;
 
-typedef struct Jux_PopUpBox { Jux_objhead hdr; Dat_hdl poplbox, owner; uint32_t end; } Jux_PopUpBox;
-typedef struct Jux_PullDownBox { Jux_objhead hdr; Dat_hdl poplbox, owner; uint32_t end; } Jux_PullDownBox;
+typedef struct Jux_PopUpBox {
+    Jux_objhead hdr;
+    Dat_hdl poplbox, owner;
+    uint32_t end;
+} Jux_PopUpBox;
+typedef struct Jux_PullDownBox {
+    Jux_objhead hdr;
+    Dat_hdl poplbox, owner;
+    uint32_t end;
+} Jux_PullDownBox;
 
 typedef struct Jux_TextField {
     Jux_objhead hdr;
@@ -536,7 +553,12 @@ typedef struct Jux_TextFieldExt {
     Dat_hdl drawn_objs; /* object list of Bounds */
 } Jux_TextFieldExt;
 
-typedef struct Jux_SmartEdit { Jux_objhead hdr; Dat_hdl textfield; uint32_t end; Dat_hdl frame; } Jux_SmartEdit;
+typedef struct Jux_SmartEdit {
+    Jux_objhead hdr;
+    Dat_hdl textfield;
+    uint32_t end;
+    Dat_hdl frame;
+} Jux_SmartEdit;
 
 typedef struct Jux_EditField {
     Jux_objhead hdr;
@@ -653,11 +675,35 @@ typedef struct Jux_CRect {
     Dat_hdl fill, border, light1, light2, dark1, dark2;
 } Jux_CRect;
 
-typedef struct Jux_Line { Jux_objhead hdr; Dat_hdl widget, owner; uint32_t end; } Jux_Line;
-typedef struct Jux_CLine { Jux_objhead hdr; Dat_hdl widget, owner; uint32_t end; Dat_hdl colour; } Jux_CLine;
-typedef struct Jux_HLine { Jux_objhead hdr; Dat_hdl widget, owner; uint32_t end; int16_t x1, x2, y; } Jux_HLine;
-typedef struct Jux_VLine { Jux_objhead hdr; Dat_hdl widget, owner; uint32_t end; int16_t y1, y2, x; } Jux_VLine;
-typedef struct Jux_CPoint { Jux_objhead hdr; uint32_t end; uint32_t colour; int16_t x, y; } Jux_CPoint;
+typedef struct Jux_Line {
+    Jux_objhead hdr;
+    Dat_hdl widget, owner;
+    uint32_t end;
+} Jux_Line;
+typedef struct Jux_CLine {
+    Jux_objhead hdr;
+    Dat_hdl widget, owner;
+    uint32_t end;
+    Dat_hdl colour;
+} Jux_CLine;
+typedef struct Jux_HLine {
+    Jux_objhead hdr;
+    Dat_hdl widget, owner;
+    uint32_t end;
+    int16_t x1, x2, y;
+} Jux_HLine;
+typedef struct Jux_VLine {
+    Jux_objhead hdr;
+    Dat_hdl widget, owner;
+    uint32_t end;
+    int16_t y1, y2, x;
+} Jux_VLine;
+typedef struct Jux_CPoint {
+    Jux_objhead hdr;
+    uint32_t end;
+    uint32_t colour;
+    int16_t x, y;
+} Jux_CPoint;
 
 typedef struct Jux_MenuBar {
     Jux_objhead hdr;
@@ -726,9 +772,22 @@ typedef struct Jux_BookPage {
     Dat_hdl page_list; /* object list */
 } Jux_BookPage;
 
-typedef struct Jux_ToolBarLst { Jux_objhead hdr; Dat_hdl lst; uint32_t end; Dat_hdl window; } Jux_ToolBarLst;
-typedef struct Jux_ToolBar { Jux_objhead hdr; Dat_hdl ctrl_group; uint32_t end; } Jux_ToolBar;
-typedef struct Jux_InfoPanel { Jux_objhead hdr; Dat_hdl ctrl_group, text_field; uint32_t end; } Jux_InfoPanel;
+typedef struct Jux_ToolBarLst {
+    Jux_objhead hdr;
+    Dat_hdl lst;
+    uint32_t end;
+    Dat_hdl window;
+} Jux_ToolBarLst;
+typedef struct Jux_ToolBar {
+    Jux_objhead hdr;
+    Dat_hdl ctrl_group;
+    uint32_t end;
+} Jux_ToolBar;
+typedef struct Jux_InfoPanel {
+    Jux_objhead hdr;
+    Dat_hdl ctrl_group, text_field;
+    uint32_t end;
+} Jux_InfoPanel;
 
 typedef struct Jux_ProgressBar {
     Jux_objhead hdr;
@@ -771,8 +830,16 @@ typedef struct Jux_ScrollBar {
     uint16_t hwnd;
 } Jux_ScrollBar;
 
-typedef struct Jux_HScrollBar { Jux_objhead hdr; Dat_hdl scrollbar, owner; uint32_t end; } Jux_HScrollBar;
-typedef struct Jux_VScrollBar { Jux_objhead hdr; Dat_hdl scrollbar, owner; uint32_t end; } Jux_VScrollBar;
+typedef struct Jux_HScrollBar {
+    Jux_objhead hdr;
+    Dat_hdl scrollbar, owner;
+    uint32_t end;
+} Jux_HScrollBar;
+typedef struct Jux_VScrollBar {
+    Jux_objhead hdr;
+    Dat_hdl scrollbar, owner;
+    uint32_t end;
+} Jux_VScrollBar;
 
 /* ---------------------------------------------------------------------
  * Each record fits one data block. */
@@ -834,8 +901,14 @@ typedef char jux_logfont_is_50[(sizeof(Jux_logfont) == 50) ? 1 : -1];
 
 /* The Application and its System part, as the library reaches them (both
  * 0 while there is none). */
-typedef struct Jux_appref { Dat_hdl hdl; Jux_Application *data; } Jux_appref;
-typedef struct Jux_sysref { Dat_hdl hdl; Jux_System *data; } Jux_sysref;
+typedef struct Jux_appref {
+    Dat_hdl hdl;
+    Jux_Application *data;
+} Jux_appref;
+typedef struct Jux_sysref {
+    Dat_hdl hdl;
+    Jux_System *data;
+} Jux_sysref;
 extern Jux_appref jux_application;
 extern Jux_sysref jux_system;
 

@@ -203,7 +203,9 @@ OneClass<Jux_Widget, int16_t> JuxSetUpdPriority{"JuxSetUpdPriority", set_upd_pri
 OneClass<Jux_Widget, int16_t *> JuxGetUpdPriority{"JuxGetUpdPriority", get_upd_priority};
 }  // namespace jux::op
 
-extern "C" int16_t JuxGetBoundsFrame(Dat_hdl window, Jux_bounds *out) { return op::JuxGetBoundsFrame(window, out); }
+extern "C" int16_t JuxGetBoundsFrame(Dat_hdl window, Jux_bounds *out) {
+    return op::JuxGetBoundsFrame(window, out);
+}
 extern "C" int16_t JuxGetBounds(Dat_hdl obj, Jux_bounds *out) { return op::JuxGetBounds(obj, out); }
 extern "C" int16_t JuxSetBoundsUpdate(Dat_hdl obj, Jux_bounds b) { return op::JuxSetBoundsUpdate(obj, b); }
 extern "C" int16_t JuxGetBoundsUpdate(Dat_hdl obj, Jux_bounds *out) { return op::JuxGetBoundsUpdate(obj, out); }
@@ -226,7 +228,8 @@ extern "C" int16_t JuxSetBounds(Dat_hdl obj, Jux_bounds b) {
     int16_t mt = (int16_t)(o.top - u.top), mb = (int16_t)(u.bottom - o.bottom);
     if (b.left < 0) b.left = 0;
     if (b.top < 0) b.top = 0;
-    Jux_bounds nu = {(int16_t)(b.left - ml), (int16_t)(b.right + mr), (int16_t)(b.top - mt), (int16_t)(b.bottom + mb)};
+    Jux_bounds nu = {(int16_t)(b.left - ml), (int16_t)(b.right + mr), (int16_t)(b.top - mt),
+                     (int16_t)(b.bottom + mb)};
     if (!call(JuxSetBoundsUpdate(c.self(), nu))) return 0;
     return op::JuxSetBounds.dispatch(c, b);
 }
@@ -237,9 +240,12 @@ extern "C" int16_t JuxSetMinSize(Dat_hdl window, int32_t width, int32_t height) 
 }
 extern "C" int16_t JuxSetMaxSize(Dat_hdl obj, int32_t a, int32_t b) { return op::JuxSetMaxSize(obj, a, b); }
 extern "C" int16_t JuxGetMaxSize(Dat_hdl obj, int32_t *a, int32_t *b) {
-    return op::JuxGetMaxSize.run(obj, [&] { *a = *b = 0; }, a, b);
+    return op::JuxGetMaxSize.run(
+        obj, [&] { *a = *b = 0; }, a, b);
 }
 extern "C" int16_t JuxSetMax(Dat_hdl obj, int32_t value) { return op::JuxSetMax(obj, value); }
 extern "C" int16_t JuxGetMax(Dat_hdl obj, int32_t *out) { return op::JuxGetMax(obj, out); }
-extern "C" int16_t JuxSetUpdPriority(Dat_hdl obj, int16_t priority) { return op::JuxSetUpdPriority(obj, priority); }
+extern "C" int16_t JuxSetUpdPriority(Dat_hdl obj, int16_t priority) {
+    return op::JuxSetUpdPriority(obj, priority);
+}
 extern "C" int16_t JuxGetUpdPriority(Dat_hdl obj, int16_t *out) { return op::JuxGetUpdPriority(obj, out); }

@@ -34,11 +34,24 @@ TEST_F(BoundsTest, SetBoundsKeepsTheUpdateMarginsAndClampsLeftAndTop) {
         Jux_bounds to;
         Jux_bounds bounds, update_after;
     } cases[] = {
-        {"made 10 away from the edges", {50, 150, 60, 90}, {}, {20, 120, 30, 70}, {20, 120, 30, 70}, {10, 130, 20, 80}},
+        {"made 10 away from the edges",
+         {50, 150, 60, 90},
+         {},
+         {20, 120, 30, 70},
+         {20, 120, 30, 70},
+         {10, 130, 20, 80}},
         {"negative left and top", {50, 150, 60, 90}, {}, {-5, 100, -8, 50}, {0, 100, 0, 50}, {0, 110, 0, 60}},
-        {"made near the edge: margins 4 and 3", {4, 50, 3, 40}, {}, {100, 150, 200, 240}, {100, 150, 200, 240},
+        {"made near the edge: margins 4 and 3",
+         {4, 50, 3, 40},
+         {},
+         {100, 150, 200, 240},
+         {100, 150, 200, 240},
          {96, 160, 197, 250}},
-        {"update area of its own", {50, 150, 60, 90}, {48, 153, 59, 95}, {10, 20, 30, 40}, {10, 20, 30, 40},
+        {"update area of its own",
+         {50, 150, 60, 90},
+         {48, 153, 59, 95},
+         {10, 20, 30, 40},
+         {10, 20, 30, 40},
          {8, 23, 29, 45}},
     };
     for (const Case &c : cases) {
@@ -112,7 +125,8 @@ TEST_F(BoundsTest, AWindowsBoundsAreItsClientAreaAtItsScreenPlaceAndItsFrameAsWi
     Jux_bounds b = {}, f = {};
     ASSERT_EQ(JuxGetBounds(window_, &b), 1);
     ASSERT_EQ(JuxGetBoundsFrame(window_, &f), 1);
-    EXPECT_TRUE(same(b, {wr.left, (int16_t)(wr.left + cr.right), wr.top, (int16_t)(wr.top + cr.bottom)})) << show(b);
+    EXPECT_TRUE(same(b, {wr.left, (int16_t)(wr.left + cr.right), wr.top, (int16_t)(wr.top + cr.bottom)}))
+        << show(b);
     EXPECT_EQ(b.right - b.left, cr.right);
     EXPECT_TRUE(same(f, {wr.left, wr.right, wr.top, wr.bottom})) << show(f);
 }

@@ -36,9 +36,10 @@ Operation<Dat_hdl> JuxSetColor{"JuxSetColor",
                                 listed(JUX_TV_LBOXOBJ, "LBoxObj"), listed(JUX_TV_LBOXCOL, "LBoxCol"),
                                 listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_TEXTFIELD, "TextField")}};
 Operation<Dat_hdl *> JuxGetColor{"JuxGetColor",
-                                 {JUX_BODY(get_colour_text), JUX_BODY(get_colour_window), JUX_BODY(get_colour_rect),
-                                  listed(JUX_TV_LBOXOBJ, "LBoxObj"), listed(JUX_TV_LBOXCOL, "LBoxCol"),
-                                  listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                 {JUX_BODY(get_colour_text), JUX_BODY(get_colour_window),
+                                  JUX_BODY(get_colour_rect), listed(JUX_TV_LBOXOBJ, "LBoxObj"),
+                                  listed(JUX_TV_LBOXCOL, "LBoxCol"), listed(JUX_TV_LISTBOX, "ListBox"),
+                                  listed(JUX_TV_TEXTFIELD, "TextField")}};
 }  // namespace jux::op
 
 extern "C" int16_t JuxSetColor(Dat_hdl obj, Dat_hdl colour) { return jux::op::JuxSetColor(obj, colour); }

@@ -228,7 +228,8 @@ Operation<int16_t, int16_t> JuxSetPitch{"JuxSetPitch",
                                          listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox")}};
 Operation<int16_t *, int16_t *> JuxGetPitch{"JuxGetPitch",
                                             {JUX_BODY(get_pitch_text), listed(JUX_TV_PICTURE, "Picture"),
-                                             listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox")}};
+                                             listed(JUX_TV_LISTBOX, "ListBox"),
+                                             listed(JUX_TV_POPLBOX, "PopLBox")}};
 Operation<Dat_hdl *> JuxGetMenuBar{"JuxGetMenuBar", {JUX_BODY(menubar_window), listed(JUX_TV_MENU, "Menu")}};
 Operation<int32_t *> JuxGetId{"JuxGetId", {listed(JUX_TV_MENU, "Menu"), listed(JUX_TV_MENUITEM, "MenuItem")}};
 }  // namespace jux::op
@@ -243,9 +244,12 @@ extern "C" int16_t JuxConnect(Dat_hdl item, Dat_hdl obj) { return op::JuxConnect
 extern "C" int16_t JuxSetFree(Dat_hdl obj, int16_t flag) { return op::JuxSetFree(obj, flag); }
 extern "C" int16_t JuxGetFree(Dat_hdl obj, int16_t *out) { return op::JuxGetFree(obj, out); }
 extern "C" int16_t JuxGetCtrlGroup(Dat_hdl obj, Dat_hdl *out, int16_t direct) {
-    return op::JuxGetCtrlGroup.run(obj, [&] { *out = 0; }, out, direct);
+    return op::JuxGetCtrlGroup.run(
+        obj, [&] { *out = 0; }, out, direct);
 }
-extern "C" int16_t JuxGetParentCtrlGroup(Dat_hdl group, Dat_hdl *out) { return op::JuxGetParentCtrlGroup(group, out); }
+extern "C" int16_t JuxGetParentCtrlGroup(Dat_hdl group, Dat_hdl *out) {
+    return op::JuxGetParentCtrlGroup(group, out);
+}
 extern "C" int16_t JuxGetScrollGroup(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetScrollGroup(obj, out); }
 extern "C" int16_t JuxSetClipping(Dat_hdl group, int16_t flag) { return op::JuxSetClipping(group, flag); }
 extern "C" int16_t JuxFindHdl(Dat_hdl group, uint32_t native, int16_t recursive, Dat_hdl *out) {
@@ -262,5 +266,6 @@ extern "C" int16_t JuxSetPitch(Dat_hdl obj, int16_t x, int16_t y) { return op::J
 extern "C" int16_t JuxGetPitch(Dat_hdl obj, int16_t *x, int16_t *y) { return op::JuxGetPitch(obj, x, y); }
 extern "C" int16_t JuxGetMenuBar(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetMenuBar(obj, out); }
 extern "C" int16_t JuxGetId(Dat_hdl obj, int32_t *out) {
-    return op::JuxGetId.run(obj, [&] { *out = 0; }, out);
+    return op::JuxGetId.run(
+        obj, [&] { *out = 0; }, out);
 }

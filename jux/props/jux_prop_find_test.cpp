@@ -9,7 +9,9 @@ namespace {
 
 using FindTest = PropsTest;
 
-Jux_Owner *owner_part(Dat_hdl obj) { return static_cast<Jux_Owner *>(dat__tmp(*jux::part_slot(dat__tmp(obj), JUX_TV_OWNER))); }
+Jux_Owner *owner_part(Dat_hdl obj) {
+    return static_cast<Jux_Owner *>(dat__tmp(*jux::part_slot(dat__tmp(obj), JUX_TV_OWNER)));
+}
 
 TEST_F(FindTest, TheOwnerPartKeepsOwnerPartnerAndFreeFlag) {
     Dat_hdl b = button(0, {1, 2, 3, 4});
@@ -87,18 +89,22 @@ TEST_F(FindTest, TheGroupOfAControlByItsContainerOrByTheSearch) {
     Dat_hdl moved = button(0, {40, 50, 40, 50});
     ASSERT_EQ(JuxAppF(inner, moved), 1);
     Dat_hdl lonely = button(0, {60, 70, 60, 70});
-    ASSERT_EQ(obj_objsdel_(static_cast<Jux_Lst *>(dat__tmp(static_cast<Jux_CtrlGroup *>(dat__tmp(top_))->lst))->list,
-                           lonely),
-              1);
+    ASSERT_EQ(
+        obj_objsdel_(static_cast<Jux_Lst *>(dat__tmp(static_cast<Jux_CtrlGroup *>(dat__tmp(top_))->lst))->list,
+                     lonely),
+        1);
     struct Case {
         const char *what;
         Dat_hdl obj;
         int16_t direct;
         Dat_hdl group;
     } cases[] = {
-        {"search, nested", in_inner, 0, inner},   {"container, nested", in_inner, 1, inner},
-        {"search finds the inner group", moved, 0, inner}, {"container: the top group", moved, 1, top_},
-        {"in no group", lonely, 0, 0},            {"a window: its top group", window_, 0, top_},
+        {"search, nested", in_inner, 0, inner},
+        {"container, nested", in_inner, 1, inner},
+        {"search finds the inner group", moved, 0, inner},
+        {"container: the top group", moved, 1, top_},
+        {"in no group", lonely, 0, 0},
+        {"a window: its top group", window_, 0, top_},
         {"a group: itself", inner, 0, inner},
     };
     for (const Case &c : cases) {
@@ -128,8 +134,8 @@ TEST_F(FindTest, FindHdlLooksIntoNestedGroupsOnlyWhenRecursive) {
         int16_t recursive;
         Dat_hdl found;  // 0x77: the caller's value stays
     } cases[] = {
-        {top_h, 0, top_bar}, {top_h, 1, top_bar}, {deep_h, 0, 0x77}, {deep_h, 1, deep_bar}, {0x7777, 1, 0x77},
-        {0, 1, 0x77},  // the drawn button has native handle 0: no control is found for 0
+        {top_h, 0, top_bar}, {top_h, 1, top_bar}, {deep_h, 0, 0x77}, {deep_h, 1, deep_bar},
+        {0x7777, 1, 0x77},   {0, 1, 0x77},  // the drawn button has native handle 0: no control is found for 0
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.h);
@@ -164,7 +170,8 @@ TEST_F(FindTest, FindClassCollectsEveryMatchAtAnyDepthOnce) {
 
 TEST_F(FindTest, AGroupThatHoldsItselfEndsTheSearchesWithAReport) {
     Dat_hdl inner = group(0, {0, 100, 0, 100});
-    Dat_hdl inner_list = static_cast<Jux_Lst *>(dat__tmp(static_cast<Jux_CtrlGroup *>(dat__tmp(inner))->lst))->list;
+    Dat_hdl inner_list =
+        static_cast<Jux_Lst *>(dat__tmp(static_cast<Jux_CtrlGroup *>(dat__tmp(inner))->lst))->list;
     ASSERT_EQ(obj_objsapp_fast_(inner_list, inner), 1);
     Dat_hdl out = 0x77;
     EXPECT_EQ(JuxFindHdl(top_, 0x7777, 1, &out), 0);
@@ -174,9 +181,10 @@ TEST_F(FindTest, AGroupThatHoldsItselfEndsTheSearchesWithAReport) {
     ASSERT_EQ(obj_objsnew_(&result, JUX_MODULE), 1);
     EXPECT_EQ(JuxFindClass(top_, JUX_TV_EDITFIELD, result), 0);
     Dat_hdl lonely = button(0, {1, 2, 3, 4});
-    ASSERT_EQ(obj_objsdel_(static_cast<Jux_Lst *>(dat__tmp(static_cast<Jux_CtrlGroup *>(dat__tmp(top_))->lst))->list,
-                           lonely),
-              1);
+    ASSERT_EQ(
+        obj_objsdel_(static_cast<Jux_Lst *>(dat__tmp(static_cast<Jux_CtrlGroup *>(dat__tmp(top_))->lst))->list,
+                     lonely),
+        1);
     EXPECT_EQ(JuxGetCtrlGroup(lonely, &out, 0), 0);
     EXPECT_EQ(JuxSetVisible(top_, 0), 0);
     EXPECT_EQ(jux_root.data->nesting, 0);
@@ -220,8 +228,9 @@ TEST_F(FindTest, DocumentMenuBarAndIdOfAWindow) {
     int32_t id = 5;
     EXPECT_EQ(JuxGetId(item, &id), 0);
     EXPECT_EQ(id, 0);
-    EXPECT_TRUE(logged("JuxGetIdSupport", "the class 'MenuItem' (0x2808) has no body in this program (its layer is "
-                                          "not built or not started)"));
+    EXPECT_TRUE(logged("JuxGetIdSupport",
+                       "the class 'MenuItem' (0x2808) has no body in this program (its layer is "
+                       "not built or not started)"));
     jux_free_(item);
 }
 

@@ -33,18 +33,19 @@ static int16_t dimmed_item(Jux_MenuItem *m, int16_t *out) {
 
 namespace jux::op {
 Operation<int16_t *> JuxGetDimmed("JuxGetDimmed", {
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", dimmed_widget),
-        JUX_TYPED(JUX_TV_TEXT, "Text", dimmed_text),
-        JUX_TYPED(JUX_TV_LBOXOBJ, "LBoxObj", dimmed_cell),
-        JUX_TYPED(JUX_TV_LBOXCOL, "LBoxCol", dimmed_column),
-        JUX_TYPED(JUX_TV_MENU, "Menu", dimmed_menu),
-        JUX_TYPED(JUX_TV_MENUITEM, "MenuItem", dimmed_item),
-    });
+                                                      JUX_TYPED(JUX_TV_WIDGET, "Widget", dimmed_widget),
+                                                      JUX_TYPED(JUX_TV_TEXT, "Text", dimmed_text),
+                                                      JUX_TYPED(JUX_TV_LBOXOBJ, "LBoxObj", dimmed_cell),
+                                                      JUX_TYPED(JUX_TV_LBOXCOL, "LBoxCol", dimmed_column),
+                                                      JUX_TYPED(JUX_TV_MENU, "Menu", dimmed_menu),
+                                                      JUX_TYPED(JUX_TV_MENUITEM, "MenuItem", dimmed_item),
+                                                  });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out) {
     auto &op = jux::op::JuxGetDimmed;
-    return op.run(obj, [&] { *out = 0; }, out);
+    return op.run(
+        obj, [&] { *out = 0; }, out);
 }
 
 // ---------------------------------------------------------------------
@@ -65,10 +66,10 @@ static int16_t set_look_widget(Jux_Widget *g, uint8_t look) {
 
 namespace jux::op {
 Operation<uint8_t> JuxSetLook("JuxSetLook", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", set_look_application),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", set_look_window),
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", set_look_widget),
-    });
+                                                JUX_TYPED(JUX_TV_APPLICATION, "Application", set_look_application),
+                                                JUX_TYPED(JUX_TV_WINDOW, "Window", set_look_window),
+                                                JUX_TYPED(JUX_TV_WIDGET, "Widget", set_look_widget),
+                                            });
 }  // namespace jux::op
 
 extern "C" int16_t JuxSetLook(Dat_hdl obj, uint8_t look) {
@@ -81,8 +82,10 @@ static int16_t look_application(Jux_Application *a, uint8_t *out) {
     return 1;
 }
 static int16_t look_window(Jux_Window *w, uint8_t *out) {
-    if (w->look || !app()) *out = w->look;
-    else *out = app()->look;
+    if (w->look || !app())
+        *out = w->look;
+    else
+        *out = app()->look;
     return 1;
 }
 static int16_t look_widget(Jux_Widget *g, uint8_t *out) {
@@ -108,12 +111,12 @@ static int16_t look_cell(Jux_LBoxObj *, uint8_t *out) {
 
 namespace jux::op {
 Operation<uint8_t *> JuxGetLook("JuxGetLook", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", look_application),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", look_window),
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", look_widget),
-        JUX_TYPED(JUX_TV_TEXT, "Text", look_text),
-        JUX_TYPED(JUX_TV_LBOXOBJ, "LBoxObj", look_cell),
-    });
+                                                  JUX_TYPED(JUX_TV_APPLICATION, "Application", look_application),
+                                                  JUX_TYPED(JUX_TV_WINDOW, "Window", look_window),
+                                                  JUX_TYPED(JUX_TV_WIDGET, "Widget", look_widget),
+                                                  JUX_TYPED(JUX_TV_TEXT, "Text", look_text),
+                                                  JUX_TYPED(JUX_TV_LBOXOBJ, "LBoxObj", look_cell),
+                                              });
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetLook(Dat_hdl obj, uint8_t *out) {
@@ -190,11 +193,12 @@ static int16_t iscolor_widget(Jux_Widget *g, int16_t *out) {
     return 1;
 }
 namespace jux::op {
-Operation<int16_t *> JuxIsColor("JuxIsColor", {
-        JUX_TYPED(JUX_TV_APPLICATION, "Application", iscolor_application),
-        JUX_TYPED(JUX_TV_WINDOW, "Window", iscolor_window),
-        JUX_TYPED(JUX_TV_WIDGET, "Widget", iscolor_widget),
-    });
+Operation<int16_t *> JuxIsColor("JuxIsColor",
+                                {
+                                    JUX_TYPED(JUX_TV_APPLICATION, "Application", iscolor_application),
+                                    JUX_TYPED(JUX_TV_WINDOW, "Window", iscolor_window),
+                                    JUX_TYPED(JUX_TV_WIDGET, "Widget", iscolor_widget),
+                                });
 }  // namespace jux::op
 
 extern "C" int16_t JuxIsColor(Dat_hdl obj, int16_t *out) {

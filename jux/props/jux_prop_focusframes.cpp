@@ -15,7 +15,8 @@ static int16_t get_bounds_focus(Jux_Widget *g, Jux_bounds *out, int16_t *flag) {
     *flag = g->focus_set;
     return 1;
 }
-static int16_t set_bounds_txtfocus(Jux_Widget *g, Jux_bounds offsets, int16_t width, int16_t height, int16_t flag) {
+static int16_t set_bounds_txtfocus(Jux_Widget *g, Jux_bounds offsets, int16_t width, int16_t height,
+                                   int16_t flag) {
     g->txtfocus_bounds = offsets;
     g->txtfocus_width = width;
     g->txtfocus_height = height;

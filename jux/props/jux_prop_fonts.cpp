@@ -47,8 +47,9 @@ Operation<Dat_hdl> JuxSetFont{"JuxSetFont",
                                listed(JUX_TV_EDITFIELD, "EditField"), listed(JUX_TV_CHECKBOX, "CheckBox"),
                                listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
                                listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_LBOXCOL, "LBoxCol")}};
-Operation<Dat_hdl *> JuxGetFont{"JuxGetFont", {JUX_BODY(get_font_text), JUX_BODY(get_font_window),
-                                               JUX_BODY(get_font_listbox), JUX_BODY(get_font_lboxcol)}};
+Operation<Dat_hdl *> JuxGetFont{"JuxGetFont",
+                                {JUX_BODY(get_font_text), JUX_BODY(get_font_window), JUX_BODY(get_font_listbox),
+                                 JUX_BODY(get_font_lboxcol)}};
 }  // namespace jux::op
 
 extern "C" int16_t JuxSetFont(Dat_hdl obj, Dat_hdl font) { return op::JuxSetFont(obj, font); }

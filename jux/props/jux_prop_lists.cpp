@@ -156,5 +156,7 @@ extern "C" int16_t JuxFindObj(Dat_hdl lst, Dat_hdl obj, int32_t *position) {
 extern "C" int16_t JuxGetColumn(Dat_hdl lbox, int16_t number, Dat_hdl *out) {
     return op::JuxGetColumn(lbox, number, out);
 }
-extern "C" int16_t JuxGetSBars(Dat_hdl lbox, Dat_hdl *hbar, Dat_hdl *vbar) { return op::JuxGetSBars(lbox, hbar, vbar); }
+extern "C" int16_t JuxGetSBars(Dat_hdl lbox, Dat_hdl *hbar, Dat_hdl *vbar) {
+    return op::JuxGetSBars(lbox, hbar, vbar);
+}
 extern "C" int16_t JuxGetHPos(Dat_hdl column, int32_t *position) { return op::JuxGetHPos(column, position); }

@@ -22,7 +22,10 @@ TEST_F(ListsTest, FindObjGivesTheFirstPlaceOrMinusOne) {
     EXPECT_EQ(pos, -1);  // empty
     Dat_hdl l = list_of(lst);
     for (Dat_hdl m : {a, b, a}) ASSERT_EQ(obj_objsapp_fast_(l, m), 1);
-    struct Case { Dat_hdl obj; int32_t pos; } cases[] = {{a, 0}, {b, 1}, {window_, -1}};
+    struct Case {
+        Dat_hdl obj;
+        int32_t pos;
+    } cases[] = {{a, 0}, {b, 1}, {window_, -1}};
     for (const Case &c : cases) {
         ASSERT_EQ(JuxFindObj(lst, c.obj, &pos), 1);
         EXPECT_EQ(pos, c.pos);
@@ -88,13 +91,20 @@ TEST_F(ListsTest, ColumnsByNumberAndTheirPixelPositions) {
     Dat_hdl bar = scroll_bar(0, {0, 100, 300, 316});
     Dat_hdl lb = list_box({10, 400, 10, 300}, bar, 0);
     Dat_hdl cols[3] = {column(lb, 100), column(lb, 80), column(lb, 50)};
-    struct Get { int16_t number; Dat_hdl column; } gets[] = {{-1, 0}, {0, cols[0]}, {2, cols[2]}, {3, 0}};
+    struct Get {
+        int16_t number;
+        Dat_hdl column;
+    } gets[] = {{-1, 0}, {0, cols[0]}, {2, cols[2]}, {3, 0}};
     for (const Get &g : gets) {
         Dat_hdl out = 5;
         ASSERT_EQ(JuxGetColumn(lb, g.number, &out), 1);
         EXPECT_EQ(out, g.column) << g.number;
     }
-    struct Pos { int column; int16_t scroll; int32_t x; } positions[] = {{0, 0, 5}, {2, 3, 5 + 180 - 45}, {1, 0, 105}};
+    struct Pos {
+        int column;
+        int16_t scroll;
+        int32_t x;
+    } positions[] = {{0, 0, 5}, {2, 3, 5 + 180 - 45}, {1, 0, 105}};
     for (const Pos &p : positions) {
         static_cast<Jux_ScrollBar *>(dat__tmp(bar))->value = p.scroll;
         int32_t x = 0;

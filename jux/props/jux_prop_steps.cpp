@@ -27,7 +27,9 @@ OneClass<Jux_ScrollBar, int32_t *, int32_t *> JuxGetStep{"JuxGetStep", get_step}
 OneClass<Jux_ScrollBar, int16_t> JuxSetThumbSize{"JuxSetThumbSize", set_thumb_size};
 }  // namespace jux::op
 
-extern "C" int16_t JuxSetStep(Dat_hdl bar, int32_t first, int32_t second) { return op::JuxSetStep(bar, first, second); }
+extern "C" int16_t JuxSetStep(Dat_hdl bar, int32_t first, int32_t second) {
+    return op::JuxSetStep(bar, first, second);
+}
 extern "C" int16_t JuxGetStep(Dat_hdl bar, int32_t *first, int32_t *second) {
     return op::JuxGetStep(bar, first, second);
 }

@@ -40,19 +40,21 @@ namespace jux::op {
 Operation<int32_t *> JuxGetValue{"JuxGetValue",
                                  {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_LISTBOX, "ListBox"),
                                   JUX_BODY(value_scrollbar), listed(JUX_TV_CHECKBOX, "CheckBox"),
-                                  listed(JUX_TV_SPINBUTTON, "SpinButton"), listed(JUX_TV_RADIOBUTTON, "RadioButton"),
-                                  listed(JUX_TV_TEXTFIELD, "TextField"), JUX_BODY(value_scrollgroup)}};
-Operation<int32_t *> JuxGetValueH{"JuxGetValueH",
-                                  {JUX_BODY(value_h_listbox), JUX_BODY(value_h_hscrollbar)}};
+                                  listed(JUX_TV_SPINBUTTON, "SpinButton"),
+                                  listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                                  JUX_BODY(value_scrollgroup)}};
+Operation<int32_t *> JuxGetValueH{"JuxGetValueH", {JUX_BODY(value_h_listbox), JUX_BODY(value_h_hscrollbar)}};
 OneClass<Jux_Widget, uint8_t *> JuxGetState{"JuxGetState", get_state};
 OneClass<Jux_UserCtrl, int16_t *, int16_t *> JuxGetUState{"JuxGetUState", get_ustate};
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetValue(Dat_hdl obj, int32_t *out) {
-    return op::JuxGetValue.run(obj, [&] { *out = 0; }, out);
+    return op::JuxGetValue.run(
+        obj, [&] { *out = 0; }, out);
 }
 extern "C" int16_t JuxGetValueH(Dat_hdl obj, int32_t *out) {
-    return op::JuxGetValueH.run(obj, [&] { *out = 0; }, out);
+    return op::JuxGetValueH.run(
+        obj, [&] { *out = 0; }, out);
 }
 extern "C" int16_t JuxGetState(Dat_hdl obj, uint8_t *out) { return op::JuxGetState(obj, out); }
 extern "C" int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous) {

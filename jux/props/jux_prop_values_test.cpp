@@ -44,9 +44,8 @@ TEST_F(ValuesTest, StatesOfWidgetsAndUserControls) {
 
 TEST_F(ValuesTest, AWindowsFontIsAReferenceTheWindowNeitherFreesNorGivesToOlderTexts) {
     Dat_hdl other = make_window("ID-Other");
-    Dat_hdl shared = make(sizeof(Jux_Font), [&](Dat_hdl h) {
-        return _N_Font(h, rec(other)->trash, 3, 0, 20, 0, nullptr);
-    });
+    Dat_hdl shared = make(sizeof(Jux_Font),
+                          [&](Dat_hdl h) { return _N_Font(h, rec(other)->trash, 3, 0, 20, 0, nullptr); });
     Dat_hdl before = make(sizeof(Jux_Text), [&](Dat_hdl h) { return _N_Text(h, window_, "x", 0); });
     Dat_hdl text_font = 0;
     ASSERT_EQ(JuxGetFont(before, &text_font), 1);

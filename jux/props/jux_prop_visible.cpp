@@ -228,8 +228,8 @@ Operation<int16_t> JuxSetVisible{"JuxSetVisible",
                                   listed(JUX_TV_BOOKPAGE, "BookPage"), listed(JUX_TV_TEXTFIELD, "TextField")}};
 SingleOperation<Dat_hdl, int16_t> JuxSetVisibleExcept{
     "JuxSetVisibleExcept",
-    {JUX_TV_LST, JUX_TV_WIDGET, JUX_TV_EDITFIELD, JUX_TV_SCROLLBAR, JUX_TV_LISTBOX, JUX_TV_POPLBOX, JUX_TV_CTRLGROUP,
-     JUX_TV_SPINBUTTON, JUX_TV_BOOKPAGE, JUX_TV_TEXTFIELD},
+    {JUX_TV_LST, JUX_TV_WIDGET, JUX_TV_EDITFIELD, JUX_TV_SCROLLBAR, JUX_TV_LISTBOX, JUX_TV_POPLBOX,
+     JUX_TV_CTRLGROUP, JUX_TV_SPINBUTTON, JUX_TV_BOOKPAGE, JUX_TV_TEXTFIELD},
     common<visible_except>()};
 Operation<int16_t *> JuxGetVisible{"JuxGetVisible",
                                    {JUX_BODY(get_visible_window), JUX_BODY(get_visible_widget),
@@ -254,7 +254,8 @@ extern "C" int16_t JuxSetVisibleExcept(Dat_hdl obj, Dat_hdl exception, int16_t v
     return op::JuxSetVisibleExcept(obj, exception, value);
 }
 extern "C" int16_t JuxGetVisible(Dat_hdl obj, int16_t *out) {
-    return op::JuxGetVisible.run(obj, [&] { *out = 1; }, out);
+    return op::JuxGetVisible.run(
+        obj, [&] { *out = 1; }, out);
 }
 extern "C" int16_t JuxSetWantToBeVisible(Dat_hdl group, int16_t value) {
     return op::JuxSetWantToBeVisible(group, value);

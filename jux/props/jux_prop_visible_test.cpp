@@ -55,7 +55,10 @@ TEST_F(VisibleTest, HidingAGroupHidesEveryMemberDownTheTreeThenInvalidatesItsAre
 
 TEST_F(VisibleTest, MembersAreShownByPriorityAndOnlyWithin0To10) {
     Dat_hdl g = group(0, {0, 300, 0, 300}, 0);
-    struct Member { int16_t priority; Dat_hdl h; } members[] = {{7, 0}, {2, 0}, {9, 0}, {11, 0}, {-1, 0}};
+    struct Member {
+        int16_t priority;
+        Dat_hdl h;
+    } members[] = {{7, 0}, {2, 0}, {9, 0}, {11, 0}, {-1, 0}};
     for (Member &m : members) {
         m.h = button(g, {1, 2, 3, 4}, 0);
         ASSERT_EQ(JuxSetUpdPriority(m.h, m.priority), 1);
@@ -132,8 +135,9 @@ TEST_F(VisibleTest, AFailingExceptLeavesNoExclusionBehindAndChangesNothing) {
     EXPECT_EQ(shown(a), 1);
     // A Lst with an exception that is no Lst: the ptr statement's report.
     EXPECT_EQ(JuxSetVisibleExcept(objs, a, 0), 0);
-    EXPECT_TRUE(logged("Lst", "The object handle used in a ptr-statement was invalid. Detailed description  listed in "
-                              "DbgOut (please kill application)!"));
+    EXPECT_TRUE(logged("Lst",
+                       "The object handle used in a ptr-statement was invalid. Detailed description  listed in "
+                       "DbgOut (please kill application)!"));
     EXPECT_EQ(shown(a), 1);
     EXPECT_EQ(exclusion_count(), 0u);
     // And later calls are not left ignoring the control.

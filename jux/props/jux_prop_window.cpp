@@ -156,8 +156,9 @@ OneClass<Jux_Application, uint16_t, Dat_hdl *> JuxGetWindowObj{"JuxGetWindowObj"
 Operation<uint32_t *> JuxGetHdl{"JuxGetHdl", {JUX_BODY(hdl_window), JUX_BODY(hdl_widget)}};
 Operation<Dat_hdl *> JuxGetSBar{"JuxGetSBar",
                                 {JUX_BODY(sbar_scrollbar), JUX_BODY(sbar_vscrollbar), JUX_BODY(sbar_hscrollbar)}};
-Operation<Dat_hdl *> JuxGetWindow{"JuxGetWindow", {JUX_BODY(window_menubar), JUX_BODY(window_window),
-                                                   JUX_BODY(window_widget), JUX_BODY(window_lboxcol)}};
+Operation<Dat_hdl *> JuxGetWindow{"JuxGetWindow",
+                                  {JUX_BODY(window_menubar), JUX_BODY(window_window), JUX_BODY(window_widget),
+                                   JUX_BODY(window_lboxcol)}};
 Operation<Dat_hdl *> JuxGetWindowGroup{"JuxGetWindowGroup", {JUX_BODY(window_group)}};
 OneClass<Jux_ScrollBar, int32_t, int32_t> JuxSetRange{"JuxSetRange", set_range};
 OneClass<Jux_ScrollBar, int32_t *, int32_t *> JuxGetRange{"JuxGetRange", get_range};
@@ -165,7 +166,8 @@ OneClass<Jux_ScrollBar, int32_t *, int32_t *> JuxGetRange{"JuxGetRange", get_ran
 
 extern "C" int16_t JuxGetEnabled(Dat_hdl obj, int16_t *out) { return op::JuxGetEnabled(obj, out); }
 extern "C" int16_t JuxGetIsMain(Dat_hdl window, int16_t *out) {
-    return op::JuxGetIsMain.run(window, [&] { *out = 0; }, out);
+    return op::JuxGetIsMain.run(
+        window, [&] { *out = 0; }, out);
 }
 extern "C" int16_t JuxGetHwndFrame(Dat_hdl obj, uint16_t *out) { return op::JuxGetHwndFrame(obj, out); }
 extern "C" int16_t JuxGetHwnd(Dat_hdl obj, uint16_t *out) { return op::JuxGetHwnd(obj, out); }
@@ -174,7 +176,8 @@ extern "C" int16_t JuxGetWindowObj(Dat_hdl application, uint16_t hwnd, Dat_hdl *
     return op::JuxGetWindowObj(application, hwnd, out);
 }
 extern "C" int16_t JuxGetHdl(Dat_hdl obj, uint32_t *out) {
-    return op::JuxGetHdl.run(obj, [&] { *out = 0; }, out);
+    return op::JuxGetHdl.run(
+        obj, [&] { *out = 0; }, out);
 }
 extern "C" int16_t JuxGetSBar(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetSBar(obj, out); }
 extern "C" int16_t JuxGetWindow(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetWindow(obj, out); }

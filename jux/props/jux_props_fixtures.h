@@ -37,8 +37,8 @@ inline int16_t no_clone(Dat_hdl, Dat_hdl, void *) { return 0; }
 template <class R, uint16_t... Parts>
 const ClassDef &def() {
     static const Obj_typeval parents[] = {Parts..., (Obj_typeval)JUX_NOCLASS};
-    static const ClassDef d = {Class<R>::typeval, Class<R>::new_name, free_fn<R, Parts...>, no_clone, parents,
-                               (uint16_t)sizeof(R), 0};
+    static const ClassDef d = {
+        Class<R>::typeval, Class<R>::new_name, free_fn<R, Parts...>, no_clone, parents, (uint16_t)sizeof(R), 0};
     return d;
 }
 
@@ -117,8 +117,8 @@ protected:
     // A native child window of the window, at the bounds.
     uint16_t native(const char *cls, uint32_t style, Jux_bounds b, int16_t visible) {
         return win::CreateWindow(cls, "", win::WS_CHILD | (visible ? win::WS_VISIBLE : 0) | style, b.left, b.top,
-                                 (int16_t)(b.right - b.left), (int16_t)(b.bottom - b.top), rec(window_)->hwnd, 0, 1,
-                                 nullptr);
+                                 (int16_t)(b.right - b.left), (int16_t)(b.bottom - b.top), rec(window_)->hwnd, 0,
+                                 1, nullptr);
     }
 
     // A scroll bar over a native SCROLLBAR control.
@@ -178,7 +178,8 @@ protected:
     // the given horizontal bar and font.
     Dat_hdl list_box(Jux_bounds b, Dat_hdl hscroll, Dat_hdl font) {
         Dat_hdl h = new_dat(sizeof(Jux_ListBox));
-        auto *r = standin::construct<Jux_ListBox, JUX_TV_WIDGET, JUX_TV_OWNER, JUX_TV_STDTRASH, JUX_TV_FASTTRASH>(h);
+        auto *r = standin::construct<Jux_ListBox, JUX_TV_WIDGET, JUX_TV_OWNER, JUX_TV_STDTRASH, JUX_TV_FASTTRASH>(
+            h);
         if (!r || !parts(r, h, 0, b, 0, 1) || !obj_objsnew_(&r->columns, JUX_MODULE)) return 0;
         r->hscroll = hscroll;
         r->font = font;

@@ -30,7 +30,10 @@ struct Row {
     int16_t (*call)(Dat_hdl obj, Out &m);
 };
 
-#define ROW(op, ...) {#op, [](Dat_hdl o, [[maybe_unused]] Out &m) -> int16_t { return op(o, ##__VA_ARGS__); }}
+#define ROW(op, ...)                                                                             \
+    {                                                                                            \
+#op, [](Dat_hdl o, [[maybe_unused]] Out & m) -> int16_t { return op(o, ##__VA_ARGS__); } \
+    }
 
 const Jux_bounds kB = {1, 2, 3, 4};
 

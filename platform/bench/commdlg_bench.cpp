@@ -49,15 +49,13 @@ void draw_page(HDC dc) {
     HPEN pen = CreatePen(PS_SOLID, 4, RGB(0, 0, 128));
     HBRUSH fill = CreateSolidBrush(RGB(255, 255, 160));
     HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, fill);
-    for (int16_t i = 0; i < 8; ++i)
-        Rectangle(dc, int16_t(100 + i * 280), 100, int16_t(340 + i * 280), 400);
+    for (int16_t i = 0; i < 8; ++i) Rectangle(dc, int16_t(100 + i * 280), 100, int16_t(340 + i * 280), 400);
     Ellipse(dc, 200, 500, int16_t(w - 200), 900);
     HFONT font = CreateFont(-50, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
     HGDIOBJ of = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     const char *line = "The quick brown fox jumps over the lazy dog, 0123456789 times over.";
-    for (int16_t y = 1000; y < h - 100; y = int16_t(y + 42))
-        TextOut(dc, 150, y, line, int16_t(strlen(line)));
+    for (int16_t y = 1000; y < h - 100; y = int16_t(y + 42)) TextOut(dc, 150, y, line, int16_t(strlen(line)));
     SelectObject(dc, of);
     SelectObject(dc, op);
     SelectObject(dc, ob);

@@ -50,8 +50,8 @@ void type_key(WPARAM vk, char ch) {
 
 void typing(benchmark::State &state, DWORD style, int16_t height, int lineLength) {
     HWND p = parent_window();
-    HWND e = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | style, 10, 10, 600, height, p, HMENU(1), 0,
-                          nullptr);
+    HWND e = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | style, 10, 10, 600, height, p, HMENU(1),
+                          0, nullptr);
     SendMessage(e, EM_LIMITTEXT, 0, 0);
     std::string text;
     while (text.size() < 30000) {
@@ -61,14 +61,14 @@ void typing(benchmark::State &state, DWORD style, int16_t height, int lineLength
     text.resize(30000);
     SetWindowText(e, text.c_str());
     SetFocus(e);
-    SendMessage(e, EM_SETSEL, 0, MAKELONG(15000, 15000));   // in the middle
+    SendMessage(e, EM_SETSEL, 0, MAKELONG(15000, 15000));  // in the middle
     double worst = 0;
     int64_t slow = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        type_key('A', 'a');   // a character in ...
+        type_key('A', 'a');  // a character in ...
         auto t1 = Clock::now();
-        type_key(VK_BACK, '\b');   // ... and out again, so the text stays 30,000 long
+        type_key(VK_BACK, '\b');  // ... and out again, so the text stays 30,000 long
         auto t2 = Clock::now();
         for (double us : {std::chrono::duration<double, std::micro>(t1 - t0).count(),
                           std::chrono::duration<double, std::micro>(t2 - t1).count()}) {
@@ -99,7 +99,7 @@ void BM_ThumbDragStepOver32000(benchmark::State &state) {
                          nullptr);
     SetScrollRange(g_bar, SB_CTL, 0, 32000, FALSE);
     SetScrollPos(g_bar, SB_CTL, 0, TRUE);
-    POINT at{8, 24};   // on the thumb at the top of its way
+    POINT at{8, 24};  // on the thumb at the top of its way
     ClientToScreen(g_bar, &at);
     host::mouse_move(at.x, at.y);
     host::mouse_down(at.x, at.y);
@@ -109,7 +109,10 @@ void BM_ThumbDragStepOver32000(benchmark::State &state) {
     int64_t slow = 0;
     for (auto _ : state) {
         y = int16_t(y + dir);
-        if (y > at.y + 660 || y < at.y) { dir = int16_t(-dir); y = int16_t(y + 2 * dir); }
+        if (y > at.y + 660 || y < at.y) {
+            dir = int16_t(-dir);
+            y = int16_t(y + 2 * dir);
+        }
         auto t0 = Clock::now();
         host::mouse_move(at.x, y);
         host::pump_until_idle();

@@ -49,8 +49,8 @@ void BM_MenuOf30ItemsToFirstPaint(benchmark::State &state) {
         AppendMenu(pop, MF_STRING | (i % 7 == 3 ? MF_GRAYED : 0), UINT(100 + i), t.c_str());
     }
     AppendMenu(bar, MF_POPUP, pop, "&File");
-    g_bar_window = CreateWindow("MenuBench", "Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 500, 400, 0, bar, 0,
-                                nullptr);
+    g_bar_window = CreateWindow("MenuBench", "Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 500, 400, 0, bar,
+                                0, nullptr);
     host::pump_until_idle();
     POINT c{0, 0};
     ClientToScreen(g_bar_window, &c);
@@ -137,7 +137,10 @@ void BM_Clipboard60000ToAnotherX11Program(benchmark::State &state) {
     for (auto _ : state) {
         std::atomic<size_t> got{0};
         std::atomic<bool> done{false};
-        std::thread other([&] { got = x_read_clipboard(); done = true; });
+        std::thread other([&] {
+            got = x_read_clipboard();
+            done = true;
+        });
         MSG m;
         while (!done) {
             while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
@@ -153,7 +156,10 @@ BENCHMARK(BM_Clipboard60000ToAnotherX11Program)->Unit(benchmark::kMillisecond)->
 // characters and answers until it is told to stop.
 void x_serve_clipboard(std::atomic<bool> &ready, std::atomic<bool> &stop) {
     Display *d = XOpenDisplay(nullptr);
-    if (!d) { ready = true; return; }
+    if (!d) {
+        ready = true;
+        return;
+    }
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     Atom clip = XInternAtom(d, "CLIPBOARD", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
     Atom targets = XInternAtom(d, "TARGETS", False);

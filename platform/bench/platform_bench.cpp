@@ -87,8 +87,7 @@ void BM_TextOut10000x20(benchmark::State &st) {
     SelectObject(dc, f);
     const char *text = "abcdefghij0123456789";
     for (auto _ : st)
-        for (int i = 0; i < 10000; ++i)
-            TextOut(dc, int16_t((i * 37) % 900), int16_t((i * 13) % 740), text, 20);
+        for (int i = 0; i < 10000; ++i) TextOut(dc, int16_t((i * 37) % 900), int16_t((i * 13) % 740), text, 20);
     st.SetItemsProcessed(int64_t(st.iterations()) * 10000);
     host::shutdown();
 }

@@ -43,12 +43,15 @@ int main(int argc, char **argv) {
     o.nMaxFile = sizeof file;
     o.lpstrFileTitle = FarPtr(title);
     o.nMaxFileTitle = sizeof title;
-    o.Flags = save ? OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN : OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    o.Flags = save ? OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN
+                   : OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     BOOL ok = save ? GetSaveFileName(&o) : GetOpenFileName(&o);
     char cwd[4096] = {};
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-    if (ok) printf("file %s title %s cwd %s\n", file, title, cwd);
-    else printf("cancel cwd %s error %u\n", cwd, unsigned(CommDlgExtendedError()));
+    if (ok)
+        printf("file %s title %s cwd %s\n", file, title, cwd);
+    else
+        printf("cancel cwd %s error %u\n", cwd, unsigned(CommDlgExtendedError()));
     for (const host::BoxRecord &b : host::box_log()) printf("box %s\n", b.text.c_str());
     fflush(stdout);
     host::shutdown();

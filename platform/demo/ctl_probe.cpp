@@ -20,16 +20,14 @@ HWND g_main = 0, g_bar = 0, g_edit = 0;
 constexpr UINT kAskBox = WM_USER + 1;
 
 const char *code_name(WPARAM c) {
-    static const char *names[] = {"SB_LINEUP", "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
-                                  "SB_THUMBTRACK", "SB_TOP", "SB_BOTTOM", "SB_ENDSCROLL"};
+    static const char *names[] = {"SB_LINEUP",     "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
+                                  "SB_THUMBTRACK", "SB_TOP",      "SB_BOTTOM", "SB_ENDSCROLL"};
     return c < 9 ? names[c] : "?";
 }
 
 LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
-    case WM_VSCROLL:
-        printf("vscroll %s %d\n", code_name(wp), int16_t(LOWORD(DWORD(lp))));
-        return 0;
+    case WM_VSCROLL: printf("vscroll %s %d\n", code_name(wp), int16_t(LOWORD(DWORD(lp)))); return 0;
     case WM_COMMAND:
         if (HWND(LOWORD(DWORD(lp))) == g_edit) {
             WORD code = HIWORD(DWORD(lp));
@@ -50,11 +48,8 @@ LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         printf("close\n");
         DestroyWindow(h);
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProc(h, m, wp, lp);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(h, m, wp, lp);
     }
 }
 

@@ -47,13 +47,20 @@ void paint_shapes(HDC dc) {
 }
 
 void paint_text(HDC dc) {
-    static const struct { const char *face; int16_t height; int16_t weight; } fonts[] = {
-        {"System", 0, 700}, {"MS Sans Serif", 8, 400}, {"Tms Rmn", 20, 400}, {"Courier New", -14, 400},
-        {"Arial", 24, 700}};
+    static const struct {
+        const char *face;
+        int16_t height;
+        int16_t weight;
+    } fonts[] = {{"System", 0, 700},
+                 {"MS Sans Serif", 8, 400},
+                 {"Tms Rmn", 20, 400},
+                 {"Courier New", -14, 400},
+                 {"Arial", 24, 700}};
     int16_t y = 8;
     SetBkMode(dc, TRANSPARENT);
     for (const auto &f : fonts) {
-        HFONT font = CreateFont(f.height, 0, 0, 0, f.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, PROOF_QUALITY, 0, f.face);
+        HFONT font = CreateFont(f.height, 0, 0, 0, f.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, PROOF_QUALITY, 0,
+                                f.face);
         HGDIOBJ old = SelectObject(dc, font);
         std::string line = std::string(f.face) + ": The quick brown fox \x80 \xe9";
         TextOut(dc, 8, y, line.c_str(), int16_t(line.size()));
@@ -72,7 +79,10 @@ LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
-        if (h == g_shapes) paint_shapes(dc); else paint_text(dc);
+        if (h == g_shapes)
+            paint_shapes(dc);
+        else
+            paint_text(dc);
         POINT c = g_click[h == g_shapes ? 0 : 1];
         if (c.x >= 0) {
             HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -127,8 +137,7 @@ LRESULT proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
         if (h == g_shapes) PostQuitMessage(0);
         return 0;
-    default:
-        return DefWindowProc(h, m, wp, lp);
+    default: return DefWindowProc(h, m, wp, lp);
     }
 }
 
@@ -174,7 +183,8 @@ int16_t demo_main(HINSTANCE inst, HINSTANCE prev, LPSTR, int16_t show) {
 
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) g_snapshot = argv[++i];
+        if (strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc)
+            g_snapshot = argv[++i];
         else {
             fprintf(stderr, "usage: platform-demo [--snapshot FILE.png]\n");
             return 2;

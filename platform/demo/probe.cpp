@@ -141,7 +141,7 @@ int main(int argc, char **argv) {
         if (argc >= 5 && strcmp(argv[3], "--linger") == 0) {
             // serve the clipboard for a while, then end without shutting down
             auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(atoi(argv[4]));
-            SetTimer(w, 1, 20, nullptr);   // so that waiting ends now and then
+            SetTimer(w, 1, 20, nullptr);  // so that waiting ends now and then
             MSG msg;
             while (std::chrono::steady_clock::now() < until) {
                 while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
@@ -155,7 +155,8 @@ int main(int argc, char **argv) {
         auto t0 = std::chrono::steady_clock::now();
         OpenClipboard(w);
         HANDLE h = GetClipboardData(CF_TEXT);
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
         if (h) {
             const char *p = static_cast<const char *>(GlobalLock(h));
             say("text %s", hex(p, strlen(p)).c_str());

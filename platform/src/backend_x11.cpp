@@ -99,8 +99,8 @@ public:
         gc_ = XCreateGC(dpy_, win_, 0, nullptr);
         Visual *vis = DefaultVisual(dpy_, scr);
         int depth = DefaultDepth(dpy_, scr);
-        img_ = XCreateImage(dpy_, vis, unsigned(depth), ZPixmap, 0, reinterpret_cast<char *>(s.px),
-                            unsigned(s.w), unsigned(s.h), 32, s.w * 4);
+        img_ = XCreateImage(dpy_, vis, unsigned(depth), ZPixmap, 0, reinterpret_cast<char *>(s.px), unsigned(s.w),
+                            unsigned(s.h), 32, s.w * 4);
         XMapWindow(dpy_, win_);
         XFlush(dpy_);
         mark_dirty(R{0, 0, s.w, s.h});
@@ -109,7 +109,10 @@ public:
         if (!dpy_) return;
         sel_.reset();
         kbd_.reset();
-        if (img_) { img_->data = nullptr; XDestroyImage(img_); }
+        if (img_) {
+            img_->data = nullptr;
+            XDestroyImage(img_);
+        }
         if (gc_) XFreeGC(dpy_, gc_);
         if (win_) XDestroyWindow(dpy_, win_);
         XCloseDisplay(dpy_);
@@ -166,16 +169,21 @@ public:
         while (XPending(dpy_)) {
             XEvent ev;
             XNextEvent(dpy_, &ev);
-            if (kbd_->filter(ev)) continue;   // the input method's
+            if (kbd_->filter(ev)) continue;  // the input method's
             handle(ev);
         }
         return true;
     }
-    void beep() override { XBell(dpy_, 0); XFlush(dpy_); }
+    void beep() override {
+        XBell(dpy_, 0);
+        XFlush(dpy_);
+    }
     Clip clip_owner() override { return sel_->owner(); }
     void clip_claim(bool own) override { sel_->claim(own); }
     bool clip_targets(std::vector<std::string> &out, int32_t ms) override { return sel_->targets(out, ms); }
-    bool clip_fetch(const std::string &t, std::string &out, int32_t ms) override { return sel_->fetch(t, out, ms); }
+    bool clip_fetch(const std::string &t, std::string &out, int32_t ms) override {
+        return sel_->fetch(t, out, ms);
+    }
     void clip_exit() override { sel_->exit(); }
     void set_cursor(uint16_t shape) override {
         if (!ensure_window()) return;
@@ -192,8 +200,8 @@ private:
         RawInput in{};
         switch (ev.type) {
         case Expose:
-            mark_dirty(R{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
-                         ev.xexpose.y + ev.xexpose.height});
+            mark_dirty(
+                R{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width, ev.xexpose.y + ev.xexpose.height});
             break;
         case MotionNotify:
             in.type = RawInput::move;
@@ -204,18 +212,19 @@ private:
         case ButtonPress:
         case ButtonRelease: {
             bool down = ev.type == ButtonPress;
-            if (ev.xbutton.button == Button1) in.type = down ? RawInput::down : RawInput::up;
-            else if (ev.xbutton.button == Button3) in.type = down ? RawInput::rdown : RawInput::rup;
-            else break;
+            if (ev.xbutton.button == Button1)
+                in.type = down ? RawInput::down : RawInput::up;
+            else if (ev.xbutton.button == Button3)
+                in.type = down ? RawInput::rdown : RawInput::rup;
+            else
+                break;
             in.x = int16_t(ev.xbutton.x);
             in.y = int16_t(ev.xbutton.y);
             queue_input(in);
             break;
         }
         case KeyPress:
-        case KeyRelease:
-            kbd_->key(ev.xkey, ev.type == KeyPress);
-            break;
+        case KeyRelease: kbd_->key(ev.xkey, ev.type == KeyPress); break;
         case ConfigureNotify:
             if (ev.xconfigure.window == win_ &&
                 (ev.xconfigure.width != win_w_ || ev.xconfigure.height != win_h_)) {
@@ -244,7 +253,7 @@ private:
             if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior ||
                 ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab)
                 break;
-            kbd_->focus(ev.type == FocusIn);   // focus out releases the keys still held
+            kbd_->focus(ev.type == FocusIn);  // focus out releases the keys still held
             in.type = ev.type == FocusIn ? RawInput::focus_in : RawInput::focus_out;
             queue_input(in);
             break;
@@ -254,8 +263,7 @@ private:
                 queue_input(in);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -265,7 +273,7 @@ private:
     XImage *img_ = nullptr;
     Atom wm_delete_ = 0;
     uint16_t cur_shape_ = 0xFFFF;
-    int32_t win_w_ = 0, win_h_ = 0;   // the window's size as X last told it
+    int32_t win_w_ = 0, win_h_ = 0;  // the window's size as X last told it
     bool gone_ = false;
     DWORD gone_at_ = 0;
     std::string title_;
@@ -278,7 +286,10 @@ private:
 
 BackendIf *make_x11() {
     auto *x = new X11();
-    if (!x->open()) { delete x; return nullptr; }
+    if (!x->open()) {
+        delete x;
+        return nullptr;
+    }
     return x;
 }
 

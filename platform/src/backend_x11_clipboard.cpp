@@ -15,7 +15,7 @@
 namespace win::detail {
 
 namespace {
-constexpr size_t kMaxIncoming = size_t(4) << 20;   // more than any text block needs
+constexpr size_t kMaxIncoming = size_t(4) << 20;  // more than any text block needs
 
 int ignore_errors(Display *, XErrorEvent *e) {
     // a requestor that went away, a property that vanished: not the program's fault
@@ -55,7 +55,8 @@ X11Selection::~X11Selection() {
 }
 
 int64_t X11Selection::now_ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -77,7 +78,7 @@ bool X11Selection::handle(XEvent &ev) {
         own_ = false;
         clipboard_lost();
     }
-    return true;   // late answers to requests that timed out end here too
+    return true;  // late answers to requests that timed out end here too
 }
 
 BackendIf::Clip X11Selection::owner() {
@@ -112,7 +113,7 @@ void X11Selection::claim(bool own) {
     static bool hooked = false;
     if (own_ && !hooked) {
         hooked = true;
-        atexit(exit_hook);   // a program that ends without shutting down still answers
+        atexit(exit_hook);  // a program that ends without shutting down still answers
     }
 }
 
@@ -121,8 +122,8 @@ bool X11Selection::read_property(std::string &out, Atom &type, int64_t deadline)
     int fmt = 0;
     unsigned long n = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy_, win_, prop_, 0, long(kMaxIncoming / 4), True, AnyPropertyType, &t, &fmt, &n, &after,
-                           &data) != Success)
+    if (XGetWindowProperty(dpy_, win_, prop_, 0, long(kMaxIncoming / 4), True, AnyPropertyType, &t, &fmt, &n,
+                           &after, &data) != Success)
         return false;
     auto take = [&](std::string &into) {
         size_t unit = fmt == 32 ? sizeof(long) : fmt == 16 ? sizeof(short) : 1;
@@ -146,7 +147,7 @@ bool X11Selection::read_property(std::string &out, Atom &type, int64_t deadline)
         if (XGetWindowProperty(dpy_, win_, prop_, 0, long(kMaxIncoming / 4), True, AnyPropertyType, &t, &fmt, &n,
                                &after, &data) != Success)
             return false;
-        if (t == None) {   // a notice from before the transfer began: no chunk yet
+        if (t == None) {  // a notice from before the transfer began: no chunk yet
             if (data) XFree(data);
             data = nullptr;
             continue;
@@ -205,7 +206,8 @@ bool X11Selection::fetch(const std::string &target, std::string &out, int32_t ms
 bool X11Selection::put(Window requestor, Atom property, Atom target) {
     if (target == targets_) {
         std::vector<long> atoms{long(targets_), long(timestamp_)};
-        for (const std::string &t : clipboard_targets()) atoms.push_back(long(XInternAtom(dpy_, t.c_str(), False)));
+        for (const std::string &t : clipboard_targets())
+            atoms.push_back(long(XInternAtom(dpy_, t.c_str(), False)));
         XChangeProperty(dpy_, requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char *>(atoms.data()), int(atoms.size()));
         return true;
@@ -237,7 +239,7 @@ void X11Selection::answer(const XSelectionRequestEvent &r) {
     re.xselection.target = r.target;
     re.xselection.time = r.time;
     re.xselection.property = None;
-    Atom prop = r.property != None ? r.property : r.target;   // an old client names no property
+    Atom prop = r.property != None ? r.property : r.target;  // an old client names no property
     bool mine = own_ && r.selection == clipboard_ && (r.time == CurrentTime || r.time >= owned_since_);
     if (mine && r.target != multiple_ && put(r.requestor, prop, r.target)) re.xselection.property = prop;
     XSendEvent(dpy_, r.requestor, False, NoEventMask, &re);
@@ -255,8 +257,12 @@ void X11Selection::exit() {
         XConvertSelection(dpy_, manager_, save_, prop_, win_, CurrentTime);
         XFlush(dpy_);
         for (;;) {
-            if (XCheckTypedWindowEvent(dpy_, win_, SelectionRequest, &ev)) { answer(ev.xselectionrequest); continue; }
-            if (XCheckTypedWindowEvent(dpy_, win_, SelectionNotify, &ev) && ev.xselection.selection == manager_) break;
+            if (XCheckTypedWindowEvent(dpy_, win_, SelectionRequest, &ev)) {
+                answer(ev.xselectionrequest);
+                continue;
+            }
+            if (XCheckTypedWindowEvent(dpy_, win_, SelectionNotify, &ev) && ev.xselection.selection == manager_)
+                break;
             int64_t left = deadline - now_ms();
             if (left <= 0) break;
             pollfd p{ConnectionNumber(dpy_), POLLIN, 0};

@@ -21,7 +21,10 @@ using x11_test::wait_for_line;
 std::string hex(const std::string &s) {
     static const char d[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : s) { out += d[c >> 4]; out += d[c & 15]; }
+    for (unsigned char c : s) {
+        out += d[c >> 4];
+        out += d[c & 15];
+    }
     return out;
 }
 
@@ -35,10 +38,14 @@ protected:
     // A probe that put the text on the clipboard and serves it.
     pid_t put(const std::string &cp1252, const std::string &extra = "") {
         std::vector<std::string> args{probe(), "clip-put", hex(cp1252)};
-        if (!extra.empty()) { args.push_back("--linger"); args.push_back(extra); }
+        if (!extra.empty()) {
+            args.push_back("--linger");
+            args.push_back(extra);
+        }
         pid_t p = spawn(args, dir_ + "/put.txt");
         started_.push_back(p);
-        EXPECT_TRUE(wait_for_line(dir_ + "/put.txt", "ready", 10000)) << kalmic::testing::read_file(dir_ + "/put.txt");
+        EXPECT_TRUE(wait_for_line(dir_ + "/put.txt", "ready", 10000))
+            << kalmic::testing::read_file(dir_ + "/put.txt");
         return p;
     }
     // What a probe reads from the clipboard: "text HEX" or "none MS".
@@ -57,10 +64,18 @@ protected:
 };
 
 TEST_F(X11Clipboard, TheProgramsTextReachesXclipAsUtf8WithLfLineEnds) {
-    put("Gr\xfc\xdf" "e \x80\r\nzwei");
-    EXPECT_EQ(xclip_out(), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\nzwei");
-    EXPECT_EQ(xclip_out("UTF8_STRING"), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\nzwei");
-    EXPECT_EQ(xclip_out("STRING"), "Gr\xfc\xdf" "e ?\nzwei") << "Latin-1 has no euro sign";
+    put("Gr\xfc\xdf"
+        "e \x80\r\nzwei");
+    EXPECT_EQ(xclip_out(),
+              "Gr\xc3\xbc\xc3\x9f"
+              "e \xe2\x82\xac\nzwei");
+    EXPECT_EQ(xclip_out("UTF8_STRING"),
+              "Gr\xc3\xbc\xc3\x9f"
+              "e \xe2\x82\xac\nzwei");
+    EXPECT_EQ(xclip_out("STRING"),
+              "Gr\xfc\xdf"
+              "e ?\nzwei")
+        << "Latin-1 has no euro sign";
     std::string targets = xclip_out("TARGETS");
     for (const char *t : {"TARGETS", "TIMESTAMP", "UTF8_STRING", "STRING", "TEXT"})
         EXPECT_NE(targets.find(t), std::string::npos) << t << " in " << targets;
@@ -69,7 +84,9 @@ TEST_F(X11Clipboard, TheProgramsTextReachesXclipAsUtf8WithLfLineEnds) {
 TEST_F(X11Clipboard, XclipsTextArrivesAs1252WithCrLfAndWhat1252LacksAsQuestionMarks) {
     ASSERT_EQ(sh("printf 'a\\nb' | xclip -selection clipboard -i >/dev/null 2>&1"), 0);
     EXPECT_EQ(get(), "text " + hex("a\r\nb"));
-    ASSERT_EQ(sh("printf '\\303\\244\\342\\202\\254\\344\\270\\255\\r\\n' | xclip -selection clipboard -i >/dev/null 2>&1"), 0);
+    ASSERT_EQ(sh("printf '\\303\\244\\342\\202\\254\\344\\270\\255\\r\\n' | xclip -selection clipboard -i "
+                 ">/dev/null 2>&1"),
+              0);
     EXPECT_EQ(get(), "text " + hex("\xe4\x80?\r\n"));
 }
 

@@ -37,7 +37,10 @@ TEST_F(X11Icon, TheMinimizedWindowShowsItsIconAndADoubleClickRestoresIt) {
     for (int y = h - 80; y < h; ++y)
         for (int x = 0; x < 76; ++x) {
             uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
-            if (p == 0xC00000) { ++red; top = std::min(top, y); }
+            if (p == 0xC00000) {
+                ++red;
+                top = std::min(top, y);
+            }
             if (p == 0x000080) ++navy;
         }
     EXPECT_GT(red, 100);
@@ -45,7 +48,8 @@ TEST_F(X11Icon, TheMinimizedWindowShowsItsIconAndADoubleClickRestoresIt) {
     // a double click on it
     int cx = 38, cy = top + 4;
     EXPECT_EQ(sh("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
-                 " click --repeat 2 --delay 80 1 >/dev/null 2>&1"), 0);
+                 " click --repeat 2 --delay 80 1 >/dev/null 2>&1"),
+              0);
     EXPECT_TRUE(wait_for_line(out, "size 0 392 ", 3000)) << kalmic::testing::read_file(out);
 }
 

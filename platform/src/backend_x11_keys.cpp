@@ -27,25 +27,42 @@ WPARAM vk_of(KeySym ks) {
     if (ks >= XK_F1 && ks <= XK_F12) return WPARAM(VK_F1 + (ks - XK_F1));
     if (ks >= XK_KP_0 && ks <= XK_KP_9) return WPARAM(VK_NUMPAD0 + (ks - XK_KP_0));
     switch (ks) {
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
-    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return VK_TAB;
     case XK_BackSpace: return VK_BACK;
     case XK_Escape: return VK_ESCAPE;
     case XK_space: return VK_SPACE;
-    case XK_Left: case XK_KP_Left: return VK_LEFT;
-    case XK_Right: case XK_KP_Right: return VK_RIGHT;
-    case XK_Up: case XK_KP_Up: return VK_UP;
-    case XK_Down: case XK_KP_Down: return VK_DOWN;
-    case XK_Prior: case XK_KP_Prior: return VK_PRIOR;
-    case XK_Next: case XK_KP_Next: return VK_NEXT;
-    case XK_Home: case XK_KP_Home: return VK_HOME;
-    case XK_End: case XK_KP_End: return VK_END;
-    case XK_Insert: case XK_KP_Insert: return VK_INSERT;
-    case XK_Delete: case XK_KP_Delete: return VK_DELETE;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: return VK_MENU;
-    case XK_Pause: case XK_Break: return VK_PAUSE;
+    case XK_Left:
+    case XK_KP_Left: return VK_LEFT;
+    case XK_Right:
+    case XK_KP_Right: return VK_RIGHT;
+    case XK_Up:
+    case XK_KP_Up: return VK_UP;
+    case XK_Down:
+    case XK_KP_Down: return VK_DOWN;
+    case XK_Prior:
+    case XK_KP_Prior: return VK_PRIOR;
+    case XK_Next:
+    case XK_KP_Next: return VK_NEXT;
+    case XK_Home:
+    case XK_KP_Home: return VK_HOME;
+    case XK_End:
+    case XK_KP_End: return VK_END;
+    case XK_Insert:
+    case XK_KP_Insert: return VK_INSERT;
+    case XK_Delete:
+    case XK_KP_Delete: return VK_DELETE;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L: return VK_MENU;
+    case XK_Pause:
+    case XK_Break: return VK_PAUSE;
     case XK_Caps_Lock: return VK_CAPITAL;
     case XK_Num_Lock: return VK_NUMLOCK;
     case XK_Scroll_Lock: return VK_SCROLL;
@@ -76,7 +93,7 @@ char first_cp1252(const char *s, int n) {
     std::string t = utf8_to_cp1252_crlf(one);
     if (t.empty()) return 0;
     if (t[0] == '\r' && one[0] == '\n') return '\r';
-    if (t[0] == '?' && one[0] != '?') return 0;   // no 1252 code for it
+    if (t[0] == '?' && one[0] != '?') return 0;  // no 1252 code for it
     return t[0];
 }
 
@@ -84,7 +101,8 @@ bool open_im(Display *dpy, XIM &im) {
     // the input method's compose tables come with a UTF-8 locale; the
     // program's own locale is left as it was
     std::string saved = setlocale(LC_CTYPE, nullptr) ? setlocale(LC_CTYPE, nullptr) : "C";
-    bool utf8 = setlocale(LC_CTYPE, "C.UTF-8") || setlocale(LC_CTYPE, "C.utf8") || setlocale(LC_CTYPE, "en_US.UTF-8");
+    bool utf8 = setlocale(LC_CTYPE, "C.UTF-8") || setlocale(LC_CTYPE, "C.utf8") ||
+                setlocale(LC_CTYPE, "en_US.UTF-8");
     if (utf8 && XSupportsLocale()) {
         if (XSetLocaleModifiers("")) im = XOpenIM(dpy, nullptr, nullptr, nullptr);
         if (!im && XSetLocaleModifiers("@im=none")) im = XOpenIM(dpy, nullptr, nullptr, nullptr);
@@ -122,7 +140,7 @@ void X11Keyboard::attach(Window w) {
 }
 
 bool X11Keyboard::filter(XEvent &ev) {
-    if (ev.type == KeyRelease) return false;   // releases always reach the keys held
+    if (ev.type == KeyRelease) return false;  // releases always reach the keys held
     if (!XFilterEvent(&ev, None)) return false;
     if (ev.type == KeyPress) {
         pending_code_ = ev.xkey.keycode;
@@ -135,7 +153,7 @@ void X11Keyboard::key(XKeyEvent &ev, bool press) {
     RawInput in{};
     if (!press) {
         auto it = held_.find(ev.keycode);
-        if (it == held_.end()) return;   // its press gave nothing
+        if (it == held_.end()) return;  // its press gave nothing
         in.type = RawInput::key_up;
         in.vk = it->second;
         in.scan = BYTE(ev.keycode);
@@ -162,12 +180,12 @@ void X11Keyboard::key(XKeyEvent &ev, bool press) {
     } else {
         int n = XLookupString(&ev, buf, sizeof buf - 1, &sym, nullptr);
         ch = n == 1 ? buf[0] : 0;
-        if (n != 1 && sym >= 0xA0 && sym <= 0xFF) ch = char(sym);   // Latin-1 is 1252 there
+        if (n != 1 && sym >= 0xA0 && sym <= 0xFF) ch = char(sym);  // Latin-1 is 1252 there
     }
-    if (static_cast<unsigned char>(ch) == 0x7F) ch = 0;   // Delete gives no character
+    if (static_cast<unsigned char>(ch) == 0x7F) ch = 0;  // Delete gives no character
     if (ch == '\n') ch = '\r';
     if (!vk) {
-        if (!ch) return;   // neither a key of the table nor a character: a modifier such as AltGr
+        if (!ch) return;  // neither a key of the table nor a character: a modifier such as AltGr
         vk = kNoKey;
     }
     in.type = RawInput::key_down;
@@ -180,8 +198,10 @@ void X11Keyboard::key(XKeyEvent &ev, bool press) {
 
 void X11Keyboard::focus(bool in) {
     if (ic_) {
-        if (in) XSetICFocus(ic_);
-        else XUnsetICFocus(ic_);
+        if (in)
+            XSetICFocus(ic_);
+        else
+            XUnsetICFocus(ic_);
     }
     if (in) return;
     for (auto [code, vk] : held_) {

@@ -29,8 +29,8 @@ private:
     XIM im_ = nullptr;
     XIC ic_ = nullptr;
     Window win_ = 0;
-    std::map<unsigned, WPARAM> held_;   // keycode -> the virtual key its press gave
-    unsigned pending_code_ = 0;         // the last press the input method took
+    std::map<unsigned, WPARAM> held_;  // keycode -> the virtual key its press gave
+    unsigned pending_code_ = 0;        // the last press the input method took
     WPARAM pending_vk_ = 0;
 };
 

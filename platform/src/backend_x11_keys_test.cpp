@@ -41,7 +41,8 @@ protected:
         return out;
     }
     std::vector<std::string> wait_chars(size_t n) {
-        for (int i = 0; i < 300 && chars().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 300 && chars().size() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return chars();
     }
     std::string out_;

@@ -59,7 +59,7 @@ TEST_F(X11Menu, AClickOnFileThenOpenSendsTheMenuMessagesAndOpensId) {
     std::vector<uint32_t> px;
     ASSERT_TRUE(grab_x_window(display_, "Probe", &w, &h, &px));
     auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; };
-    int x = 400;   // right of the titles
+    int x = 400;  // right of the titles
     EXPECT_EQ(at(x, kBarTop - 1), 0x000000u) << "the caption's line";
     for (int y = kBarTop; y < kBarTop + kBarH - 1; ++y) EXPECT_EQ(at(x, y), 0xFFFFFFu) << y;
     EXPECT_EQ(at(x, kBarTop + kBarH - 1), 0x000000u) << "the bar's foot";
@@ -67,7 +67,7 @@ TEST_F(X11Menu, AClickOnFileThenOpenSendsTheMenuMessagesAndOpensId) {
 
     EXPECT_EQ(xdo("mousemove 54 72 click 1"), 0);
     settle();
-    EXPECT_EQ(xdo("mousemove 64 109 click 1"), 0);   // Open..., the second item
+    EXPECT_EQ(xdo("mousemove 64 109 click 1"), 0);  // Open..., the second item
     ASSERT_TRUE(wait_lines(3)) << kalmic::testing::read_file(out_);
     EXPECT_EQ(lines(), (std::vector<std::string>{"initmenu", "initmenupopup 0", "command 3"}));
 }
@@ -83,7 +83,7 @@ TEST_F(X11Menu, AltFThenOGivesOpenAndAGrayedItemGivesNothing) {
     settle();
     EXPECT_EQ(xdo("key Escape Escape"), 0);
     settle();
-    EXPECT_EQ(xdo("key alt+e p"), 0);   // then Paste
+    EXPECT_EQ(xdo("key alt+e p"), 0);  // then Paste
     ASSERT_TRUE(wait_lines(7)) << kalmic::testing::read_file(out_);
     EXPECT_EQ(lines(), (std::vector<std::string>{"initmenu", "initmenupopup 0", "command 3", "initmenu",
                                                  "initmenupopup 1", "initmenu", "initmenupopup 1", "command 9"}));

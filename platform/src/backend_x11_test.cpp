@@ -52,7 +52,8 @@ TEST_F(X11, ClicksAndKeysFromXdotoolReachTheWindows) {
     pid_t demo = spawn({demo_}, log);
     ASSERT_NE(demo, 0);
     std::string out;
-    int found = kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' >/dev/null 2>&1");
+    int found = kalmic::testing::run(
+        "timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' >/dev/null 2>&1");
     ASSERT_EQ(found, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // (100,120) lies in the client of "Shapes" (client origin 44,63)
@@ -75,11 +76,13 @@ TEST_F(X11, ClosingTheXWindowSendsCloseToTheMainWindow) {
     std::string log = dir_ + "/events.txt";
     pid_t demo = spawn({demo_}, log);
     ASSERT_NE(demo, 0);
-    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' >/dev/null 2>&1"), 0);
+    ASSERT_EQ(kalmic::testing::run(
+                  "timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' >/dev/null 2>&1"),
+              0);
     EXPECT_TRUE(send_delete_window(display_, "Shapes"));
     EXPECT_EQ(wait_for(demo, 10000), 0);
     std::string events = kalmic::testing::read_file(log);
-    EXPECT_NE(events.find("close shapes"), std::string::npos) << events;   // the main window
+    EXPECT_NE(events.find("close shapes"), std::string::npos) << events;  // the main window
 }
 
 // ---- The screen's window: its size, title, focus and end ----
@@ -92,7 +95,9 @@ TEST_F(X11, ResizingTheXWindowResizesTheScreenAndLeavesNoBlackArea) {
     unsetenv("KALMIC_SHOW");
     ASSERT_NE(demo, 0);
     std::string id;
-    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' 2>/dev/null", &id), 0);
+    ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Shapes$' 2>/dev/null",
+                                   &id),
+              0);
     id = id.substr(0, id.find('\n'));
     EXPECT_TRUE(x11_test::wait_for_line(log, "size shapes 1024 ", 5000)) << kalmic::testing::read_file(log);
     EXPECT_EQ(kalmic::testing::run("xdotool windowsize " + id + " 1200 900"), 0);
@@ -126,7 +131,10 @@ TEST_F(X11, ResizingTheXWindowResizesTheScreenAndLeavesNoBlackArea) {
 }
 
 win::LRESULT closing_proc(win::HWND h, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
-    if (m == win::WM_CLOSE) { win::PostQuitMessage(5); return 0; }
+    if (m == win::WM_CLOSE) {
+        win::PostQuitMessage(5);
+        return 0;
+    }
     return win::DefWindowProc(h, m, wp, lp);
 }
 
@@ -206,8 +214,10 @@ std::string wait_line(const std::string &file, const std::string &prefix, int ms
     for (int i = 0; i < ms / 20; ++i) {
         std::string out = kalmic::testing::read_file(file);
         size_t at = out.rfind("\n" + prefix);
-        if (out.compare(0, prefix.size(), prefix) == 0) at = 0;
-        else if (at != std::string::npos) ++at;
+        if (out.compare(0, prefix.size(), prefix) == 0)
+            at = 0;
+        else if (at != std::string::npos)
+            ++at;
         if (at != std::string::npos) {
             size_t end = out.find('\n', at);
             if (end != std::string::npos) return out.substr(at, end - at);
@@ -246,7 +256,9 @@ protected:
         args.insert(args.begin(), probe_);
         pid_ = spawn(args, out_);
         ASSERT_NE(pid_, 0);
-        ASSERT_EQ(kalmic::testing::run("timeout 20 xdotool search --sync --onlyvisible --name '^Probe$' >/dev/null 2>&1"), 0);
+        ASSERT_EQ(kalmic::testing::run(
+                      "timeout 20 xdotool search --sync --onlyvisible --name '^Probe$' >/dev/null 2>&1"),
+                  0);
         bar_ = origin(wait_line(out_, "bar "));
         edit_ = origin(wait_line(out_, "edit "));
         ASSERT_GE(bar_.first, 0);
@@ -275,11 +287,13 @@ TEST_F(X11Controls, AThumbDragPrintsItsScrollCodesAndAltF4Closes) {
     for (int dy = 10; dy <= 40; dy += 10) cmd += " sleep 0.05 mousemove " + at(bar_, 8, 108 + dy);
     cmd += " sleep 0.05 mouseup 1";
     EXPECT_EQ(xdo(cmd), 0);
-    EXPECT_EQ(wait_line(out_, "vscroll SB_ENDSCROLL"), "vscroll SB_ENDSCROLL 0") << kalmic::testing::read_file(out_);
+    EXPECT_EQ(wait_line(out_, "vscroll SB_ENDSCROLL"), "vscroll SB_ENDSCROLL 0")
+        << kalmic::testing::read_file(out_);
     std::string out = kalmic::testing::read_file(out_);
     EXPECT_NE(out.find("vscroll SB_THUMBTRACK 56\n"), std::string::npos) << out;
     EXPECT_NE(out.find("vscroll SB_THUMBTRACK 74\nvscroll SB_THUMBPOSITION 74\nvscroll SB_ENDSCROLL 0\n"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     close_with_alt_f4();
 }
 
@@ -309,7 +323,10 @@ TEST_F(X11Controls, ReturnAnswersTheBoxTheProgramOpened) {
 // read meanwhile, so the window manager's close request arrives as WM_CLOSE.
 win::LRESULT refusing_proc(win::HWND h, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
     if (m == win::WM_PAINT) return 0;
-    if (m == win::WM_CLOSE) { win::PostQuitMessage(7); return 0; }
+    if (m == win::WM_CLOSE) {
+        win::PostQuitMessage(7);
+        return 0;
+    }
     return win::DefWindowProc(h, m, wp, lp);
 }
 
@@ -324,7 +341,7 @@ TEST_F(X11, EventsArriveWhileAWindowKeepsRefusingItsPaint) {
     HWND h = CreateWindow("Refusing", "r", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, 0, 0, 0, nullptr);
     ASSERT_NE(h, 0);
     MSG m{};
-    PeekMessage(&m, 0, 0, 0, PM_NOREMOVE);   // the X window comes up
+    PeekMessage(&m, 0, 0, 0, PM_NOREMOVE);  // the X window comes up
     bool sent = false;
     for (int i = 0; i < 200 && !(sent = send_delete_window(display_, "r")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -334,7 +351,10 @@ TEST_F(X11, EventsArriveWhileAWindowKeepsRefusingItsPaint) {
     int paints = 0;
     bool quit = false;
     while (std::chrono::steady_clock::now() < until) {
-        if (!GetMessage(&m, 0, 0, 0)) { quit = true; break; }
+        if (!GetMessage(&m, 0, 0, 0)) {
+            quit = true;
+            break;
+        }
         if (m.message == WM_PAINT) ++paints;
         DispatchMessage(&m);
     }

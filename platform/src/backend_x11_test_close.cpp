@@ -109,4 +109,3 @@ bool grab_x_window(const std::string &display, const std::string &title, int *w,
     XCloseDisplay(d);
     return ok;
 }
-

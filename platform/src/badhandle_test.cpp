@@ -13,7 +13,7 @@ class BadHandles : public PlatformTest {};
 
 struct Call {
     const char *name;
-    std::function<bool(HANDLE)> fails;   // true when the call reported the failure
+    std::function<bool(HANDLE)> fails;  // true when the call reported the failure
 };
 
 std::vector<Call> calls() {
@@ -36,20 +36,48 @@ std::vector<Call> calls() {
         {"IsZoomed", [](HANDLE h) { return !IsZoomed(h); }},
         {"MoveWindow", [](HANDLE h) { return !MoveWindow(h, 0, 0, 5, 5, TRUE); }},
         {"SetWindowPos", [](HANDLE h) { return !SetWindowPos(h, 0, 0, 0, 5, 5, 0); }},
-        {"BringWindowToTop", [](HANDLE h) { BringWindowToTop(h); return true; }},
+        {"BringWindowToTop",
+         [](HANDLE h) {
+             BringWindowToTop(h);
+             return true;
+         }},
         {"EnableWindow", [](HANDLE h) { return !EnableWindow(h, FALSE); }},
         {"IsWindowEnabled", [](HANDLE h) { return !IsWindowEnabled(h); }},
-        {"GetWindowRect", [](HANDLE h) { RECT x{1, 1, 1, 1}; GetWindowRect(h, &x); return IsRectEmpty(&x); }},
-        {"GetClientRect", [](HANDLE h) { RECT x{1, 1, 2, 2}; GetClientRect(h, &x); return IsRectEmpty(&x); }},
-        {"ClientToScreen", [](HANDLE h) { POINT p{3, 4}; ClientToScreen(h, &p); return p.x == 3 && p.y == 4; }},
-        {"ScreenToClient", [](HANDLE h) { POINT p{3, 4}; ScreenToClient(h, &p); return p.x == 3 && p.y == 4; }},
+        {"GetWindowRect",
+         [](HANDLE h) {
+             RECT x{1, 1, 1, 1};
+             GetWindowRect(h, &x);
+             return IsRectEmpty(&x);
+         }},
+        {"GetClientRect",
+         [](HANDLE h) {
+             RECT x{1, 1, 2, 2};
+             GetClientRect(h, &x);
+             return IsRectEmpty(&x);
+         }},
+        {"ClientToScreen",
+         [](HANDLE h) {
+             POINT p{3, 4};
+             ClientToScreen(h, &p);
+             return p.x == 3 && p.y == 4;
+         }},
+        {"ScreenToClient",
+         [](HANDLE h) {
+             POINT p{3, 4};
+             ScreenToClient(h, &p);
+             return p.x == 3 && p.y == 4;
+         }},
         {"GetParent", [](HANDLE h) { return GetParent(h) == 0; }},
         {"SetParent", [](HANDLE h) { return SetParent(h, 0) == 0; }},
         {"IsChild", [](HANDLE h) { return !IsChild(h, h); }},
         {"GetWindow", [](HANDLE h) { return GetWindow(h, GW_CHILD) == 0; }},
         {"GetTopWindow", [](HANDLE h) { return GetTopWindow(h) == 0; }},
         {"ChildWindowFromPoint", [](HANDLE h) { return ChildWindowFromPoint(h, pt) == 0; }},
-        {"SetWindowText", [](HANDLE h) { SetWindowText(h, "x"); return true; }},
+        {"SetWindowText",
+         [](HANDLE h) {
+             SetWindowText(h, "x");
+             return true;
+         }},
         {"GetWindowText", [](HANDLE h) { return GetWindowText(h, buf, sizeof buf) == 0; }},
         {"GetWindowTextLength", [](HANDLE h) { return GetWindowTextLength(h) == 0; }},
         {"GetWindowWord", [](HANDLE h) { return GetWindowWord(h, GWW_ID) == 0; }},
@@ -71,7 +99,11 @@ std::vector<Call> calls() {
         {"PostMessage", [](HANDLE h) { return !PostMessage(h, WM_USER, 0, 0); }},
         {"SendMessage", [](HANDLE h) { return SendMessage(h, WM_USER, 0, 0) == 0; }},
         {"DefWindowProc", [](HANDLE h) { return DefWindowProc(h, WM_CLOSE, 0, 0) == 0; }},
-        {"DispatchMessage", [](HANDLE h) { MSG m{h, WM_PAINT, 0, 0, 0, {0, 0}}; return DispatchMessage(&m) == 0; }},
+        {"DispatchMessage",
+         [](HANDLE h) {
+             MSG m{h, WM_PAINT, 0, 0, 0, {0, 0}};
+             return DispatchMessage(&m) == 0;
+         }},
         {"PeekMessage", [](HANDLE h) { return !PeekMessage(&msg, h, 0, 0, PM_REMOVE); }},
         // painting
         {"InvalidateRect", [](HANDLE h) { return !InvalidateRect(h, &r, TRUE); }},
@@ -79,13 +111,34 @@ std::vector<Call> calls() {
         {"ValidateRect", [](HANDLE h) { return !ValidateRect(h, nullptr); }},
         {"ValidateRgn", [](HANDLE h) { return !ValidateRgn(h, h); }},
         {"GetUpdateRect", [](HANDLE h) { return !GetUpdateRect(h, &r, FALSE); }},
-        {"UpdateWindow", [](HANDLE h) { UpdateWindow(h); return true; }},
+        {"UpdateWindow",
+         [](HANDLE h) {
+             UpdateWindow(h);
+             return true;
+         }},
         {"BeginPaint", [](HANDLE h) { return BeginPaint(h, &ps) == 0; }},
-        {"EndPaint", [](HANDLE h) { PAINTSTRUCT p{}; p.hdc = h; EndPaint(h, &p); return true; }},
+        {"EndPaint",
+         [](HANDLE h) {
+             PAINTSTRUCT p{};
+             p.hdc = h;
+             EndPaint(h, &p);
+             return true;
+         }},
         {"SetTimer", [](HANDLE h) { return SetTimer(h, 1, 10, nullptr) == 0; }},
         {"KillTimer", [](HANDLE h) { return !KillTimer(h, 1); }},
-        {"CreateCaret", [](HANDLE h) { CreateCaret(h, 0, 1, 1); ShowCaret(h); HideCaret(h); return true; }},
-        {"SetCursor", [](HANDLE h) { HCURSOR before = GetCursor(); SetCursor(h); return GetCursor() == before; }},
+        {"CreateCaret",
+         [](HANDLE h) {
+             CreateCaret(h, 0, 1, 1);
+             ShowCaret(h);
+             HideCaret(h);
+             return true;
+         }},
+        {"SetCursor",
+         [](HANDLE h) {
+             HCURSOR before = GetCursor();
+             SetCursor(h);
+             return GetCursor() == before;
+         }},
         {"DrawIcon", [](HANDLE h) { return !DrawIcon(h, 0, 0, h); }},
         // menus
         {"DestroyMenu", [](HANDLE h) { return !DestroyMenu(h); }},
@@ -98,7 +151,11 @@ std::vector<Call> calls() {
         {"GetSubMenu", [](HANDLE h) { return GetSubMenu(h, 0) == 0; }},
         {"SetMenu", [](HANDLE h) { return !SetMenu(h, 0); }},
         {"GetMenu", [](HANDLE h) { return GetMenu(h) == 0; }},
-        {"DrawMenuBar", [](HANDLE h) { DrawMenuBar(h); return true; }},
+        {"DrawMenuBar",
+         [](HANDLE h) {
+             DrawMenuBar(h);
+             return true;
+         }},
         // global memory
         {"GlobalLock", [](HANDLE h) { return GlobalLock(h) == nullptr; }},
         {"GlobalUnlock", [](HANDLE h) { return !GlobalUnlock(h); }},
@@ -115,12 +172,14 @@ std::vector<Call> calls() {
         {"LoadBitmap", [](HANDLE h) { return LoadBitmap(h, MAKEINTRESOURCE(1)) == 0; }},
         {"LoadIcon", [](HANDLE h) { return LoadIcon(h, MAKEINTRESOURCE(1)) == 0; }},
         {"SetDIBits", [](HANDLE h) { return SetDIBits(0, h, 0, 1, buf, nullptr, DIB_RGB_COLORS) == 0; }},
-        {"SetDIBitsToDevice", [](HANDLE h) {
+        {"SetDIBitsToDevice",
+         [](HANDLE h) {
              static BITMAPINFOHEADER bh{40, 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
              return SetDIBitsToDevice(h, 0, 0, 1, 1, 0, 0, 0, 1, buf, reinterpret_cast<BITMAPINFO *>(&bh),
                                       DIB_RGB_COLORS) == 0;
          }},
-        {"CreateDIBitmap", [](HANDLE h) {
+        {"CreateDIBitmap",
+         [](HANDLE h) {
              static BITMAPINFOHEADER bh{40, 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
              return CreateDIBitmap(h, &bh, 0, nullptr, nullptr, DIB_RGB_COLORS) == 0;
          }},
@@ -167,7 +226,11 @@ std::vector<Call> calls() {
         {"StretchBlt", [](HANDLE h) { return !StretchBlt(h, 0, 0, 5, 5, h, 0, 0, 2, 2, SRCCOPY); }},
         {"FillRect", [](HANDLE h) { return FillRect(h, &r, h) == 0; }},
         {"FrameRect", [](HANDLE h) { return FrameRect(h, &r, h) == 0; }},
-        {"InvertRect", [](HANDLE h) { InvertRect(h, &r); return true; }},
+        {"InvertRect",
+         [](HANDLE h) {
+             InvertRect(h, &r);
+             return true;
+         }},
         {"FillRgn", [](HANDLE h) { return !FillRgn(h, h, h); }},
         {"PaintRgn", [](HANDLE h) { return !PaintRgn(h, h); }},
         {"DrawText", [](HANDLE h) { return DrawText(h, "x", 1, &r, 0) == 0; }},
@@ -178,7 +241,11 @@ std::vector<Call> calls() {
         {"PtInRegion", [](HANDLE h) { return !PtInRegion(h, 1, 1); }},
         {"RectInRegion", [](HANDLE h) { return !RectInRegion(h, &r); }},
         {"EqualRgn", [](HANDLE h) { return !EqualRgn(h, h); }},
-        {"SetRectRgn", [](HANDLE h) { SetRectRgn(h, 0, 0, 1, 1); return true; }},
+        {"SetRectRgn",
+         [](HANDLE h) {
+             SetRectRgn(h, 0, 0, 1, 1);
+             return true;
+         }},
         {"SelectClipRgn", [](HANDLE h) { return SelectClipRgn(h, 0) == ERROR; }},
         {"GetClipBox", [](HANDLE h) { return GetClipBox(h, &r) == ERROR; }},
         {"IntersectClipRect", [](HANDLE h) { return IntersectClipRect(h, 0, 0, 1, 1) == ERROR; }},

@@ -13,25 +13,25 @@ namespace win::detail {
 
 namespace {
 
-constexpr DWORD kTextMax = 65536;   // a text block: one segment, its zero included
-constexpr int32_t kWaitMs = 500;    // how long another program may take to answer
+constexpr DWORD kTextMax = 65536;  // a text block: one segment, its zero included
+constexpr int32_t kWaitMs = 500;   // how long another program may take to answer
 const char kPrivatePrefix[] = "KALMIC_CF_";
 
 struct Entry {
     UINT format;
-    HANDLE data;   // 0: rendered by the owner on request (WM_RENDERFORMAT)
+    HANDLE data;  // 0: rendered by the owner on request (WM_RENDERFORMAT)
 };
 
 struct ClipState {
     bool open = false;
     HWND opener = 0;
     HWND owner = 0;
-    bool changed = false;           // emptied or set since it was opened
-    std::vector<Entry> entries;     // the program's own data
-    std::vector<Entry> fetched;     // another program's data, converted; freed at the next open
-    bool have_targets = false;      // the foreign owner's targets, asked once per opening
+    bool changed = false;        // emptied or set since it was opened
+    std::vector<Entry> entries;  // the program's own data
+    std::vector<Entry> fetched;  // another program's data, converted; freed at the next open
+    bool have_targets = false;   // the foreign owner's targets, asked once per opening
     std::vector<std::string> targets;
-    HWND rendering = 0;             // the owner while it renders a format
+    HWND rendering = 0;  // the owner while it renders a format
 };
 ClipState g_clip;
 
@@ -90,14 +90,18 @@ BackendIf::Clip owner_kind() { return backend_if()->clip_owner(); }
 // questions it asks.
 int64_t g_deadline = 0;
 int64_t clock_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 void start_wait() { g_deadline = clock_ms() + kWaitMs; }
 int32_t left() { return int32_t(std::max<int64_t>(0, g_deadline - clock_ms())); }
 
 bool foreign_targets(std::vector<std::string> &out) {
-    if (g_clip.open && g_clip.have_targets) { out = g_clip.targets; return true; }
+    if (g_clip.open && g_clip.have_targets) {
+        out = g_clip.targets;
+        return true;
+    }
     out.clear();
     bool ok = left() > 0 && backend_if()->clip_targets(out, left());
     if (g_clip.open) {
@@ -129,7 +133,7 @@ HANDLE fetch_foreign(UINT f) {
         auto offers = [&](const char *name) {
             for (const std::string &s : t)
                 if (s == name) return true;
-            return t.empty();   // an owner that lists nothing may still convert
+            return t.empty();  // an owner that lists nothing may still convert
         };
         if (offers("UTF8_STRING") && left() > 0 && backend_if()->clip_fetch("UTF8_STRING", bytes, left())) {
             text = utf8_to_cp1252_crlf(bytes);
@@ -215,9 +219,12 @@ bool clipboard_export(const std::string &target, std::string &bytes) {
         const char *s = nullptr;
         size_t n = 0;
         if (!text_of(h, s, n)) return false;
-        if (e.format != CF_TEXT) bytes.assign(s, n);
-        else if (target == "STRING") bytes = cp1252_to_latin1_lf(s, n);
-        else bytes = cp1252_to_utf8_lf(s, n);
+        if (e.format != CF_TEXT)
+            bytes.assign(s, n);
+        else if (target == "STRING")
+            bytes = cp1252_to_latin1_lf(s, n);
+        else
+            bytes = cp1252_to_utf8_lf(s, n);
         return true;
     }
     return false;
@@ -314,10 +321,10 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
                 // a text the programs can read: one segment, ended by a zero
                 if (b->size > kTextMax || !b->data || !memchr(b->data.get(), 0, b->size)) return 0;
             }
-            if (b->held && !find(g_clip.entries, format)) return 0;   // already another format's
+            if (b->held && !find(g_clip.entries, format)) return 0;  // already another format's
         }
     } else if (rendering) {
-        return 0;   // rendering must give the data itself
+        return 0;  // rendering must give the data itself
     }
     if (Entry *e = find(g_clip.entries, format)) {
         if (e->data != data) free_data(format, e->data);
@@ -339,11 +346,8 @@ HANDLE GetClipboardData(UINT format) {
         if (!e) return 0;
         return e->data ? e->data : render(*e);
     }
-    case BackendIf::Clip::foreign:
-        start_wait();
-        return fetch_foreign(format);
-    case BackendIf::Clip::nobody:
-        return 0;
+    case BackendIf::Clip::foreign: start_wait(); return fetch_foreign(format);
+    case BackendIf::Clip::nobody: return 0;
     }
     return 0;
 }

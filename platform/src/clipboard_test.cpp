@@ -33,7 +33,9 @@ TEST_F(Clipboard, TextSetByOneWindowIsReadByAnotherAndFreedWhenEmptied) {
     ASSERT_TRUE(OpenClipboard(a));
     EXPECT_EQ(GetOpenClipboardWindow(), a);
     EXPECT_TRUE(EmptyClipboard());
-    HGLOBAL h = text_block("Gr\xfc\xdf" "e \x80");
+    HGLOBAL h = text_block(
+        "Gr\xfc\xdf"
+        "e \x80");
     EXPECT_EQ(SetClipboardData(CF_TEXT, h), h);
     EXPECT_EQ(GlobalFree(h), h) << "the clipboard holds the block now";
     EXPECT_TRUE(CloseClipboard());
@@ -45,7 +47,9 @@ TEST_F(Clipboard, TextSetByOneWindowIsReadByAnotherAndFreedWhenEmptied) {
 
     ASSERT_TRUE(OpenClipboard(b));
     EXPECT_EQ(GetClipboardData(CF_TEXT), h);
-    EXPECT_EQ(read_text(), "Gr\xfc\xdf" "e \x80");
+    EXPECT_EQ(read_text(),
+              "Gr\xfc\xdf"
+              "e \x80");
     EXPECT_EQ(EnumClipboardFormats(0), CF_TEXT);
     EXPECT_EQ(EnumClipboardFormats(CF_TEXT), 0);
     int32_t blocks = host::live_global_blocks();
@@ -89,11 +93,15 @@ TEST_F(Clipboard, DataThatIsNoTextBlockIsRefusedAndStaysTheCallers) {
     HGLOBAL unended = GlobalAlloc(GMEM_MOVEABLE, 3);
     memcpy(GlobalLock(unended), "abc", 3);
     GlobalUnlock(unended);
-    HGLOBAL huge = GlobalAlloc(GHND, 65537);   // zero-filled, so it is ended
+    HGLOBAL huge = GlobalAlloc(GHND, 65537);  // zero-filled, so it is ended
     HGLOBAL fits = GlobalAlloc(GHND, 65536);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
     UINT priv = RegisterClipboardFormat("Kalmic coded text");
-    struct Case { const char *what; UINT fmt; HANDLE h; };
+    struct Case {
+        const char *what;
+        UINT fmt;
+        HANDLE h;
+    };
     const Case refused[] = {
         {"text without its zero", CF_TEXT, unended},
         {"private text without its zero", priv, unended},
@@ -166,7 +174,7 @@ TEST_F(Clipboard, APromisedFormatIsRenderedByItsOwnerWhenAskedOrBeforeItGoes) {
     EXPECT_EQ(read_text(), "rendered");
     EXPECT_EQ(renders, 1);
     EmptyClipboard();
-    SetClipboardData(CF_TEXT, 0);   // the reader promises now; it is gone before rendering
+    SetClipboardData(CF_TEXT, 0);  // the reader promises now; it is gone before rendering
     CloseClipboard();
     g_handler = nullptr;
     DestroyWindow(reader);
@@ -188,15 +196,19 @@ TEST_F(Clipboard, APromisedFormatIsRenderedByItsOwnerWhenAskedOrBeforeItGoes) {
 
 TEST_F(Clipboard, TheEditControlCutsCopiesAndPastesThroughIt) {
     HWND parent = make_window("p", 0, 0, 300, 100);
-    HWND edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 5, 5, 200, 20, parent, HMENU(3), 0,
-                             nullptr);
+    HWND edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 5, 5, 200, 20, parent, HMENU(3),
+                             0, nullptr);
     ASSERT_NE(edit, 0);
-    SetWindowText(edit, "Gr\xfc\xdf" "e Welt");
+    SetWindowText(edit,
+                  "Gr\xfc\xdf"
+                  "e Welt");
     SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 5));
     SendMessage(edit, WM_COPY, 0, 0);
     EXPECT_EQ(GetClipboardOwner(), edit);
     OpenClipboard(parent);
-    EXPECT_EQ(read_text(), "Gr\xfc\xdf" "e");
+    EXPECT_EQ(read_text(),
+              "Gr\xfc\xdf"
+              "e");
     EmptyClipboard();
     SetClipboardData(CF_TEXT, text_block("Hallo"));
     CloseClipboard();
@@ -223,9 +235,14 @@ TEST_F(Clipboard, TheEditControlCutsCopiesAndPastesThroughIt) {
 
 TEST(Codepage, TextGoesBetween1252AndUtf8WithItsLineEnds) {
     using namespace win::detail;
-    struct Case { std::string cp1252, utf8; };
+    struct Case {
+        std::string cp1252, utf8;
+    };
     const Case both_ways[] = {
-        {"Gr\xfc\xdf" "e \x80", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"},
+        {"Gr\xfc\xdf"
+         "e \x80",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac"},
         {"a\r\nb\r\n", "a\nb\n"},
         {"\x93quoted\x94 \x85", "\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\xa6"},
         {"", ""},
@@ -236,11 +253,11 @@ TEST(Codepage, TextGoesBetween1252AndUtf8WithItsLineEnds) {
     }
     const Case from_utf8[] = {
         {"a\r\nb", "a\nb"},
-        {"a\r\nb", "a\r\nb"},                  // CR LF is not doubled
-        {"\xe4?\xe9", "\xc3\xa4\xe4\xb8\xad\xc3\xa9"},   // a CJK character has no 1252 code
-        {"??x", "\xff\xc3x"},                  // bytes that are no UTF-8
-        {"??", "\xc0\xaf"},                    // an overlong form
-        {"ab", std::string("ab\0cd", 5)},      // the text ends at a zero
+        {"a\r\nb", "a\r\nb"},                           // CR LF is not doubled
+        {"\xe4?\xe9", "\xc3\xa4\xe4\xb8\xad\xc3\xa9"},  // a CJK character has no 1252 code
+        {"??x", "\xff\xc3x"},                           // bytes that are no UTF-8
+        {"??", "\xc0\xaf"},                             // an overlong form
+        {"ab", std::string("ab\0cd", 5)},               // the text ends at a zero
     };
     for (const Case &c : from_utf8) EXPECT_EQ(utf8_to_cp1252_crlf(c.utf8), c.cp1252);
     EXPECT_EQ(cp1252_to_latin1_lf("\xe4\x80\r\n", 4), "\xe4?\n");

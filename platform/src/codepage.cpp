@@ -7,10 +7,9 @@ namespace win::detail {
 
 namespace {
 // 0x80..0x9F of Windows-1252; the five codes it leaves free keep their C1 value
-const uint16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void put_utf8(std::string &out, uint32_t u) {
     if (u < 0x80) {
@@ -79,7 +78,10 @@ std::string utf8_to_cp1252_crlf(const std::string &in) {
             u = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
             for (size_t k = 1; k < len; ++k) {
                 uint8_t cc = uint8_t(in[i + k]);
-                if ((cc & 0xC0) != 0x80) { ok = false; break; }
+                if ((cc & 0xC0) != 0x80) {
+                    ok = false;
+                    break;
+                }
                 u = (u << 6) | (cc & 0x3F);
             }
             // overlong forms and surrogates are not characters
@@ -87,7 +89,7 @@ std::string utf8_to_cp1252_crlf(const std::string &in) {
             if (ok && (u < kMin[len] || (u >= 0xD800 && u < 0xE000) || u > 0x10FFFF)) ok = false;
         }
         if (!ok) len = 1;
-        if (ok && u == 0) break;   // the text ends at a zero
+        if (ok && u == 0) break;  // the text ends at a zero
         int16_t b = ok ? unicode_to_cp1252(u) : -1;
         char ch = b < 0 ? '?' : char(b);
         put_crlf(out, ch, prev);
@@ -104,7 +106,7 @@ std::string latin1_to_cp1252_crlf(const std::string &in) {
     for (char c0 : in) {
         uint8_t c = uint8_t(c0);
         if (c == 0) break;
-        int16_t b = unicode_to_cp1252(c);   // C1 controls have no 1252 code
+        int16_t b = unicode_to_cp1252(c);  // C1 controls have no 1252 code
         char ch = b < 0 ? '?' : char(b);
         put_crlf(out, ch, prev);
         prev = ch;

@@ -32,7 +32,7 @@ using Filters = std::vector<std::pair<std::string, std::string>>;
 
 struct Listing {
     std::vector<std::string> files, folders;
-    int err = 0;   // errno when the folder cannot be read
+    int err = 0;  // errno when the folder cannot be read
 };
 
 bool dos_name_ok(const char *n) {
@@ -79,8 +79,10 @@ Listing list_folder(const std::string &native, const std::string &patterns) {
             if (stat(p.c_str(), &st) != 0) continue;
             dir = S_ISDIR(st.st_mode);
         }
-        if (dir) out.folders.push_back(n);
-        else if (matches(patterns, n)) out.files.push_back(n);
+        if (dir)
+            out.folders.push_back(n);
+        else if (matches(patterns, n))
+            out.files.push_back(n);
     }
     closedir(d);
     std::sort(out.files.begin(), out.files.end(), case_less);
@@ -125,18 +127,18 @@ struct FileDlg {
     std::string title;
     std::string def_ext;
     Filters filters;
-    int32_t type = 0;          // the chosen filter
+    int32_t type = 0;  // the chosen filter
     std::string patterns = "*.*";
     DosPath folder;
-    bool readonly = false;     // the check box
+    bool readonly = false;  // the check box
     // the answer
     DosPath chosen;
     bool done = false;
     // the dialog's windows (0 for a responder)
     Modal m;
     HWND edit = 0, files = 0, folders = 0, path = 0, types = 0, drives = 0, check = 0;
-    std::vector<char> drive_letters;   // the drive list's, in its order
-    int32_t folder_items = 0;   // the folder list's lines above the subfolders
+    std::vector<char> drive_letters;  // the drive list's, in its order
+    int32_t folder_items = 0;         // the folder list's lines above the subfolders
 };
 
 int16_t box(FileDlg &d, const std::string &text, UINT style) {
@@ -154,7 +156,9 @@ void set_name(FileDlg &d, const std::string &t) {
 bool show_folder(FileDlg &d, const DosPath &f, bool tell) {
     Listing l = list_folder(dos_native(f), d.patterns);
     if (l.err) {
-        if (tell) box(d, dos_text(f) + "\nThis folder cannot be read (" + strerror(l.err) + ").", MB_OK | MB_ICONEXCLAMATION);
+        if (tell)
+            box(d, dos_text(f) + "\nThis folder cannot be read (" + strerror(l.err) + ").",
+                MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     d.folder = f;
@@ -214,7 +218,8 @@ Step check_file(FileDlg &d, DosPath p) {
         return Step::stay;
     }
     if (!exists && !d.save && (d.flags & OFN_CREATEPROMPT) &&
-        box(d, text + "\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        box(d, text + "\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
         return Step::stay;
     if (exists && (d.flags & OFN_NOREADONLYRETURN) && access(native.c_str(), W_OK) != 0) {
         box(d, text + "\nThis file is read-only.\nChoose another name.", MB_OK | MB_ICONEXCLAMATION);
@@ -302,8 +307,10 @@ std::string list_text(HWND list, int32_t i) {
 void open_folder_line(FileDlg &d, int32_t i) {
     if (i < 0) return;
     DosPath f = d.folder;
-    if (i < d.folder_items) f.elems.resize(size_t(i));
-    else f.elems.push_back(list_text(d.folders, i));
+    if (i < d.folder_items)
+        f.elems.resize(size_t(i));
+    else
+        f.elems.push_back(list_text(d.folders, i));
     if (show_folder(d, f, true)) set_name(d, d.patterns);
 }
 
@@ -317,7 +324,8 @@ bool on_command(FileDlg &d, int16_t id, WORD code, HWND) {
         }
         char buf[1024];
         GetWindowText(d.edit, buf, sizeof buf);
-        if (take_text(d, buf) == Step::chosen) dlg_end(d.m, IDOK);
+        if (take_text(d, buf) == Step::chosen)
+            dlg_end(d.m, IDOK);
         else if (IsWindow(d.edit)) {
             SetFocus(d.edit);
             SendMessage(d.edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
@@ -349,8 +357,10 @@ bool on_command(FileDlg &d, int16_t id, WORD code, HWND) {
             if (i < 0 || size_t(i) >= d.drive_letters.size()) return true;
             DosPath root;
             root.drive = d.drive_letters[size_t(i)];
-            if (show_folder(d, root, true)) set_name(d, d.patterns);
-            else show_folder(d, d.folder, false);   // the drive list shows the folder's drive again
+            if (show_folder(d, root, true))
+                set_name(d, d.patterns);
+            else
+                show_folder(d, d.folder, false);  // the drive list shows the folder's drive again
         }
         return true;
     case host::kReadOnly:
@@ -373,7 +383,8 @@ int16_t run_dialog(FileDlg &d, HWND owner, const std::string &initialName) {
     HWND dlg = dlg_create(m, d.title.c_str(), cw, ch, owner);
     if (!dlg) return 0;
     dlg_item(dlg, kStaticClass, "File &Name:", 0, x1, yName, w1, lh, -1);
-    d.edit = dlg_item(dlg, "edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, x1, yBox, w1, boxH, host::kFileName);
+    d.edit = dlg_item(dlg, "edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, x1, yBox, w1, boxH,
+                      host::kFileName);
     d.files = dlg_item(dlg, kListClass, "", WS_TABSTOP, x1, yList, w1, listH, host::kFileList);
     dlg_item(dlg, kStaticClass, "&Directories:", 0, x2, yName, w2, lh, -1);
     d.path = dlg_item(dlg, kStaticClass, "", 0, x2, int16_t(yBox + 4), w2, lh, host::kFolderPath);
@@ -432,7 +443,7 @@ bool read_filters(const char *p, Filters *out) {
         p += dl + 1;
         size_t pl = strnlen(p, 1025);
         if (pl > 1024) return false;
-        if (pl == 0) return true;   // a description without its pattern ends the list
+        if (pl == 0) return true;  // a description without its pattern ends the list
         out->emplace_back(desc, std::string(p, pl));
         p += pl + 1;
     }
@@ -461,7 +472,8 @@ BOOL file_dialog(OPENFILENAME *ofn, bool save) {
     if (ofn->lStructSize != sizeof(OPENFILENAME)) return finish(rec, FALSE, CDERR_STRUCTSIZE);
     if (ofn->Flags & OFN_ENABLEHOOK) return finish(rec, FALSE, CDERR_NOHOOK);
     if (ofn->Flags & OFN_ENABLETEMPLATEHANDLE) return finish(rec, FALSE, CDERR_NOTEMPLATE);
-    if (ofn->Flags & OFN_ENABLETEMPLATE) return finish(rec, FALSE, ofn->hInstance ? CDERR_FINDRESFAILURE : CDERR_NOHINSTANCE);
+    if (ofn->Flags & OFN_ENABLETEMPLATE)
+        return finish(rec, FALSE, ofn->hInstance ? CDERR_FINDRESFAILURE : CDERR_NOHINSTANCE);
     if (ofn->hwndOwner && !IsWindow(ofn->hwndOwner)) return finish(rec, FALSE, CDERR_INITIALIZATION);
     // the far pointers, read now: they are tokens that later calls may expire
     char *file = static_cast<char *>(LParamToPtr(LPARAM(ofn->lpstrFile)));
@@ -470,7 +482,8 @@ BOOL file_dialog(OPENFILENAME *ofn, bool save) {
     const char *initialDir = far_text(ofn->lpstrInitialDir);
     const char *title = far_text(ofn->lpstrTitle);
     const char *defExt = far_text(ofn->lpstrDefExt);
-    if (!file || ofn->nMaxFile == 0 || (ofn->lpstrFilter && !filter)) return finish(rec, FALSE, CDERR_INITIALIZATION);
+    if (!file || ofn->nMaxFile == 0 || (ofn->lpstrFilter && !filter))
+        return finish(rec, FALSE, CDERR_INITIALIZATION);
     FileDlg d;
     d.save = save;
     d.flags = ofn->Flags;
@@ -502,10 +515,11 @@ BOOL file_dialog(OPENFILENAME *ofn, bool save) {
     }
     std::string initialName = strip(given);
     if (has_wildcard(initialName) && initialName.find_first_of("\\/:") == std::string::npos) {
-        d.patterns = initialName;   // a pattern given for the name lists the files it matches
+        d.patterns = initialName;  // a pattern given for the name lists the files it matches
     } else if (!initialName.empty() && !has_wildcard(initialName)) {
         DosPath p;
-        if (!dos_parse(initialName, d.folder, &p, nullptr) || p.elems.empty()) return finish(rec, FALSE, FNERR_INVALIDFILENAME);
+        if (!dos_parse(initialName, d.folder, &p, nullptr) || p.elems.empty())
+            return finish(rec, FALSE, FNERR_INVALIDFILENAME);
         dos_resolve(&p);
         if (initialName.find_first_of("\\/:") != std::string::npos && is_folder(parent_of(p))) {
             d.folder = parent_of(p);
@@ -559,7 +573,8 @@ BOOL file_dialog(OPENFILENAME *ofn, bool save) {
     if (!(d.flags & OFN_NOCHANGEDIR)) {
         std::string folder = dos_native(parent_of(d.chosen));
         if (chdir(folder.c_str()) != 0)
-            fprintf(stderr, "kalmic: cannot make \"%s\" the current folder: %s\n", folder.c_str(), strerror(errno));
+            fprintf(stderr, "kalmic: cannot make \"%s\" the current folder: %s\n", folder.c_str(),
+                    strerror(errno));
     }
     rec.file = path;
     rec.file_title = name;

@@ -45,7 +45,9 @@ std::string text_of(HWND h) {
 
 using Step = std::function<void(HWND dlg)>;
 
-Step type(const std::string &t) { return [t](HWND) { host::type_text(t); }; }
+Step type(const std::string &t) {
+    return [t](HWND) { host::type_text(t); };
+}
 
 class FileDialog : public kalmic::testing::TempDirTest {
 protected:
@@ -94,8 +96,8 @@ protected:
     char title_[256] = {};
 };
 
-constexpr DWORD kOpen = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;   // 0x1804
-constexpr DWORD kSave = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;                 // 0x8002
+constexpr DWORD kOpen = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;  // 0x1804
+constexpr DWORD kSave = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;                // 0x8002
 
 TEST_F(FileDialog, TypingAFolderThenAFileChoosesItAndMovesTheCurrentFolder) {
     std::vector<std::string> firstFiles, subFiles, firstFolders;
@@ -137,11 +139,11 @@ TEST_F(FileDialog, TypingAFolderThenAFileChoosesItAndMovesTheCurrentFolder) {
 TEST_F(FileDialog, WhatIsTypedDoesWhatItDoesOnWindows) {
     struct Case {
         const char *what;
-        std::vector<std::string> typed;   // one text per idle of the dialog
+        std::vector<std::string> typed;  // one text per idle of the dialog
         BOOL result;
-        const char *file;                 // case-blind
-        const char *folder;               // the current folder after, below the fixture
-        const char *box;                  // a box's text holds this
+        const char *file;    // case-blind
+        const char *folder;  // the current folder after, below the fixture
+        const char *box;     // a box's text holds this
     } cases[] = {
         {"Escape", {"\x1b"}, FALSE, "", "", nullptr},
         {"a full DOS path", {"C:\\SUB\\X.M\r"}, TRUE, "C:\\sub\\x.m", "/sub", nullptr},
@@ -188,7 +190,12 @@ TEST_F(FileDialog, ListsAndDropDownsAnswerKeysAndTheMouse) {
     std::vector<std::string> listed;
     std::string name;
     script({
-        [&](HWND) { host::key_press(VK_TAB); host::key_press(VK_TAB); host::key_press(VK_TAB); host::key_press(VK_DOWN); },
+        [&](HWND) {
+            host::key_press(VK_TAB);
+            host::key_press(VK_TAB);
+            host::key_press(VK_TAB);
+            host::key_press(VK_DOWN);
+        },
         [&](HWND dlg) {
             listed = items(GetDlgItem(dlg, host::kFileList));
             name = text_of(GetDlgItem(dlg, host::kFileName));
@@ -236,7 +243,7 @@ TEST_F(FileDialog, TheReadOnlyBoxShowsUnlessHiddenAndAPatternForTheNameLists) {
         hidden = box == 0;
         SetFocus(box);
         host::key_press(VK_SPACE);
-        host::key_press(VK_TAB);   // on to the name
+        host::key_press(VK_TAB);  // on to the name
         host::type_text("a.m\r");
     }});
     OPENFILENAME o = record(OFN_FILEMUSTEXIST);
@@ -297,7 +304,7 @@ TEST_F(FileDialog, TheSaveDialogAsksBeforeReplacingAndRefusesReadOnlyFiles) {
     // a read-only file cannot be chosen
     write_file(path("ro.m"), "r");
     chmod(path("ro.m").c_str(), 0444);
-    if (geteuid() != 0) {   // root may write anything: no file is read-only to it
+    if (geteuid() != 0) {  // root may write anything: no file is read-only to it
         script({type("ro.m\r"), type("\x1b")});
         o = record(kSave);
         EXPECT_FALSE(GetSaveFileName(&o));
@@ -396,18 +403,22 @@ TEST_F(FileDialog, BadRecordsFailWithTheDocumentedCodes) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION);
     EXPECT_NE(err.find("two zero bytes"), std::string::npos) << err;
-    struct Case { const char *what; std::function<void(OPENFILENAME &)> spoil; DWORD error; } cases[] = {
+    struct Case {
+        const char *what;
+        std::function<void(OPENFILENAME &)> spoil;
+        DWORD error;
+    } cases[] = {
         {"wrong size", [](OPENFILENAME &r) { r.lStructSize = 76; }, CDERR_STRUCTSIZE},
         {"no file buffer", [](OPENFILENAME &r) { r.lpstrFile = 0; }, CDERR_INITIALIZATION},
         {"a stale owner", [](OPENFILENAME &r) { r.hwndOwner = 0x7777; }, CDERR_INITIALIZATION},
         {"a hook", [](OPENFILENAME &r) { r.Flags |= OFN_ENABLEHOOK; }, CDERR_NOHOOK},
         {"a template", [](OPENFILENAME &r) { r.Flags |= OFN_ENABLETEMPLATE; }, CDERR_NOHINSTANCE},
-        {"an initial name DOS cannot hold", [](OPENFILENAME &r) {
-             strcpy(static_cast<char *>(LParamToPtr(LPARAM(r.lpstrFile))), "a<b");
-         }, FNERR_INVALIDFILENAME},
-        {"an initial path above the root", [](OPENFILENAME &r) {
-             strcpy(static_cast<char *>(LParamToPtr(LPARAM(r.lpstrFile))), "..\\x.m");
-         }, FNERR_INVALIDFILENAME},
+        {"an initial name DOS cannot hold",
+         [](OPENFILENAME &r) { strcpy(static_cast<char *>(LParamToPtr(LPARAM(r.lpstrFile))), "a<b"); },
+         FNERR_INVALIDFILENAME},
+        {"an initial path above the root",
+         [](OPENFILENAME &r) { strcpy(static_cast<char *>(LParamToPtr(LPARAM(r.lpstrFile))), "..\\x.m"); },
+         FNERR_INVALIDFILENAME},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,7 +100,7 @@ DWORD from_devnames(HGLOBAL h, Choice &c, bool &isDefault) {
     auto str = [&](WORD off, std::string &out) {
         if (off < sizeof(DEVNAMES) || off >= size) return false;
         size_t n = strnlen(p + off, size - off);
-        if (n == size - off) return false;   // not terminated inside the block
+        if (n == size - off) return false;  // not terminated inside the block
         out.assign(p + off, n);
         return true;
     };
@@ -153,7 +153,10 @@ host::PrintDialogAnswer show_dialog(HWND owner, const Choice &c, const PrinterSe
     std::string paper = std::string(s.paper == DMPAPER_LETTER ? "Letter" : "A4") +
                         (s.orientation == DMORIENT_LANDSCAPE ? ", landscape" : ", portrait") + ", " +
                         std::to_string(s.dpi) + " dpi";
-    struct Row { const char *label; std::string value; } rows[] = {
+    struct Row {
+        const char *label;
+        std::string value;
+    } rows[] = {
         {"Printer:", c.device + " on " + c.port},
         {"Paper:", paper},
         {"Output:", output_text(c)},
@@ -168,7 +171,8 @@ host::PrintDialogAnswer show_dialog(HWND owner, const Choice &c, const PrinterSe
     HWND ok = dlg_item(dlg, kButtonClass, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, int16_t(w - 184), y, 80, 26, IDOK);
     dlg_item(dlg, kButtonClass, "Cancel", WS_TABSTOP, int16_t(w - 92), y, 80, 26, IDCANCEL);
     int16_t r = dlg_run(m, ok);
-    return host::PrintDialogAnswer{r == IDOK ? host::PrintDialogAnswer::ok : host::PrintDialogAnswer::cancel, 0, 0};
+    return host::PrintDialogAnswer{r == IDOK ? host::PrintDialogAnswer::ok : host::PrintDialogAnswer::cancel, 0,
+                                   0};
 }
 
 BOOL fail(host::PrintDialogCall &call, DWORD code) {
@@ -233,7 +237,8 @@ BOOL PrintDlg(PRINTDLG *pd) {
 
     if (!(f & PD_RETURNDEFAULT)) {
         call.asked = true;
-        host::PrintDialogAnswer a = g_responder ? g_responder(call) : show_dialog(pd->hwndOwner, c, setup, f & PD_PRINTSETUP);
+        host::PrintDialogAnswer a = g_responder ? g_responder(call)
+                                                : show_dialog(pd->hwndOwner, c, setup, f & PD_PRINTSETUP);
         if (a.kind == host::PrintDialogAnswer::cancel) return fail(call, 0);
         if (a.kind == host::PrintDialogAnswer::failed) return fail(call, a.error ? a.error : CDERR_DIALOGFAILURE);
         if (a.paper == DMPAPER_A4 || a.paper == DMPAPER_LETTER) setup.paper = a.paper;

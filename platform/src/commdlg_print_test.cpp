@@ -49,7 +49,10 @@ protected:
             EXPECT_EQ(GlobalFree(pd.hDevNames), 0);
         }
     }
-    struct Names { std::string driver, device, port; WORD def; };
+    struct Names {
+        std::string driver, device, port;
+        WORD def;
+    };
     static Names names(HGLOBAL h) {
         auto *p = static_cast<const char *>(GlobalLock(h));
         auto *dn = reinterpret_cast<const DEVNAMES *>(p);
@@ -99,9 +102,9 @@ TEST_F(PrintDialog, OkGivesThePrinterDcAndItsSettingsInGlobalMemory) {
 TEST_F(PrintDialog, ThePrinterComesFromTheProfileOrFailsWithItsCode) {
     struct Case {
         const char *what;
-        const char *device;    // [windows] device, null: no key
-        const char *devices;   // [devices] of that device's name, null: none
-        const char *name;      // the device name the [devices] key has
+        const char *device;   // [windows] device, null: no key
+        const char *devices;  // [devices] of that device's name, null: none
+        const char *name;     // the device name the [devices] key has
         DWORD error;
         const char *port;
     } cases[] = {
@@ -111,11 +114,13 @@ TEST_F(PrintDialog, ThePrinterComesFromTheProfileOrFailsWithItsCode) {
         {"driver and port from [devices]", "Kalmic PDF", "PDF,LPT1:", "Kalmic PDF", 0, "LPT1:"},
         {"present but empty", "", nullptr, nullptr, PDERR_NODEFAULTPRN, nullptr},
         {"blanks only", "  ,", nullptr, nullptr, PDERR_NODEFAULTPRN, nullptr},
-        {"another printer, not installed", "HP LaserJet,HPPCL,LPT1:", nullptr, nullptr, PDERR_PRINTERNOTFOUND, nullptr},
+        {"another printer, not installed", "HP LaserJet,HPPCL,LPT1:", nullptr, nullptr, PDERR_PRINTERNOTFOUND,
+         nullptr},
         {"another printer's driver", "HP LaserJet,HPPCL,LPT1:", "HPPCL,LPT1:", "HP LaserJet", PDERR_LOADDRVFAILURE,
          nullptr},
         {"a wrong [devices] line", "Kalmic PDF", "PDF", "Kalmic PDF", PDERR_PARSEFAILURE, nullptr},
-        {"our name with another driver", "Kalmic PDF,HPPCL,LPT1:", nullptr, nullptr, PDERR_LOADDRVFAILURE, nullptr},
+        {"our name with another driver", "Kalmic PDF,HPPCL,LPT1:", nullptr, nullptr, PDERR_LOADDRVFAILURE,
+         nullptr},
     };
     answer(host::PrintDialogAnswer::ok);
     for (const Case &c : cases) {
@@ -141,7 +146,13 @@ TEST_F(PrintDialog, ThePrinterComesFromTheProfileOrFailsWithItsCode) {
 
 TEST_F(PrintDialog, RecordsFlagsAndMemoryFailuresGiveTheDocumentedCodes) {
     answer(host::PrintDialogAnswer::ok);
-    struct Case { const char *what; DWORD size; DWORD flags; bool devmode; DWORD error; } cases[] = {
+    struct Case {
+        const char *what;
+        DWORD size;
+        DWORD flags;
+        bool devmode;
+        DWORD error;
+    } cases[] = {
         {"wrong size", 50, PD_RETURNDC, false, CDERR_STRUCTSIZE},
         {"a print hook", 52, PD_ENABLEPRINTHOOK, false, CDERR_NOHOOK},
         {"a template without instance", 52, PD_ENABLEPRINTTEMPLATE, false, CDERR_NOHINSTANCE},
@@ -230,14 +241,18 @@ TEST_F(PrintDialog, TheDialogNamesThePrinterAndTheFolderAndAnswersKeys) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "Owner";
     RegisterClass(&wc);
-    HWND owner = CreateWindow("Owner", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0, 0, 0, nullptr);
+    HWND owner = CreateWindow("Owner", "App", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0, 0, 0,
+                              nullptr);
     std::vector<std::string> texts;
     bool ownerDisabled = false;
     int step = 0;
-    struct Case { std::vector<WPARAM> keys; BOOL ok; } cases[] = {
+    struct Case {
+        std::vector<WPARAM> keys;
+        BOOL ok;
+    } cases[] = {
         {{VK_RETURN}, TRUE},
         {{VK_ESCAPE}, FALSE},
-        {{VK_TAB, VK_RETURN}, FALSE},   // Tab moves to Cancel, Enter presses it
+        {{VK_TAB, VK_RETURN}, FALSE},  // Tab moves to Cancel, Enter presses it
         {{VK_TAB, VK_TAB, VK_SPACE}, TRUE},
     };
     for (const Case &c : cases) {

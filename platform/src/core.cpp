@@ -12,18 +12,26 @@ namespace win::detail {
 // comes back only after all others were used: a stale handle fails instead
 // of reaching a new object.
 namespace {
-struct Slot { Obj *obj = nullptr; };
+struct Slot {
+    Obj *obj = nullptr;
+};
 Slot g_slots[65536];
 uint32_t g_next = 0x20;
 int32_t g_used = 0;
 }  // namespace
 
 HANDLE alloc_handle(Obj *o) {
-    if (g_used >= 0xFF00) { delete o; return 0; }
+    if (g_used >= 0xFF00) {
+        delete o;
+        return 0;
+    }
     for (;;) {
         g_next = (g_next + 1) & 0xFFFF;
         // 0 is no handle; 0xFFF0 and above are the special HWND values
-        if (g_next < 0x20 || g_next >= 0xFFF0) { g_next = 0x1F; continue; }
+        if (g_next < 0x20 || g_next >= 0xFFF0) {
+            g_next = 0x1F;
+            continue;
+        }
         if (!g_slots[g_next].obj) break;
     }
     g_slots[g_next].obj = o;
@@ -76,7 +84,10 @@ using namespace detail;
 // ---------------------------------------------------------------- far pointers
 namespace {
 constexpr uint32_t kFarSlots = 4096;
-struct FarSlot { const void *p = nullptr; uint32_t gen = 0; };
+struct FarSlot {
+    const void *p = nullptr;
+    uint32_t gen = 0;
+};
 FarSlot g_far[kFarSlots];
 uint32_t g_far_next = 0;
 uint32_t g_far_gen = 1;
@@ -104,8 +115,12 @@ void *LParamToPtr(LPARAM lp) {
 void SetRect(RECT *r, int16_t l, int16_t t, int16_t rt, int16_t b) {
     if (r) *r = RECT{l, t, rt, b};
 }
-void SetRectEmpty(RECT *r) { if (r) *r = RECT{0, 0, 0, 0}; }
-void CopyRect(RECT *d, const RECT *s) { if (d && s) *d = *s; }
+void SetRectEmpty(RECT *r) {
+    if (r) *r = RECT{0, 0, 0, 0};
+}
+void CopyRect(RECT *d, const RECT *s) {
+    if (d && s) *d = *s;
+}
 void InflateRect(RECT *r, int16_t dx, int16_t dy) {
     if (r) *r = RECT{int16_t(r->left - dx), int16_t(r->top - dy), int16_t(r->right + dx), int16_t(r->bottom + dy)};
 }
@@ -115,16 +130,28 @@ void OffsetRect(RECT *r, int16_t dx, int16_t dy) {
 BOOL IsRectEmpty(const RECT *r) { return !r || r->right <= r->left || r->bottom <= r->top; }
 BOOL IntersectRect(RECT *d, const RECT *a, const RECT *b) {
     if (!d) return FALSE;
-    if (!a || !b) { SetRectEmpty(d); return FALSE; }
+    if (!a || !b) {
+        SetRectEmpty(d);
+        return FALSE;
+    }
     R i = from_rect(*a).inter(from_rect(*b));
-    if (i.empty()) { SetRectEmpty(d); return FALSE; }
+    if (i.empty()) {
+        SetRectEmpty(d);
+        return FALSE;
+    }
     *d = to_rect(i);
     return TRUE;
 }
 BOOL UnionRect(RECT *d, const RECT *a, const RECT *b) {
     if (!d || !a || !b) return FALSE;
-    if (IsRectEmpty(a)) { *d = IsRectEmpty(b) ? RECT{0, 0, 0, 0} : *b; return !IsRectEmpty(d); }
-    if (IsRectEmpty(b)) { *d = *a; return TRUE; }
+    if (IsRectEmpty(a)) {
+        *d = IsRectEmpty(b) ? RECT{0, 0, 0, 0} : *b;
+        return !IsRectEmpty(d);
+    }
+    if (IsRectEmpty(b)) {
+        *d = *a;
+        return TRUE;
+    }
     *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
               std::max(a->bottom, b->bottom)};
     return TRUE;

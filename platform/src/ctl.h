@@ -8,15 +8,16 @@
 namespace win::detail {
 
 // Registration of the built-in classes, called at the start of the layer.
-void scrollbar_register();   // "SCROLLBAR" (ctl_scrollbar.cpp)
-void edit_register();        // "edit" (ctl_edit.cpp)
-void msgbox_register();      // the message box's window (msgbox.cpp)
+void scrollbar_register();  // "SCROLLBAR" (ctl_scrollbar.cpp)
+void edit_register();       // "edit" (ctl_edit.cpp)
+void msgbox_register();     // the message box's window (msgbox.cpp)
 
 // A built-in class of the layer (not to unregister or change).
 WndClass *add_builtin_class(const char *name, Builtin kind, WNDPROC proc, UINT style, HCURSOR cursor);
 
 // The built-in control state of a window, when it is of that kind.
-template <class T> std::shared_ptr<T> ctl_state(HWND h, Builtin kind) {
+template <class T>
+std::shared_ptr<T> ctl_state(HWND h, Builtin kind) {
     Wnd *w = wnd(h);
     if (!w || !w->cls || w->cls->builtin != kind) return nullptr;
     return std::static_pointer_cast<T>(w->ctl);

@@ -13,7 +13,7 @@ namespace win::detail {
 
 namespace {
 
-ClipboardText g_clip;   // installed by the clipboard module
+ClipboardText g_clip;  // installed by the clipboard module
 
 // The most text an edit holds (the 16-bit lengths of the window-text calls).
 constexpr int32_t kMaxText = 32767;
@@ -23,19 +23,21 @@ constexpr int16_t kMargin = 1;
 
 enum class Run : uint8_t { none, typing, deleting };
 
-struct Line { int32_t start, len; };
+struct Line {
+    int32_t start, len;
+};
 
 struct Edit {
     std::string text;
-    int32_t anchor = 0, caret = 0;   // the selection runs between them; caret is the moving end
+    int32_t anchor = 0, caret = 0;  // the selection runs between them; caret is the moving end
     int32_t limit = kDefaultLimit;
-    HFONT font = 0;                  // 0: the system font
-    int32_t xoff = 0;                // pixels scrolled sideways
-    int32_t top = 0;                 // first line shown (multi-line)
-    int32_t goal_x = -1;             // x kept by up and down (multi-line)
+    HFONT font = 0;       // 0: the system font
+    int32_t xoff = 0;     // pixels scrolled sideways
+    int32_t top = 0;      // first line shown (multi-line)
+    int32_t goal_x = -1;  // x kept by up and down (multi-line)
     bool modified = false;
     bool focused = false;
-    bool tracking = false;           // selecting with the mouse
+    bool tracking = false;  // selecting with the mouse
     bool readonly = false;
     char password = 0;
     // one-level undo: the text and selection before the last edit; undoing
@@ -43,7 +45,7 @@ struct Edit {
     bool can_undo = false;
     std::string undo_text;
     int32_t undo_anchor = 0, undo_caret = 0;
-    Run run = Run::none;             // consecutive typing (or deleting) is one undo step
+    Run run = Run::none;  // consecutive typing (or deleting) is one undo step
     // the advances of the 256 characters in the present font (and password
     // character), so that measuring a long line is a table walk
     mutable FontFace *adv_face = nullptr;
@@ -148,12 +150,16 @@ void keep_caret_visible(Wnd *w, Edit &e) {
     RECT a = text_area(w);
     int32_t aw = std::max<int32_t>(1, a.right - a.left);
     int32_t cx = width_to(ff, e, ls[size_t(li)], e.caret);
-    if (cx < e.xoff) e.xoff = std::max<int32_t>(0, cx - aw / 3);
-    else if (cx >= e.xoff + aw) e.xoff = cx - aw + aw / 3;
+    if (cx < e.xoff)
+        e.xoff = std::max<int32_t>(0, cx - aw / 3);
+    else if (cx >= e.xoff + aw)
+        e.xoff = cx - aw + aw / 3;
     if (multiline(w)) {
         int32_t vis = visible_lines(w, ff);
-        if (li < e.top) e.top = li;
-        else if (li >= e.top + vis) e.top = li - vis + 1;
+        if (li < e.top)
+            e.top = li;
+        else if (li >= e.top + vis)
+            e.top = li - vis + 1;
     } else {
         e.top = 0;
     }
@@ -237,8 +243,8 @@ void paint(HWND h, HDC dc, const Edit &e) {
                 run.pop_back();
             }
             if (!run.empty())
-                ExtTextOut(dc, int16_t(a.left + x - e.xoff), int16_t(y), ETO_CLIPPED | (sel ? ETO_OPAQUE : 0),
-                           &r, run.data(), UINT(run.size()), nullptr);
+                ExtTextOut(dc, int16_t(a.left + x - e.xoff), int16_t(y), ETO_CLIPPED | (sel ? ETO_OPAQUE : 0), &r,
+                           run.data(), UINT(run.size()), nullptr);
             x = rx;
             i = j;
         }
@@ -256,7 +262,7 @@ void paint(HWND h, HDC dc, const Edit &e) {
 
 // ---------------------------------------------------------------- changes
 void save_undo(Edit &e, Run kind) {
-    if (kind != Run::none && e.run == kind && e.can_undo) return;   // the step goes on
+    if (kind != Run::none && e.run == kind && e.can_undo) return;  // the step goes on
     e.undo_text = e.text;
     e.undo_anchor = e.anchor;
     e.undo_caret = e.caret;
@@ -295,8 +301,10 @@ void moved(HWND h, Wnd *w, Edit &e) {
 // insertion (EN_MAXTEXT); false when nothing changed.
 bool replace_sel(HWND h, Wnd *w, Edit &e, std::string s, Run kind) {
     if (e.readonly) return false;
-    if (w->style & ES_UPPERCASE) for (char &c : s) c = char(toupper(uint8_t(c)));
-    if (w->style & ES_LOWERCASE) for (char &c : s) c = char(tolower(uint8_t(c)));
+    if (w->style & ES_UPPERCASE)
+        for (char &c : s) c = char(toupper(uint8_t(c)));
+    if (w->style & ES_LOWERCASE)
+        for (char &c : s) c = char(tolower(uint8_t(c)));
     int32_t lo = sel_lo(e), hi = sel_hi(e);
     int32_t room = std::min(e.limit, kMaxText) - (int32_t(e.text.size()) - (hi - lo));
     bool full = false;
@@ -311,7 +319,8 @@ bool replace_sel(HWND h, Wnd *w, Edit &e, std::string s, Run kind) {
         Edit probe;
         probe.text = t;
         probe.password = e.password;
-        while (!s.empty() && width_to(ff, probe, Line{0, int32_t(t.size())}, int32_t(t.size())) > a.right - a.left) {
+        while (!s.empty() &&
+               width_to(ff, probe, Line{0, int32_t(t.size())}, int32_t(t.size())) > a.right - a.left) {
             s.pop_back();
             t = e.text.substr(0, size_t(lo)) + s + e.text.substr(size_t(hi));
             probe.text = t;
@@ -348,7 +357,8 @@ bool delete_one(HWND h, Wnd *w, Edit &e, bool forward) {
         } else {
             if (e.caret <= 0) return false;
             int32_t from = e.caret - 1;
-            if (multiline(w) && e.text[size_t(from)] == '\n' && from > 0 && e.text[size_t(from - 1)] == '\r') --from;
+            if (multiline(w) && e.text[size_t(from)] == '\n' && from > 0 && e.text[size_t(from - 1)] == '\r')
+                --from;
             e.anchor = from;
         }
     }
@@ -363,7 +373,7 @@ bool copy_sel(HWND h, const Edit &e) {
 bool paste(HWND h, Wnd *w, Edit &e) {
     std::string s;
     if (!g_clip.get || !g_clip.get(h, s)) return false;
-    if (!multiline(w)) {   // a single line takes the clipboard's first line
+    if (!multiline(w)) {  // a single line takes the clipboard's first line
         size_t cut = s.find_first_of("\r\n");
         if (cut != std::string::npos) s.resize(cut);
     }
@@ -422,7 +432,10 @@ void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
     case VK_LEFT:
     case VK_UP:
         if (vk == VK_UP && multi) {
-            if (li == 0) { to = e.caret; break; }
+            if (li == 0) {
+                to = e.caret;
+                break;
+            }
             FontFace *ff = face_of(e);
             if (e.goal_x < 0) e.goal_x = width_to(ff, e, ls[size_t(li)], e.caret);
             int32_t g = e.goal_x;
@@ -430,14 +443,20 @@ void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
             e.goal_x = g;
             break;
         }
-        if (!shift && sel_lo(e) != sel_hi(e)) { to = sel_lo(e); break; }
+        if (!shift && sel_lo(e) != sel_hi(e)) {
+            to = sel_lo(e);
+            break;
+        }
         to = ctrl ? word_left(e, e.caret) : std::max(0, e.caret - 1);
         if (multi && to > 0 && to < n && e.text[size_t(to)] == '\n' && e.text[size_t(to - 1)] == '\r') --to;
         break;
     case VK_RIGHT:
     case VK_DOWN:
         if (vk == VK_DOWN && multi) {
-            if (li + 1 >= int32_t(ls.size())) { to = e.caret; break; }
+            if (li + 1 >= int32_t(ls.size())) {
+                to = e.caret;
+                break;
+            }
             FontFace *ff = face_of(e);
             if (e.goal_x < 0) e.goal_x = width_to(ff, e, ls[size_t(li)], e.caret);
             int32_t g = e.goal_x;
@@ -445,7 +464,10 @@ void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
             e.goal_x = g;
             break;
         }
-        if (!shift && sel_lo(e) != sel_hi(e)) { to = sel_hi(e); break; }
+        if (!shift && sel_lo(e) != sel_hi(e)) {
+            to = sel_hi(e);
+            break;
+        }
         to = ctrl ? word_right(e, e.caret) : std::min(n, e.caret + 1);
         if (multi && to < n && to > 0 && e.text[size_t(to)] == '\n' && e.text[size_t(to - 1)] == '\r') ++to;
         break;
@@ -453,7 +475,10 @@ void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
     case VK_END: to = ctrl ? n : ls[size_t(li)].start + ls[size_t(li)].len; break;
     case VK_PRIOR:
     case VK_NEXT: {
-        if (!multi) { move = false; break; }
+        if (!multi) {
+            move = false;
+            break;
+        }
         FontFace *ff = face_of(e);
         int32_t vis = visible_lines(w, ff);
         int32_t nl = std::clamp<int32_t>(li + (vk == VK_NEXT ? vis : -vis), 0, int32_t(ls.size()) - 1);
@@ -465,16 +490,19 @@ void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
     }
     case VK_DELETE:
         move = false;
-        if (shift) SendMessage(h, WM_CUT, 0, 0);
-        else delete_one(h, w, e, true);
+        if (shift)
+            SendMessage(h, WM_CUT, 0, 0);
+        else
+            delete_one(h, w, e, true);
         return;
     case VK_INSERT:
         move = false;
-        if (ctrl) SendMessage(h, WM_COPY, 0, 0);
-        else if (shift) SendMessage(h, WM_PASTE, 0, 0);
+        if (ctrl)
+            SendMessage(h, WM_COPY, 0, 0);
+        else if (shift)
+            SendMessage(h, WM_PASTE, 0, 0);
         return;
-    default:
-        return;
+    default: return;
     }
     if (!move) return;
     if (vk != VK_UP && vk != VK_DOWN && vk != VK_PRIOR && vk != VK_NEXT) e.goal_x = -1;
@@ -487,10 +515,10 @@ void key_down(HWND h, Wnd *w, Edit &e, WPARAM vk) {
 void char_typed(HWND h, Wnd *w, Edit &e, uint8_t ch) {
     switch (ch) {
     case 0x08: delete_one(h, w, e, false); return;
-    case 0x03: SendMessage(h, WM_COPY, 0, 0); return;     // Ctrl+C
-    case 0x16: SendMessage(h, WM_PASTE, 0, 0); return;    // Ctrl+V
-    case 0x18: SendMessage(h, WM_CUT, 0, 0); return;      // Ctrl+X
-    case 0x1A: SendMessage(h, WM_UNDO, 0, 0); return;     // Ctrl+Z
+    case 0x03: SendMessage(h, WM_COPY, 0, 0); return;   // Ctrl+C
+    case 0x16: SendMessage(h, WM_PASTE, 0, 0); return;  // Ctrl+V
+    case 0x18: SendMessage(h, WM_CUT, 0, 0); return;    // Ctrl+X
+    case 0x1A: SendMessage(h, WM_UNDO, 0, 0); return;   // Ctrl+Z
     case '\r':
         if (multiline(w)) replace_sel(h, w, e, "\r\n", Run::typing);
         return;
@@ -520,7 +548,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     Edit &e = *ep;
     int32_t n = int32_t(e.text.size());
     switch (m) {
-    case WM_ERASEBKGND: return 1;   // WM_PAINT fills the background with the text
+    case WM_ERASEBKGND: return 1;  // WM_PAINT fills the background with the text
     case WM_PAINT: return answer_paint(h, [&](HDC dc) { paint(h, dc, e); });
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiline(w) ? DLGC_WANTALLKEYS : 0);
@@ -542,9 +570,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if (sel_lo(e) != sel_hi(e) && !(w->style & ES_NOHIDESEL)) repaint_now(h);
         if (IsWindow(h)) notify_parent(h, EN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-        repaint_now(h);
-        return 0;
+    case WM_ENABLE: repaint_now(h); return 0;
     case WM_SIZE:
         keep_caret_visible(w, e);
         place_caret(h, w, e);
@@ -622,12 +648,8 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
             if (GetCapture() == h) ReleaseCapture();
         }
         return 0;
-    case WM_KEYDOWN:
-        key_down(h, w, e, wp);
-        return 0;
-    case WM_CHAR:
-        char_typed(h, w, e, uint8_t(wp));
-        return 0;
+    case WM_KEYDOWN: key_down(h, w, e, wp); return 0;
+    case WM_CHAR: char_typed(h, w, e, uint8_t(wp)); return 0;
     case WM_SYSKEYDOWN:
         // Alt+Backspace undoes, as in Windows 3.x
         if (wp == VK_BACK && (DWORD(lp) & (1u << 29))) {
@@ -636,30 +658,28 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         }
         return DefWindowProc(h, m, wp, lp);
     case WM_SYSCHAR:
-        if (wp == 0x08) return 0;   // the character of Alt+Backspace
+        if (wp == 0x08) return 0;  // the character of Alt+Backspace
         return DefWindowProc(h, m, wp, lp);
     case WM_CUT:
         if (copy_sel(h, e)) replace_sel(h, w, e, std::string(), Run::none);
         return 0;
-    case WM_COPY:
-        copy_sel(h, e);
-        return 0;
-    case WM_PASTE:
-        paste(h, w, e);
-        return 0;
+    case WM_COPY: copy_sel(h, e); return 0;
+    case WM_PASTE: paste(h, w, e); return 0;
     case WM_CLEAR:
         if (sel_lo(e) != sel_hi(e)) replace_sel(h, w, e, std::string(), Run::none);
         return 0;
     case WM_UNDO:
-    case EM_UNDO:
-        return undo(h, w, e) ? TRUE : FALSE;
+    case EM_UNDO: return undo(h, w, e) ? TRUE : FALSE;
     case EM_CANUNDO: return e.can_undo ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER: e.can_undo = false; e.run = Run::none; return 0;
+    case EM_EMPTYUNDOBUFFER:
+        e.can_undo = false;
+        e.run = Run::none;
+        return 0;
     case EM_GETSEL: return MAKELONG(WORD(sel_lo(e)), WORD(sel_hi(e)));
     case EM_SETSEL: {
         int32_t a = int16_t(LOWORD(DWORD(lp))), b = int16_t(HIWORD(DWORD(lp)));
         if (a == -1) {
-            e.anchor = e.caret;   // no selection, the caret stays
+            e.anchor = e.caret;  // no selection, the caret stays
         } else {
             if (b == -1) b = n;
             e.anchor = std::clamp(a, 0, n);
@@ -678,9 +698,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     }
     case EM_GETMODIFY: return e.modified ? TRUE : FALSE;
     case EM_SETMODIFY: e.modified = wp != 0; return 0;
-    case EM_LIMITTEXT:
-        e.limit = wp == 0 ? kMaxText : std::min<int32_t>(wp, kMaxText);
-        return 0;
+    case EM_LIMITTEXT: e.limit = wp == 0 ? kMaxText : std::min<int32_t>(wp, kMaxText); return 0;
     case EM_SETPASSWORDCHAR:
         if (!multiline(w)) {
             e.password = char(wp);
@@ -689,7 +707,10 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     case EM_SETREADONLY:
         e.readonly = wp != 0;
-        if (e.readonly) w->style |= ES_READONLY; else w->style &= ~DWORD(ES_READONLY);
+        if (e.readonly)
+            w->style |= ES_READONLY;
+        else
+            w->style &= ~DWORD(ES_READONLY);
         return TRUE;
     case EM_GETRECT: {
         RECT *r = LParamTo<RECT>(lp);
@@ -733,8 +754,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if (IsWindow(h)) place_caret(h, w, e);
         return TRUE;
     }
-    default:
-        return DefWindowProc(h, m, wp, lp);
+    default: return DefWindowProc(h, m, wp, lp);
     }
 }
 
@@ -742,8 +762,6 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 
 void set_clipboard_text(const ClipboardText &cb) { g_clip = cb; }
 
-void edit_register() {
-    add_builtin_class("edit", Builtin::edit, edit_proc, CS_DBLCLKS, LoadCursor(0, IDC_IBEAM));
-}
+void edit_register() { add_builtin_class("edit", Builtin::edit, edit_proc, CS_DBLCLKS, LoadCursor(0, IDC_IBEAM)); }
 
 }  // namespace win::detail

@@ -72,7 +72,10 @@ TEST_F(EditTest, AClickAndTypingNotifyTheParentAndChangeTheText) {
     host::pump_until_idle();
     EXPECT_EQ(text(), "hello");
     std::vector<WORD> want{EN_SETFOCUS};
-    for (int i = 0; i < 5; ++i) { want.push_back(EN_UPDATE); want.push_back(EN_CHANGE); }
+    for (int i = 0; i < 5; ++i) {
+        want.push_back(EN_UPDATE);
+        want.push_back(EN_CHANGE);
+    }
     EXPECT_EQ(codes, want);
     EXPECT_EQ(GetWindowTextLength(edit), 5);
     EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
@@ -87,7 +90,7 @@ TEST_F(EditTest, SetWindowTextReplacesTheTextNotifiesAndPaintsAtOnce) {
     EXPECT_EQ(host::count_color(r, RGB(0, 0, 0)), 0);
     SetWindowText(edit, "Kalmic");
     EXPECT_EQ(codes, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
-    EXPECT_GT(host::count_color(r, RGB(0, 0, 0)), 20);   // drawn before any message is read
+    EXPECT_GT(host::count_color(r, RGB(0, 0, 0)), 20);  // drawn before any message is read
     EXPECT_EQ(text(), "Kalmic");
     EXPECT_EQ(sel(), std::make_pair(0, 0));
     EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
@@ -101,7 +104,7 @@ TEST_F(EditTest, SetWindowTextReplacesTheTextNotifiesAndPaintsAtOnce) {
 TEST_F(EditTest, CaretKeysMoveDeleteAndSelect) {
     struct Case {
         const char *what;
-        int a, b;                        // the selection before
+        int a, b;  // the selection before
         std::vector<WPARAM> vks;
         WPARAM mod;
         const char *text;
@@ -151,7 +154,7 @@ TEST_F(EditTest, UndoTakesBackTheLastStepAndASecondUndoRedoesIt) {
     host::type_text("abc");
     host::pump_until_idle();
     EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
-    EXPECT_TRUE(SendMessage(edit, WM_UNDO, 0, 0));   // the typed run is one step
+    EXPECT_TRUE(SendMessage(edit, WM_UNDO, 0, 0));  // the typed run is one step
     EXPECT_EQ(text(), "");
     EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));
     EXPECT_EQ(text(), "abc");
@@ -184,13 +187,14 @@ TEST_F(EditTest, UndoTakesBackTheLastStepAndASecondUndoRedoesIt) {
 }
 
 TEST_F(EditTest, SetSelClearAndReplaceSel) {
-    struct Case { int a, b; std::pair<int, int> sel; } cases[] = {
-        {0, -1, {0, 11}},    // all
-        {2, 5, {2, 5}},
-        {5, 2, {2, 5}},      // either order
-        {3, 400, {3, 11}},   // past the end: the end
-        {400, 400, {11, 11}},
-        {-1, 4, {7, 7}},     // -1: no selection, the caret stays
+    struct Case {
+        int a, b;
+        std::pair<int, int> sel;
+    } cases[] = {
+        {0, -1, {0, 11}},                       // all
+        {2, 5, {2, 5}},       {5, 2, {2, 5}},   // either order
+        {3, 400, {3, 11}},                      // past the end: the end
+        {400, 400, {11, 11}}, {-1, 4, {7, 7}},  // -1: no selection, the caret stays
     };
     for (const Case &c : cases) {
         SetWindowText(edit, "hello world");
@@ -199,9 +203,9 @@ TEST_F(EditTest, SetSelClearAndReplaceSel) {
         EXPECT_EQ(sel(), c.sel) << c.a << "," << c.b;
     }
     set("hello world", 5, 11);
-    SendMessage(edit, WM_CLEAR, 0, 0);   // the selection only
+    SendMessage(edit, WM_CLEAR, 0, 0);  // the selection only
     EXPECT_EQ(text(), "hello");
-    SendMessage(edit, WM_CLEAR, 0, 0);   // nothing selected: nothing
+    SendMessage(edit, WM_CLEAR, 0, 0);  // nothing selected: nothing
     EXPECT_EQ(text(), "hello");
     SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0));
     SendMessage(edit, EM_REPLACESEL, 0, PtrToLParam("oh, "));
@@ -220,7 +224,7 @@ TEST_F(EditTest, TheLimitCutsWhatIsTypedButNotWhatIsSet) {
     for (WORD c : codes) maxtext += c == EN_MAXTEXT;
     EXPECT_EQ(maxtext, 2);
     SendMessage(edit, EM_SETSEL, 0, MAKELONG(1, 3));
-    SendMessage(edit, EM_REPLACESEL, 0, PtrToLParam("XYZW"));   // room for the two selected
+    SendMessage(edit, EM_REPLACESEL, 0, PtrToLParam("XYZW"));  // room for the two selected
     EXPECT_EQ(text(), "aXYde");
     SetWindowText(edit, "longer than five");
     EXPECT_EQ(text(), "longer than five");
@@ -289,7 +293,7 @@ bool get_text(HWND, std::string &t) {
 TEST_F(EditTest, CutCopyAndPasteGoThroughTheInstalledClipboard) {
     set("hello world", 0, 5);
     detail::set_clipboard_text(detail::ClipboardText{});
-    SendMessage(edit, WM_CUT, 0, 0);   // no clipboard: the text stays
+    SendMessage(edit, WM_CUT, 0, 0);  // no clipboard: the text stays
     EXPECT_EQ(text(), "hello world");
     detail::set_clipboard_text(detail::ClipboardText{put_text, get_text});
     g_board_open = true;
@@ -400,7 +404,7 @@ TEST_F(EditTest, MultiLineTextBreaksAtLineEndsAndUpAndDownKeepTheColumn) {
     EXPECT_EQ(SendMessage(ml, EM_LINEINDEX, 2, 0), -1);
     EXPECT_EQ(SendMessage(ml, EM_LINELENGTH, 9, 0), 11);
     EXPECT_EQ(SendMessage(ml, EM_LINEFROMCHAR, 3, 0), 0);
-    SendMessage(ml, EM_SETSEL, 0, MAKELONG(11, 11));   // "sec|ond line"
+    SendMessage(ml, EM_SETSEL, 0, MAKELONG(11, 11));  // "sec|ond line"
     host::key_press(VK_UP);
     host::pump_until_idle();
     EXPECT_EQ(sel(ml), std::make_pair(3, 3));

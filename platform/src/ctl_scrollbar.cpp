@@ -10,20 +10,20 @@ namespace win::detail {
 
 namespace {
 
-constexpr UINT kRepeatTimer = 0xFFF1;   // the bar's own timer id
-constexpr UINT kFirstRepeat = 400;      // ms from the press to the first repeat
-constexpr UINT kRepeatEvery = 50;       // ms between repeats
+constexpr UINT kRepeatTimer = 0xFFF1;  // the bar's own timer id
+constexpr UINT kFirstRepeat = 400;     // ms from the press to the first repeat
+constexpr UINT kRepeatEvery = 50;      // ms between repeats
 
 enum class Part : uint8_t { none, line_up, page_up, thumb, page_down, line_down };
 
 struct ScrollBar {
-    int16_t min = 0, max = 0, pos = 0;   // a new bar's range is empty, as in Windows
-    Part held = Part::none;              // what the left button pressed
-    bool over = false;                   // the mouse is still over it
-    bool repeating = false;              // the timer runs at the repeat rate
-    int16_t track = 0;                   // the position of a dragged thumb
-    int32_t grab = 0;                    // where in the thumb the mouse took it
-    POINT mouse{0, 0};                   // the last mouse position, client coordinates
+    int16_t min = 0, max = 0, pos = 0;  // a new bar's range is empty, as in Windows
+    Part held = Part::none;             // what the left button pressed
+    bool over = false;                  // the mouse is still over it
+    bool repeating = false;             // the timer runs at the repeat rate
+    int16_t track = 0;                  // the position of a dragged thumb
+    int32_t grab = 0;                   // where in the thumb the mouse took it
+    POINT mouse{0, 0};                  // the last mouse position, client coordinates
 };
 
 // Where the parts lie along the bar (pixels from its start).  The thumb
@@ -31,10 +31,10 @@ struct ScrollBar {
 struct Geom {
     bool vert = false;
     int32_t len = 0, thick = 0, arrow = 0;
-    int32_t s0 = 0, s1 = 0;   // the thumb's way: [s0, s1)
-    int32_t thumb = 0;        // thumb length; 0 when there is none
-    int32_t th0 = 0;          // the thumb's start
-    int32_t lo = 0, hi = 0;   // the range, lower end first
+    int32_t s0 = 0, s1 = 0;  // the thumb's way: [s0, s1)
+    int32_t thumb = 0;       // thumb length; 0 when there is none
+    int32_t th0 = 0;         // the thumb's start
+    int32_t lo = 0, hi = 0;  // the range, lower end first
 };
 
 int32_t slide(const Geom &g) { return g.s1 - g.thumb - g.s0; }
@@ -110,7 +110,8 @@ void draw_arrow(HDC dc, const Geom &g, RECT box, bool toStart, bool pressed, boo
     draw_face(dc, in, pressed);
     int32_t cx = (in.left + in.right) / 2 + (pressed ? 1 : 0);
     int32_t cy = (in.top + in.bottom) / 2 + (pressed ? 1 : 0);
-    int32_t rows = std::min<int32_t>(4, std::max<int32_t>(1, (std::min(in.right - in.left, in.bottom - in.top) + 1) / 4));
+    int32_t rows =
+        std::min<int32_t>(4, std::max<int32_t>(1, (std::min(in.right - in.left, in.bottom - in.top) + 1) / 4));
     HBRUSH b = sys_brush(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
     for (int32_t k = 0; k < rows; ++k) {
         // row k is 2k+1 pixels wide; the narrowest row is the tip
@@ -138,8 +139,13 @@ void paint(HWND h, HDC dc, const ScrollBar &s) {
     // a held page area shows inverted while the mouse is in it
     if (s.over && (s.held == Part::page_up || s.held == Part::page_down)) {
         RECT p = s.held == Part::page_up ? seg(g, g.arrow, g.th0) : seg(g, g.th0 + g.thumb, g.len - g.arrow);
-        if (g.vert) { p.left = int16_t(p.left + 1); p.right = int16_t(p.right - 1); }
-        else { p.top = int16_t(p.top + 1); p.bottom = int16_t(p.bottom - 1); }
+        if (g.vert) {
+            p.left = int16_t(p.left + 1);
+            p.right = int16_t(p.right - 1);
+        } else {
+            p.top = int16_t(p.top + 1);
+            p.bottom = int16_t(p.bottom - 1);
+        }
         InvertRect(dc, &p);
     }
     RECT t = seg(g, g.th0, g.th0 + g.thumb);
@@ -166,16 +172,16 @@ void end_press(HWND h, ScrollBar &s) {
 
 // The part under the mouse still is the one pressed (for a page area the
 // thumb may have come under the mouse since).
-bool still_over(Wnd *w, const ScrollBar &s) {
-    return hit(geom(w, s, s.pos), s.mouse) == s.held;
-}
+bool still_over(Wnd *w, const ScrollBar &s) { return hit(geom(w, s, s.pos), s.mouse) == s.held; }
 
 // The scroll code of a key the scroll bar answers (its release ends the
 // scroll); none for any other key.
 std::optional<WPARAM> key_code(WPARAM vk) {
     switch (vk) {
-    case VK_UP: case VK_LEFT: return SB_LINEUP;
-    case VK_DOWN: case VK_RIGHT: return SB_LINEDOWN;
+    case VK_UP:
+    case VK_LEFT: return SB_LINEUP;
+    case VK_DOWN:
+    case VK_RIGHT: return SB_LINEDOWN;
     case VK_PRIOR: return SB_PAGEUP;
     case VK_NEXT: return SB_PAGEDOWN;
     case VK_HOME: return SB_TOP;
@@ -287,11 +293,8 @@ LRESULT scrollbar_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_KEYUP:
         if (key_code(wp)) send_scroll(h, SB_ENDSCROLL, 0);
         return 0;
-    case WM_NCDESTROY:
-        KillTimer(h, kRepeatTimer);
-        return DefWindowProc(h, m, wp, lp);
-    default:
-        return DefWindowProc(h, m, wp, lp);
+    case WM_NCDESTROY: KillTimer(h, kRepeatTimer); return DefWindowProc(h, m, wp, lp);
+    default: return DefWindowProc(h, m, wp, lp);
     }
 }
 

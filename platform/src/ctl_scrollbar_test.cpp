@@ -82,7 +82,11 @@ TEST_F(ScrollBarTest, DefaultThicknessIsTheSystemsAndANewRangeIsEmpty) {
 }
 
 TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasSendTheirCodeThenEndScroll) {
-    struct Case { const char *what; int16_t y; WPARAM code; } cases[] = {
+    struct Case {
+        const char *what;
+        int16_t y;
+        WPARAM code;
+    } cases[] = {
         {"up arrow", 8, SB_LINEUP},
         {"down arrow", 208, SB_LINEDOWN},
         {"page above the thumb (at 100)", 60, SB_PAGEUP},
@@ -97,7 +101,7 @@ TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasSendTheirCodeThenEndScroll) {
             EXPECT_EQ(s.bar, bar) << c.what;
         }
     }
-    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);   // the parent moves the thumb, not the bar
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);  // the parent moves the thumb, not the bar
 }
 
 TEST_F(ScrollBarTest, AHeldPageAreaRepeatsAfter400msThenEvery50ms) {
@@ -154,11 +158,11 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksPositionsThenReportsTheLastOne) {
     for (const Scroll &s : got)
         seen.push_back({s.code, (s.code == SB_THUMBTRACK || s.code == SB_THUMBPOSITION) ? s.pos : int16_t(-1)});
     EXPECT_EQ(seen, (std::vector<std::pair<WPARAM, int16_t>>{{SB_THUMBTRACK, 56},
-                                                            {SB_THUMBTRACK, 62},
-                                                            {SB_THUMBTRACK, 68},
-                                                            {SB_THUMBTRACK, 74},
-                                                            {SB_THUMBPOSITION, 74},
-                                                            {SB_ENDSCROLL, -1}}));
+                                                             {SB_THUMBTRACK, 62},
+                                                             {SB_THUMBTRACK, 68},
+                                                             {SB_THUMBTRACK, 74},
+                                                             {SB_THUMBPOSITION, 74},
+                                                             {SB_ENDSCROLL, -1}}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
 }
 
@@ -168,26 +172,29 @@ TEST_F(ScrollBarTest, SetScrollPosWithRedrawPaintsArrowsAndThumbAtOnce) {
     int16_t t = 142;
     EXPECT_EQ(px(8, t), kBlack);
     EXPECT_EQ(px(8, int16_t(t + 16)), kBlack);
-    EXPECT_EQ(px(8, int16_t(t + 1)), kWhite);              // the thumb's highlight
+    EXPECT_EQ(px(8, int16_t(t + 1)), kWhite);  // the thumb's highlight
     EXPECT_EQ(px(8, int16_t(t + 8)), kFace);
-    EXPECT_EQ(px(0, int16_t(t + 8)), kBlack);              // the bar's outline
-    EXPECT_EQ(px(8, 100), GetSysColor(COLOR_SCROLLBAR));   // where it was
+    EXPECT_EQ(px(0, int16_t(t + 8)), kBlack);             // the bar's outline
+    EXPECT_EQ(px(8, 100), GetSysColor(COLOR_SCROLLBAR));  // where it was
     EXPECT_EQ(px(8, 116), GetSysColor(COLOR_SCROLLBAR));
     // the arrows: outlines, highlights and black tips pointing outwards
     EXPECT_EQ(px(8, 16), kBlack);
     EXPECT_EQ(px(8, 1), kWhite);
-    EXPECT_EQ(px(8, 6), kBlack);   // tip of the up arrow
+    EXPECT_EQ(px(8, 6), kBlack);  // tip of the up arrow
     EXPECT_EQ(px(5, 6), kFace);
-    EXPECT_EQ(px(5, 9), kBlack);   // its widest row
-    EXPECT_EQ(px(8, 209), kBlack);   // tip of the down arrow
+    EXPECT_EQ(px(5, 9), kBlack);    // its widest row
+    EXPECT_EQ(px(8, 209), kBlack);  // tip of the down arrow
     EXPECT_EQ(px(5, 209), kFace);
     EXPECT_EQ(px(5, 206), kBlack);
 }
 
 TEST_F(ScrollBarTest, CursorKeysScrollWhenTheBarHasTheFocus) {
-    struct Case { WPARAM vk; WPARAM code; } cases[] = {
-        {VK_UP, SB_LINEUP}, {VK_LEFT, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_RIGHT, SB_LINEDOWN},
-        {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP}, {VK_END, SB_BOTTOM},
+    struct Case {
+        WPARAM vk;
+        WPARAM code;
+    } cases[] = {
+        {VK_UP, SB_LINEUP},    {VK_LEFT, SB_LINEUP},   {VK_DOWN, SB_LINEDOWN}, {VK_RIGHT, SB_LINEDOWN},
+        {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM},
     };
     SetFocus(bar);
     for (const Case &c : cases) {
@@ -205,8 +212,8 @@ TEST_F(ScrollBarTest, CursorKeysScrollWhenTheBarHasTheFocus) {
 
 TEST_F(ScrollBarTest, ADisabledBarIsGrayedWithoutThumbAndTakesNoInput) {
     EnableWindow(bar, FALSE);
-    EXPECT_EQ(px(8, 6), GetSysColor(COLOR_BTNSHADOW));   // the arrow's tip
-    EXPECT_EQ(px(8, 100), GetSysColor(COLOR_SCROLLBAR)); // no thumb
+    EXPECT_EQ(px(8, 6), GetSysColor(COLOR_BTNSHADOW));    // the arrow's tip
+    EXPECT_EQ(px(8, 100), GetSysColor(COLOR_SCROLLBAR));  // no thumb
     click(8, 8);
     click(8, 108);
     EXPECT_TRUE(got.empty());
@@ -241,12 +248,14 @@ TEST_F(ScrollBarTest, HorizontalBarSendsHScroll) {
 }
 
 TEST_F(ScrollBarTest, RangesAndPositionsOutOfOrderStayInsideTheRange) {
-    struct Case { int16_t lo, hi, pos, expect; } cases[] = {
+    struct Case {
+        int16_t lo, hi, pos, expect;
+    } cases[] = {
         {0, 100, 150, 100},
         {0, 100, -5, 0},
-        {10, 0, 50, 10},               // reversed: counted from the smaller end
+        {10, 0, 50, 10},  // reversed: counted from the smaller end
         {10, 0, -1, 0},
-        {-32768, 32767, 32767, 32767},   // wider than 16 bits can count
+        {-32768, 32767, 32767, 32767},  // wider than 16 bits can count
         {-32768, 32767, -32768, -32768},
         {5, 5, 9, 5},
     };

@@ -37,14 +37,14 @@ struct Item {
 };
 
 struct Ctl {
-    bool pressed = false;   // buttons: the mouse holds it down
-    bool checked = false;   // check boxes
+    bool pressed = false;  // buttons: the mouse holds it down
+    bool checked = false;  // check boxes
     // lists and drop-down lists
     std::vector<Item> items;
     int32_t sel = -1;
     int32_t top = 0;
-    HWND notify = 0;        // a list dropped by a drop-down list reports to it
-    HWND dropped = 0;       // a drop-down list's open list
+    HWND notify = 0;   // a list dropped by a drop-down list reports to it
+    HWND dropped = 0;  // a drop-down list's open list
 };
 std::map<HWND, Ctl> g_ctl;
 std::map<HWND, Modal *> g_modal;
@@ -56,8 +56,10 @@ std::string no_amp(const std::string &s) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '&' && i + 1 < s.size()) {
             ++i;
-            if (s[i] == '&') o += '&';
-            else o += s[i];
+            if (s[i] == '&')
+                o += '&';
+            else
+                o += s[i];
             continue;
         }
         o += s[i];
@@ -124,7 +126,9 @@ void text_at(HDC dc, int16_t x, int16_t y, const std::string &s, COLORREF c) {
     TextOut(dc, x, y, s.c_str(), int16_t(s.size()));
 }
 
-int16_t text_w(HDC dc, const std::string &s) { return int16_t(LOWORD(GetTextExtent(dc, s.c_str(), int16_t(s.size())))); }
+int16_t text_w(HDC dc, const std::string &s) {
+    return int16_t(LOWORD(GetTextExtent(dc, s.c_str(), int16_t(s.size()))));
+}
 
 void arrow(HDC dc, int16_t cx, int16_t cy, bool up, COLORREF c) {
     for (int16_t i = 0; i < 4; ++i) {
@@ -156,7 +160,8 @@ void paint_button(HWND h, HDC dc) {
     std::string t = no_amp(buf);
     int16_t tw = text_w(dc, t);
     int16_t lh = dlg_line_height();
-    int16_t x = int16_t((r.right - tw) / 2 + (c.pressed ? 1 : 0)), y = int16_t((r.bottom - lh) / 2 + (c.pressed ? 1 : 0));
+    int16_t x = int16_t((r.right - tw) / 2 + (c.pressed ? 1 : 0)),
+            y = int16_t((r.bottom - lh) / 2 + (c.pressed ? 1 : 0));
     text_at(dc, x, y, t, enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
     if (focus) focus_rect(dc, RECT{int16_t(x - 2), int16_t(y), int16_t(x + tw + 2), int16_t(y + lh)});
 }
@@ -180,8 +185,10 @@ void paint_check(HWND h, HDC dc) {
     GetWindowText(h, buf, sizeof buf);
     std::string t = no_amp(buf);
     int16_t ty = int16_t((r.bottom - lh) / 2);
-    text_at(dc, int16_t(box + 6), ty, t, IsWindowEnabled(h) ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
-    if (GetFocus() == h) focus_rect(dc, RECT{int16_t(box + 4), ty, int16_t(box + 8 + text_w(dc, t)), int16_t(ty + lh)});
+    text_at(dc, int16_t(box + 6), ty, t,
+            IsWindowEnabled(h) ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    if (GetFocus() == h)
+        focus_rect(dc, RECT{int16_t(box + 4), ty, int16_t(box + 8 + text_w(dc, t)), int16_t(ty + lh)});
 }
 
 LRESULT button_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
@@ -191,8 +198,10 @@ LRESULT button_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
-        if (check) paint_check(h, dc);
-        else paint_button(h, dc);
+        if (check)
+            paint_check(h, dc);
+        else
+            paint_button(h, dc);
         EndPaint(h, &ps);
         return 0;
     }
@@ -237,9 +246,7 @@ LRESULT button_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(h, m, wp, lp);
         InvalidateRect(h, nullptr, FALSE);
@@ -356,7 +363,8 @@ void paint_list(HWND h, HDC dc) {
         int32_t n = int32_t(c.items.size());
         int32_t span = dn.top - up.bottom - kScrollW;
         int32_t pos = n > vis ? c.top * span / (n - vis) : 0;
-        RECT th{int16_t(sx + 1), int16_t(up.bottom + pos), int16_t(r.right - 1), int16_t(up.bottom + pos + kScrollW)};
+        RECT th{int16_t(sx + 1), int16_t(up.bottom + pos), int16_t(r.right - 1),
+                int16_t(up.bottom + pos + kScrollW)};
         face(dc, th, false, 1);
     }
 }
@@ -394,8 +402,10 @@ LRESULT list_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         GetClientRect(h, &r);
         if (has_scroll(h) && x >= r.right - kScrollW) {
             int32_t vis = visible_lines(h);
-            if (y < kScrollW) c.top -= 1;
-            else if (y >= r.bottom - kScrollW) c.top += 1;
+            if (y < kScrollW)
+                c.top -= 1;
+            else if (y >= r.bottom - kScrollW)
+                c.top += 1;
             else {
                 int32_t span = r.bottom - 2 * kScrollW - kScrollW;
                 int32_t pos = n > vis ? c.top * span / (n - vis) : 0;
@@ -457,8 +467,10 @@ LRESULT list_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         int32_t i = int16_t(wp);
         if (i < 0 || i >= n) return LB_ERR;
         c.items.erase(c.items.begin() + i);
-        if (c.sel == i) c.sel = -1;
-        else if (c.sel > i) --c.sel;
+        if (c.sel == i)
+            c.sel = -1;
+        else if (c.sel > i)
+            --c.sel;
         keep_visible(h);
         InvalidateRect(h, nullptr, FALSE);
         return n - 1;
@@ -499,7 +511,7 @@ LRESULT list_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         char *buf = static_cast<char *>(LParamToPtr(lp));
         if (i < 0 || i >= n || !buf) return LB_ERR;
         const std::string &t = c.items[size_t(i)].text;
-        memcpy(buf, t.c_str(), t.size() + 1);   // the caller's buffer holds LB_GETTEXTLEN + 1
+        memcpy(buf, t.c_str(), t.size() + 1);  // the caller's buffer holds LB_GETTEXTLEN + 1
         return LRESULT(t.size());
     }
     case LB_GETITEMDATA: {
@@ -620,8 +632,10 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
         SetFocus(h);
-        if (c.dropped) close_drop(h);
-        else open_drop(h);
+        if (c.dropped)
+            close_drop(h);
+        else
+            open_drop(h);
         return 0;
     case WM_COMMAND:
         // the open list was clicked
@@ -635,14 +649,18 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         switch (wp) {
         case VK_UP: combo_select(h, c.sel - 1, true); break;
         case VK_DOWN:
-            if (GetKeyState(VK_MENU) < 0) open_drop(h);
-            else combo_select(h, c.sel + 1, true);
+            if (GetKeyState(VK_MENU) < 0)
+                open_drop(h);
+            else
+                combo_select(h, c.sel + 1, true);
             break;
         case VK_HOME: combo_select(h, 0, true); break;
         case VK_END: combo_select(h, n - 1, true); break;
-        case VK_F1 + 3:   // F4 opens and closes the list
-            if (c.dropped) close_drop(h);
-            else open_drop(h);
+        case VK_F1 + 3:  // F4 opens and closes the list
+            if (c.dropped)
+                close_drop(h);
+            else
+                open_drop(h);
             break;
         case VK_RETURN:
         case VK_ESCAPE: close_drop(h); break;
@@ -651,8 +669,10 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SYSKEYDOWN:
         if (wp == VK_DOWN || wp == VK_UP) {
-            if (c.dropped) close_drop(h);
-            else open_drop(h);
+            if (c.dropped)
+                close_drop(h);
+            else
+                open_drop(h);
             return 0;
         }
         return DefWindowProc(h, m, wp, lp);
@@ -713,8 +733,10 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         return LRESULT(t.size());
     }
     case CB_SHOWDROPDOWN:
-        if (wp) open_drop(h);
-        else close_drop(h);
+        if (wp)
+            open_drop(h);
+        else
+            close_drop(h);
         return TRUE;
     case WM_DESTROY: close_drop(h); return 0;
     case WM_NCDESTROY: g_ctl.erase(h); return 0;
@@ -736,9 +758,7 @@ LRESULT dialog_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if ((id == IDOK || id == IDCANCEL) && code == BN_CLICKED) dlg_end(*md, id);
         return 0;
     }
-    case WM_CLOSE:
-        SendMessage(h, WM_COMMAND, WPARAM(IDCANCEL), MAKELPARAM(0, BN_CLICKED));
-        return 0;
+    case WM_CLOSE: SendMessage(h, WM_COMMAND, WPARAM(IDCANCEL), MAKELPARAM(0, BN_CLICKED)); return 0;
     case WM_NCDESTROY: g_modal.erase(h); return 0;
     default: return DefWindowProc(h, m, wp, lp);
     }
@@ -751,7 +771,8 @@ std::vector<HWND> tab_stops(HWND dlg) {
     if (!d) return out;
     for (auto i = d->children.rbegin(); i != d->children.rend(); ++i) {
         Wnd *c = wnd(*i);
-        if (c && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) out.push_back(*i);
+        if (c && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
+            out.push_back(*i);
     }
     return out;
 }
@@ -789,9 +810,7 @@ bool dialog_key(Modal &m, const MSG &msg) {
         SendMessage(m.hwnd, WM_COMMAND, WPARAM(id), MAKELPARAM(is_button(f) ? f : 0, BN_CLICKED));
         return true;
     }
-    case VK_ESCAPE:
-        SendMessage(m.hwnd, WM_COMMAND, WPARAM(IDCANCEL), MAKELPARAM(0, BN_CLICKED));
-        return true;
+    case VK_ESCAPE: SendMessage(m.hwnd, WM_COMMAND, WPARAM(IDCANCEL), MAKELPARAM(0, BN_CLICKED)); return true;
     default: return false;
     }
 }
@@ -825,7 +844,11 @@ int16_t dlg_line_height() {
 }
 
 void dlg_register() {
-    struct C { const char *name; WNDPROC proc; UINT style; } classes[] = {
+    struct C {
+        const char *name;
+        WNDPROC proc;
+        UINT style;
+    } classes[] = {
         {kDialogClass, dialog_proc, CS_SAVEBITS},
         {kButtonClass, button_proc, 0},
         {kCheckClass, button_proc, 0},
@@ -870,7 +893,8 @@ HWND dlg_create(Modal &m, const char *title, int16_t w, int16_t h, HWND owner) {
 
 HWND dlg_item(HWND dlg, const char *cls, const char *text, DWORD style, int16_t x, int16_t y, int16_t w, int16_t h,
               int16_t id) {
-    return CreateWindow(cls, text ? text : "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, dlg, HMENU(id), 0, nullptr);
+    return CreateWindow(cls, text ? text : "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, dlg, HMENU(id), 0,
+                        nullptr);
 }
 
 void dlg_end(Modal &m, int16_t result) {
@@ -880,7 +904,7 @@ void dlg_end(Modal &m, int16_t result) {
 
 void dlg_idle(HWND dlg) {
     if (g_idle) {
-        auto fn = g_idle;   // the hook may replace itself
+        auto fn = g_idle;  // the hook may replace itself
         fn(dlg);
     }
 }

@@ -12,11 +12,11 @@
 namespace win::detail {
 
 inline constexpr const char *kDialogClass = "KalmicDialog";
-inline constexpr const char *kButtonClass = "KalmicButton";     // BS_DEFPUSHBUTTON marks the default
-inline constexpr const char *kCheckClass = "KalmicCheckBox";    // BM_GETCHECK, BM_SETCHECK
-inline constexpr const char *kStaticClass = "KalmicStatic";     // its window text, left aligned
-inline constexpr const char *kListClass = "KalmicList";         // LB_ messages, LBN_ notifications
-inline constexpr const char *kComboClass = "KalmicDropList";    // CB_ messages, CBN_SELCHANGE
+inline constexpr const char *kButtonClass = "KalmicButton";   // BS_DEFPUSHBUTTON marks the default
+inline constexpr const char *kCheckClass = "KalmicCheckBox";  // BM_GETCHECK, BM_SETCHECK
+inline constexpr const char *kStaticClass = "KalmicStatic";   // its window text, left aligned
+inline constexpr const char *kListClass = "KalmicList";       // LB_ messages, LBN_ notifications
+inline constexpr const char *kComboClass = "KalmicDropList";  // CB_ messages, CBN_SELCHANGE
 
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 // A list item's data (LB_SETITEMDATA) in the folder list: the indent level
@@ -27,7 +27,7 @@ inline constexpr DWORD kListFolders = 0x0001;
 
 struct Modal {
     HWND hwnd = 0;
-    HWND owner = 0;          // the top-level window that is disabled meanwhile
+    HWND owner = 0;  // the top-level window that is disabled meanwhile
     bool done = false;
     int16_t result = 0;
     bool no_answer = false;  // the loop ended because no input can arrive
@@ -36,7 +36,7 @@ struct Modal {
     // when it handled the command.  Without it IDOK and IDCANCEL end the
     // dialog with their id.
     std::function<bool(Modal &, int16_t id, WORD code, HWND ctl)> on_command;
-    std::string what;        // for the line on standard error when no answer can come
+    std::string what;  // for the line on standard error when no answer can come
 };
 
 // Registers the dialog and control classes (once per start of the layer).
@@ -44,8 +44,8 @@ void dlg_register();
 // A dialog with a caption, a client of w x h, centred over the owner (or
 // the screen); hidden until dlg_run.
 HWND dlg_create(Modal &m, const char *title, int16_t w, int16_t h, HWND owner);
-HWND dlg_item(HWND dlg, const char *cls, const char *text, DWORD style, int16_t x, int16_t y, int16_t w,
-              int16_t h, int16_t id);
+HWND dlg_item(HWND dlg, const char *cls, const char *text, DWORD style, int16_t x, int16_t y, int16_t w, int16_t h,
+              int16_t id);
 // Shows the dialog, runs the modal loop until dlg_end and destroys it;
 // gives the result.
 int16_t dlg_run(Modal &m, HWND focus);

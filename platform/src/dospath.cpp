@@ -30,9 +30,7 @@ std::string real(const std::string &p) {
     return buf;
 }
 
-bool bad_char(unsigned char c) {
-    return c < 0x20 || strchr("<>:\"/\\|?*", c) != nullptr;
-}
+bool bad_char(unsigned char c) { return c < 0x20 || strchr("<>:\"/\\|?*", c) != nullptr; }
 
 }  // namespace
 
@@ -148,7 +146,8 @@ void dos_resolve(DosPath *p) {
         if (!d) return;
         std::string found;
         while (struct dirent *ent = readdir(d))
-            if (strcasecmp(ent->d_name, e.c_str()) == 0 && (found.empty() || strcmp(ent->d_name, found.c_str()) < 0))
+            if (strcasecmp(ent->d_name, e.c_str()) == 0 &&
+                (found.empty() || strcmp(ent->d_name, found.c_str()) < 0))
                 found = ent->d_name;
         closedir(d);
         if (found.empty()) return;
@@ -165,7 +164,8 @@ bool dos_from_native(const std::string &native, DosPath *out) {
     for (char d : dos_drives()) {
         std::string root = real(drive_folder_of(d));
         if (root.empty()) continue;
-        bool inside = r == root || (r.compare(0, root.size(), root) == 0 && (root == "/" || r[root.size()] == '/'));
+        bool inside = r == root ||
+                      (r.compare(0, root.size(), root) == 0 && (root == "/" || r[root.size()] == '/'));
         if (!inside || (any && root.size() <= best)) continue;
         any = true;
         best = root.size();

@@ -11,8 +11,8 @@
 namespace win::detail {
 
 struct DosPath {
-    char drive = 'C';                 // upper case
-    std::vector<std::string> elems;   // folders (and a file) below the root
+    char drive = 'C';                // upper case
+    std::vector<std::string> elems;  // folders (and a file) below the root
     bool operator==(const DosPath &o) const { return drive == o.drive && elems == o.elems; }
 };
 

@@ -54,7 +54,7 @@ struct FaceRule {
     const char *name;
     Family family;
     bool raster;
-    int16_t only_cell;   // raster faces with a single size
+    int16_t only_cell;  // raster faces with a single size
     bool bold;
 };
 const FaceRule kRules[] = {
@@ -75,10 +75,10 @@ const FaceRule kRules[] = {
 };
 const int16_t kRasterCells[] = {13, 16, 20, 24, 29, 37};
 
-const uint16_t kCp1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const uint16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 uint32_t unicode_of(uint8_t ch) { return (ch >= 0x80 && ch < 0xA0) ? kCp1252[ch - 0x80] : ch; }
 
@@ -172,7 +172,10 @@ FontFace *font_face(Font *font) {
     memcpy(name, lf.lfFaceName, LF_FACESIZE);
     const FaceRule *rule = nullptr;
     for (const FaceRule &r : kRules)
-        if (strcasecmp(r.name, name) == 0) { rule = &r; break; }
+        if (strcasecmp(r.name, name) == 0) {
+            rule = &r;
+            break;
+        }
     Family fam = sans;
     bool raster = false;
     int16_t only = 0;
@@ -189,9 +192,12 @@ FontFace *font_face(Font *font) {
     bool italic = lf.lfItalic != 0;
     // the height rule
     int32_t cell = 0, em = 0;
-    if (lf.lfHeight > 0) cell = lf.lfHeight;
-    else if (lf.lfHeight < 0) em = -int32_t(lf.lfHeight);
-    else cell = 16;
+    if (lf.lfHeight > 0)
+        cell = lf.lfHeight;
+    else if (lf.lfHeight < 0)
+        em = -int32_t(lf.lfHeight);
+    else
+        cell = 16;
     std::string file = face_file(fam, bold, italic);
     if (raster) {
         int32_t pick = kRasterCells[0];
@@ -201,8 +207,8 @@ FontFace *font_face(Font *font) {
         em = 0;
     }
     std::string key = file + "|" + std::to_string(cell) + "|" + std::to_string(em) + "|" +
-                      std::to_string(lf.lfUnderline ? 1 : 0) + std::to_string(lf.lfStrikeOut ? 1 : 0) +
-                      "|" + std::to_string(lf.lfCharSet) + "|" + std::to_string(lf.lfWeight);
+                      std::to_string(lf.lfUnderline ? 1 : 0) + std::to_string(lf.lfStrikeOut ? 1 : 0) + "|" +
+                      std::to_string(lf.lfCharSet) + "|" + std::to_string(lf.lfWeight);
     auto it = g_faces.find(key);
     if (it != g_faces.end()) return font->face = it->second.get();
 
@@ -287,7 +293,7 @@ const Glyph &glyph(FontFace *ff, uint8_t ch) {
         g.advance = ch < 0x20 ? 0 : std::max<int32_t>(1, ff->height / 2);
         return g;
     }
-    if (ch < 0x20) {   // control characters take no room
+    if (ch < 0x20) {  // control characters take no room
         g.advance = 0;
         return g;
     }
@@ -347,7 +353,7 @@ const Glyph *glyph_bits(FontFace *ff, uint8_t ch) {
     std::unique_ptr<uint8_t[]> bits;
     if (bytes) {
         bits.reset(new (std::nothrow) uint8_t[bytes]());
-        if (!bits) return nullptr;   // no memory: not drawn, asked again next time
+        if (!bits) return nullptr;  // no memory: not drawn, asked again next time
     }
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t *row = s->bitmap.buffer + y * s->bitmap.pitch;
@@ -532,15 +538,24 @@ static BOOL text_out(HDC hdc, int16_t x, int16_t y, UINT opts, const RECT *rc, L
     FontFace *ff = dc_face(dc);
     if (!ff) return FALSE;
     int32_t w = 0;
-    if (dx) for (int32_t i = 0; i < n; ++i) w += dx[i];
-    else w = text_width(ff, s, n);
+    if (dx)
+        for (int32_t i = 0; i < n; ++i) w += dx[i];
+    else
+        w = text_width(ff, s, n);
     int32_t lx = x, ly = y;
     UINT al = dc->s.align;
-    if (al & TA_UPDATECP) { lx = dc->s.cur.x; ly = dc->s.cur.y; }
-    if ((al & TA_CENTER) == TA_CENTER) lx -= w / 2;
-    else if (al & TA_RIGHT) lx -= w;
-    if ((al & TA_BASELINE) == TA_BASELINE) ly -= ff->ascent;
-    else if (al & TA_BOTTOM) ly -= ff->height;
+    if (al & TA_UPDATECP) {
+        lx = dc->s.cur.x;
+        ly = dc->s.cur.y;
+    }
+    if ((al & TA_CENTER) == TA_CENTER)
+        lx -= w / 2;
+    else if (al & TA_RIGHT)
+        lx -= w;
+    if ((al & TA_BASELINE) == TA_BASELINE)
+        ly -= ff->ascent;
+    else if (al & TA_BOTTOM)
+        ly -= ff->height;
     if (al & TA_UPDATECP) {
         int32_t nx = ((al & TA_CENTER) == TA_CENTER) ? dc->s.cur.x : (al & TA_RIGHT) ? lx : lx + w;
         dc->s.cur.x = int16_t(nx);
@@ -569,7 +584,9 @@ static BOOL text_out(HDC hdc, int16_t x, int16_t y, UINT opts, const RECT *rc, L
     return drawn ? TRUE : FALSE;
 }
 
-BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR s, int16_t n) { return text_out(hdc, x, y, 0, nullptr, s, n, nullptr); }
+BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR s, int16_t n) {
+    return text_out(hdc, x, y, 0, nullptr, s, n, nullptr);
+}
 
 BOOL ExtTextOut(HDC hdc, int16_t x, int16_t y, UINT opts, const RECT *rc, LPCSTR s, UINT n, const int16_t *dx) {
     return text_out(hdc, x, y, opts, rc, s, int32_t(std::min<UINT>(n, 0x7FFF)), dx);
@@ -586,15 +603,25 @@ int16_t DrawText(HDC hdc, LPCSTR text, int16_t count, RECT *rc, UINT fmt) {
     std::string s = count < 0 ? std::string(text) : std::string(text, strnlen(text, size_t(count)));
     if (fmt & DT_EXPANDTABS) {
         std::string o;
-        for (char c : s) if (c == '\t') o += "        "; else o += c;
+        for (char c : s)
+            if (c == '\t')
+                o += "        ";
+            else
+                o += c;
         s = o;
     }
-    struct Line { std::string text; int32_t ul = -1; };
+    struct Line {
+        std::string text;
+        int32_t ul = -1;
+    };
     std::vector<Line> lines;
     int32_t maxw = rc->right - rc->left;
     auto strip = [&](const std::string &in) {
         Line l;
-        if (fmt & DT_NOPREFIX) { l.text = in; return l; }
+        if (fmt & DT_NOPREFIX) {
+            l.text = in;
+            return l;
+        }
         for (size_t i = 0; i < in.size(); ++i) {
             if (in[i] == '&' && i + 1 < in.size()) {
                 ++i;
@@ -605,7 +632,8 @@ int16_t DrawText(HDC hdc, LPCSTR text, int16_t count, RECT *rc, UINT fmt) {
         return l;
     };
     std::vector<std::string> raw;
-    if (fmt & DT_SINGLELINE) raw.push_back(s);
+    if (fmt & DT_SINGLELINE)
+        raw.push_back(s);
     else {
         size_t st = 0;
         for (size_t i = 0; i <= s.size(); ++i)
@@ -617,7 +645,10 @@ int16_t DrawText(HDC hdc, LPCSTR text, int16_t count, RECT *rc, UINT fmt) {
             }
     }
     for (const std::string &r : raw) {
-        if (!(fmt & DT_WORDBREAK) || (fmt & DT_SINGLELINE)) { lines.push_back(strip(r)); continue; }
+        if (!(fmt & DT_WORDBREAK) || (fmt & DT_SINGLELINE)) {
+            lines.push_back(strip(r));
+            continue;
+        }
         std::string cur;
         size_t i = 0;
         while (i < r.size()) {
@@ -647,16 +678,20 @@ int16_t DrawText(HDC hdc, LPCSTR text, int16_t count, RECT *rc, UINT fmt) {
     }
     int32_t y = rc->top;
     if (fmt & DT_SINGLELINE) {
-        if (fmt & DT_VCENTER) y = rc->top + ((rc->bottom - rc->top) - lh) / 2;
-        else if (fmt & DT_BOTTOM) y = rc->bottom - lh;
+        if (fmt & DT_VCENTER)
+            y = rc->top + ((rc->bottom - rc->top) - lh) / 2;
+        else if (fmt & DT_BOTTOM)
+            y = rc->bottom - lh;
     }
     UINT oldAlign = dc->s.align;
     dc->s.align = TA_LEFT | TA_TOP;
     for (const Line &l : lines) {
         int32_t w = text_width(ff, l.text.data(), int32_t(l.text.size()));
         int32_t x = rc->left;
-        if (fmt & DT_CENTER) x = rc->left + (maxw - w) / 2;
-        else if (fmt & DT_RIGHT) x = rc->right - w;
+        if (fmt & DT_CENTER)
+            x = rc->left + (maxw - w) / 2;
+        else if (fmt & DT_RIGHT)
+            x = rc->right - w;
         text_out(hdc, int16_t(x), int16_t(y), (fmt & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, l.text.data(),
                  int32_t(l.text.size()), nullptr);
         if (l.ul >= 0) {

@@ -27,19 +27,19 @@ protected:
 };
 
 TEST_F(Fonts, HeightRulesOfOutlineAndRasterFaces) {
-    struct Case { const char *face; int16_t height; int16_t cell; };
+    struct Case {
+        const char *face;
+        int16_t height;
+        int16_t cell;
+    };
     const Case cases[] = {
-        {"Arial", 20, 20},            // positive: the cell height
-        {"Courier New", 30, 30},
-        {"Times New Roman", 0, 16},   // 0: the face default
-        {"System", 0, 16},            // the system font has one size
-        {"System", 30, 16},
-        {"FixedSys", 8, 15},
-        {"MS Sans Serif", 8, 13},     // raster sizes: largest not higher, else the smallest
-        {"MS Sans Serif", 10, 13},
-        {"MS Sans Serif", 19, 16},
-        {"Tms Rmn", 24, 24},
-        {"Helv", 100, 37},
+        {"Arial", 20, 20},                                      // positive: the cell height
+        {"Courier New", 30, 30},   {"Times New Roman", 0, 16},  // 0: the face default
+        {"System", 0, 16},                                      // the system font has one size
+        {"System", 30, 16},        {"FixedSys", 8, 15},        {"MS Sans Serif", 8, 13},  // raster sizes: largest
+                                                                                          // not higher, else the
+                                                                                          // smallest
+        {"MS Sans Serif", 10, 13}, {"MS Sans Serif", 19, 16},  {"Tms Rmn", 24, 24},      {"Helv", 100, 37},
     };
     for (const Case &c : cases) {
         TEXTMETRIC tm = metrics(c.face, c.height);
@@ -59,12 +59,12 @@ TEST_F(Fonts, HeightRulesOfOutlineAndRasterFaces) {
         const int16_t cells[] = {13, 16, 20, 24, 29, 37};
         for (size_t i = 0; i + 1 < 6; ++i)
             if (cells[i] == r.tmHeight) {
-                TEXTMETRIC up = metrics("MS Sans Serif", cells[i + 1]);   // the next cell up
+                TEXTMETRIC up = metrics("MS Sans Serif", cells[i + 1]);  // the next cell up
                 EXPECT_GT(up.tmHeight - up.tmInternalLeading, -h) << h;
             }
     }
     EXPECT_EQ(metrics("MS Sans Serif", -13).tmHeight, 16);
-    EXPECT_EQ(metrics("MS Sans Serif", -5).tmHeight, 13);   // below every size: the smallest
+    EXPECT_EQ(metrics("MS Sans Serif", -5).tmHeight, 13);  // below every size: the smallest
 }
 
 TEST_F(Fonts, FaceTableDecidesPitchWeightAndCharset) {
@@ -118,7 +118,7 @@ TEST_F(Fonts, TextIsCrispAndStaysInsideItsExtent) {
                 EXPECT_TRUE(x >= 10 && x < 10 + w + 1 && y >= 10 && y < 10 + h) << x << "," << y;
             }
         }
-    EXPECT_EQ(colours.size(), 2u);   // no anti-aliasing
+    EXPECT_EQ(colours.size(), 2u);  // no anti-aliasing
     EXPECT_GT(blue, 50);
     // opaque mode fills the cell with the background colour
     SetBkMode(dc, OPAQUE);
@@ -176,7 +176,10 @@ TEST_F(Fonts, LogfontRecordRoundTripsAndDrawTextAligns) {
     int16_t left = 400, right = -1;
     for (int16_t y = 0; y < 40; ++y)
         for (int16_t x = 0; x < 200; ++x)
-            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) { left = std::min(left, x); right = std::max(right, x); }
+            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
     EXPECT_NEAR((left + right) / 2, 100, 3);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
@@ -184,7 +187,7 @@ TEST_F(Fonts, LogfontRecordRoundTripsAndDrawTextAligns) {
 
 // The most memory the process has held so far, in bytes.
 size_t peak_memory() {
-    struct rusage u{};
+    struct rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return size_t(u.ru_maxrss) * 1024;
 }
@@ -201,7 +204,7 @@ TEST_F(Fonts, HugeFontsAreMeasuredAtOnceAndDrawnWithinBoundedMemory) {
         HGDIOBJ o = SelectObject(dc, f);
         DWORD ext = GetTextExtent(dc, "l", 1);
         EXPECT_GT(LOWORD(ext), 5000u);
-        EXPECT_EQ(LOWORD(GetTextExtent(dc, "Hello", 5)), 0xFFFFu);   // the most a word holds
+        EXPECT_EQ(LOWORD(GetTextExtent(dc, "Hello", 5)), 0xFFFFu);  // the most a word holds
         TEXTMETRIC tm{};
         ASSERT_TRUE(GetTextMetrics(dc, &tm));
         if (height > 0) {

@@ -8,18 +8,18 @@ namespace win::detail {
 
 struct GdiState {
     HGDIOBJ stock[17] = {};
-    HBITMAP default_bitmap = 0;   // the 1x1 bitmap of a fresh memory DC
-    std::vector<HDC> dcs;         // every live DC
+    HBITMAP default_bitmap = 0;  // the 1x1 bitmap of a fresh memory DC
+    std::vector<HDC> dcs;        // every live DC
 };
 extern GdiState g_gdi;
 
 // ---- DCs (gdi_dc.cpp)
 HDC new_dc(DC::Type type, HWND hwnd);
-DC *dc_of(HDC h, Target &t);       // the DC and its target; null when it has none
-bool is_selected(HGDIOBJ h);       // selected into a DC, or saved by SaveDC
+DC *dc_of(HDC h, Target &t);  // the DC and its target; null when it has none
+bool is_selected(HGDIOBJ h);  // selected into a DC, or saved by SaveDC
 
-#define DC_OR(ret)             \
-    DC *dc = get<DC>(hdc);     \
+#define DC_OR(ret)         \
+    DC *dc = get<DC>(hdc); \
     if (!dc) return ret
 
 // ---- DIBs (gdi_dib.cpp)
@@ -27,9 +27,9 @@ constexpr int32_t kMaxDibSide = 16384;
 struct DibInfo {
     int32_t w = 0, h = 0;
     int bpp = 0;
-    size_t stride = 0;             // bytes of one row
-    const uint8_t *bits = nullptr; // the rows, bottom row first
-    uint32_t pal[256] = {};        // 0x00RRGGBB
+    size_t stride = 0;              // bytes of one row
+    const uint8_t *bits = nullptr;  // the rows, bottom row first
+    uint32_t pal[256] = {};         // 0x00RRGGBB
     int32_t npal = 0;
 };
 // Checks a packed DIB's header and colour table and that the block behind

@@ -119,7 +119,7 @@ bool dc_target(DC *dc, Target &t) {
 }
 
 uint32_t resolve_color(DC *dc, COLORREF c) {
-    if ((c >> 24) == 0x01) {   // PALETTEINDEX
+    if ((c >> 24) == 0x01) {  // PALETTEINDEX
         Palette *p = dc ? get<Palette>(dc->s.pal) : nullptr;
         WORD i = WORD(c & 0xFFFF);
         if (p && i < p->entries.size()) {
@@ -256,45 +256,88 @@ int16_t GetDeviceCaps(HDC hdc, int16_t i) {
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
-    case NUMBRUSHES: case NUMPENS: return -1;
+    case NUMBRUSHES:
+    case NUMPENS: return -1;
     case NUMFONTS: return 0;
-    case ASPECTX: case ASPECTY: return 10;
+    case ASPECTX:
+    case ASPECTY: return 10;
     case ASPECTXY: return 14;
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
     case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT;
-    case SIZEPALETTE: case NUMRESERVED: return 0;
+    case SIZEPALETTE:
+    case NUMRESERVED: return 0;
     case COLORRES: return 24;
     default: return 0;
     }
 }
 
 // ---------------------------------------------------------------- attributes
-COLORREF SetTextColor(HDC hdc, COLORREF c) { DC_OR(0x80000000u); return std::exchange(dc->s.text, c); }
-COLORREF GetTextColor(HDC hdc) { DC_OR(0); return dc->s.text; }
-COLORREF SetBkColor(HDC hdc, COLORREF c) { DC_OR(0x80000000u); return std::exchange(dc->s.bk, c); }
-COLORREF GetBkColor(HDC hdc) { DC_OR(0); return dc->s.bk; }
+COLORREF SetTextColor(HDC hdc, COLORREF c) {
+    DC_OR(0x80000000u);
+    return std::exchange(dc->s.text, c);
+}
+COLORREF GetTextColor(HDC hdc) {
+    DC_OR(0);
+    return dc->s.text;
+}
+COLORREF SetBkColor(HDC hdc, COLORREF c) {
+    DC_OR(0x80000000u);
+    return std::exchange(dc->s.bk, c);
+}
+COLORREF GetBkColor(HDC hdc) {
+    DC_OR(0);
+    return dc->s.bk;
+}
 // The mode setters refuse values outside their range with 0.
 int16_t SetBkMode(HDC hdc, int16_t m) {
     DC_OR(0);
     return (m == TRANSPARENT || m == OPAQUE) ? std::exchange(dc->s.bkmode, m) : int16_t(0);
 }
-int16_t GetBkMode(HDC hdc) { DC_OR(0); return dc->s.bkmode; }
+int16_t GetBkMode(HDC hdc) {
+    DC_OR(0);
+    return dc->s.bkmode;
+}
 int16_t SetROP2(HDC hdc, int16_t m) {
     DC_OR(0);
     return (m >= R2_BLACK && m <= R2_WHITE) ? std::exchange(dc->s.rop2, m) : int16_t(0);
 }
-int16_t GetROP2(HDC hdc) { DC_OR(0); return dc->s.rop2; }
-UINT SetTextAlign(HDC hdc, UINT a) { DC_OR(0); return std::exchange(dc->s.align, a); }
-UINT GetTextAlign(HDC hdc) { DC_OR(0); return dc->s.align; }
+int16_t GetROP2(HDC hdc) {
+    DC_OR(0);
+    return dc->s.rop2;
+}
+UINT SetTextAlign(HDC hdc, UINT a) {
+    DC_OR(0);
+    return std::exchange(dc->s.align, a);
+}
+UINT GetTextAlign(HDC hdc) {
+    DC_OR(0);
+    return dc->s.align;
+}
 int16_t SetMapMode(HDC hdc, int16_t m) {
     DC_OR(0);
     return (m >= MM_TEXT && m <= MM_ANISOTROPIC) ? std::exchange(dc->s.mapmode, m) : int16_t(0);
 }
-int16_t GetMapMode(HDC hdc) { DC_OR(0); return dc->s.mapmode; }
-DWORD SetWindowOrg(HDC hdc, int16_t x, int16_t y) { DC_OR(0); return packed(std::exchange(dc->s.worg, POINT{x, y})); }
-DWORD GetWindowOrg(HDC hdc) { DC_OR(0); return packed(dc->s.worg); }
-DWORD SetViewportOrg(HDC hdc, int16_t x, int16_t y) { DC_OR(0); return packed(std::exchange(dc->s.vorg, POINT{x, y})); }
-DWORD GetViewportOrg(HDC hdc) { DC_OR(0); return packed(dc->s.vorg); }
+int16_t GetMapMode(HDC hdc) {
+    DC_OR(0);
+    return dc->s.mapmode;
+}
+DWORD SetWindowOrg(HDC hdc, int16_t x, int16_t y) {
+    DC_OR(0);
+    return packed(std::exchange(dc->s.worg, POINT{x, y}));
+}
+DWORD GetWindowOrg(HDC hdc) {
+    DC_OR(0);
+    return packed(dc->s.worg);
+}
+DWORD SetViewportOrg(HDC hdc, int16_t x, int16_t y) {
+    DC_OR(0);
+    return packed(std::exchange(dc->s.vorg, POINT{x, y}));
+}
+DWORD GetViewportOrg(HDC hdc) {
+    DC_OR(0);
+    return packed(dc->s.vorg);
+}
 BOOL DPtoLP(HDC hdc, POINT *pts, int16_t n) {
     DC_OR(FALSE);
     if (!pts && n > 0) return FALSE;

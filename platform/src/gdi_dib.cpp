@@ -82,8 +82,10 @@ HBITMAP bitmap_from_dib(const DibInfo &d) {
     auto *b = new Bitmap();
     b->w = d.w;
     b->h = d.h;
-    if (d.bits) dib_pixels(d, b->px);
-    else b->px.assign(size_t(d.w) * size_t(d.h), 0);
+    if (d.bits)
+        dib_pixels(d, b->px);
+    else
+        b->px.assign(size_t(d.w) * size_t(d.h), 0);
     return alloc_handle(b);
 }
 
@@ -92,8 +94,8 @@ HBITMAP bitmap_from_dib(const DibInfo &d) {
 namespace win {
 using namespace detail;
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits, const BITMAPINFO *info,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
+                       const BITMAPINFO *info, UINT usage) {
     ensure_started();
     DC *dc = hdc ? get<DC>(hdc) : nullptr;
     if ((hdc && !dc) || !header || memory_extent(header) < sizeof(BITMAPINFOHEADER)) return 0;
@@ -162,7 +164,7 @@ int16_t SetDIBits(HDC hdc, HBITMAP hb, UINT startScan, UINT scans, const void *b
     if (!dib_read(dc, info, bits, usage, int64_t(scans), d)) return 0;
     int16_t done = 0;
     for (int64_t r = startScan; r < int64_t(startScan) + int64_t(scans) && r < d.h; ++r, ++done) {
-        int64_t y = int64_t(b->h) - 1 - r;   // both count rows from the bottom
+        int64_t y = int64_t(b->h) - 1 - r;  // both count rows from the bottom
         if (y < 0) continue;
         const uint8_t *line = d.bits + size_t(r - startScan) * d.stride;
         uint32_t *out = &b->px[size_t(y) * size_t(b->w)];

@@ -50,11 +50,11 @@ void gdi_init() {
     g_gdi.stock[SYSTEM_FIXED_FONT] = font("FixedSys", FIXED_PITCH | FF_MODERN);
     {
         auto *p = new Palette();
-        static const BYTE sys[20][3] = {
-            {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128},
-            {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240},
-            {160, 160, 164}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-            {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        static const BYTE sys[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                                        {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                                        {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                                        {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                                        {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
         for (auto &e : sys) p->entries.push_back(PALETTEENTRY{e[0], e[1], e[2], 0});
         g_gdi.stock[DEFAULT_PALETTE] = make_stock(p);
     }
@@ -70,12 +70,16 @@ Font *stock_system_font() { return get<Font>(g_gdi.stock[SYSTEM_FONT]); }
 void gdi_shutdown() {
     std::vector<HDC> dcs = g_gdi.dcs;
     for (HDC d : dcs)
-        if (DC *dc = get<DC>(d)) { dc->own = false; DeleteDC(d); }
+        if (DC *dc = get<DC>(d)) {
+            dc->own = false;
+            DeleteDC(d);
+        }
     g_gdi.dcs.clear();
     for (int k : {int(Kind::pen), int(Kind::brush), int(Kind::font), int(Kind::bitmap), int(Kind::region),
                   int(Kind::palette)}) {
         std::vector<HANDLE> hs;
-        for_each_handle(Kind(k), [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
+        for_each_handle(
+            Kind(k), [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
         for (HANDLE h : hs) free_handle(h);
     }
     for (auto &s : g_gdi.stock) s = 0;
@@ -102,9 +106,18 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     if (!dc || !o) return 0;
     HGDIOBJ old = 0;
     switch (o->kind) {
-    case Kind::pen: old = dc->s.pen; dc->s.pen = h; break;
-    case Kind::brush: old = dc->s.brush; dc->s.brush = h; break;
-    case Kind::font: old = dc->s.font; dc->s.font = h; break;
+    case Kind::pen:
+        old = dc->s.pen;
+        dc->s.pen = h;
+        break;
+    case Kind::brush:
+        old = dc->s.brush;
+        dc->s.brush = h;
+        break;
+    case Kind::font:
+        old = dc->s.font;
+        dc->s.font = h;
+        break;
     case Kind::bitmap: {
         if (dc->type != DC::memory) return 0;
         Bitmap *b = static_cast<Bitmap *>(o);
@@ -132,7 +145,12 @@ BOOL DeleteObject(HGDIOBJ h) {
     Obj *o = lookup_any(h);
     if (!o || o->stock) return FALSE;
     switch (o->kind) {
-    case Kind::pen: case Kind::brush: case Kind::font: case Kind::bitmap: case Kind::region: case Kind::palette: break;
+    case Kind::pen:
+    case Kind::brush:
+    case Kind::font:
+    case Kind::bitmap:
+    case Kind::region:
+    case Kind::palette: break;
     default: return FALSE;
     }
     if (o->kind == Kind::bitmap && static_cast<Bitmap *>(o)->selected_in) return FALSE;
@@ -173,7 +191,10 @@ int16_t GetObject(HGDIOBJ h, int16_t size, void *out) {
     case Kind::bitmap: {
         Bitmap *b = static_cast<Bitmap *>(o);
         BITMAP bm{0, int16_t(b->w), int16_t(b->h), int16_t(b->w * 4), 1, 32, nullptr};
-        if (b->bits_pixel == 1) { bm.bmBitsPixel = 1; bm.bmWidthBytes = int16_t(((b->w + 15) / 16) * 2); }
+        if (b->bits_pixel == 1) {
+            bm.bmBitsPixel = 1;
+            bm.bmWidthBytes = int16_t(((b->w + 15) / 16) * 2);
+        }
         return object_record(out, size, &bm, sizeof bm);
     }
     case Kind::palette: {
@@ -266,7 +287,8 @@ static bool bitmap_size_ok(int16_t w, int16_t h) { return w > 0 && h > 0 && int6
 
 HBITMAP CreateBitmap(int16_t w, int16_t h, UINT planes, UINT bpp, const void *bits) {
     ensure_started();
-    if (!bitmap_size_ok(w, h) || planes != 1 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)) return 0;
+    if (!bitmap_size_ok(w, h) || planes != 1 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+        return 0;
     auto *b = new Bitmap();
     b->w = w;
     b->h = h;
@@ -352,7 +374,7 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
 UINT RealizePalette(HDC hdc) {
     DC *dc = get<DC>(hdc);
     if (!dc) return UINT(0xFFFF);
-    return 0;   // true colour: no system palette entries change
+    return 0;  // true colour: no system palette entries change
 }
 int16_t UpdateColors(HDC hdc) { return get<DC>(hdc) ? 1 : 0; }
 UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY *out) {
@@ -379,7 +401,10 @@ UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF c) {
         const PALETTEENTRY &e = p->entries[i];
         int32_t dr = e.peRed - GetRValue(c), dg = e.peGreen - GetGValue(c), db = e.peBlue - GetBValue(c);
         int32_t d = dr * dr + dg * dg + db * db;
-        if (d < bd) { bd = d; best = i; }
+        if (d < bd) {
+            bd = d;
+            best = i;
+        }
     }
     return best;
 }

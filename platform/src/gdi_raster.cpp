@@ -49,7 +49,10 @@ static Fill brush_fill(DC *dc, HBRUSH hb, int16_t rop) {
     Fill f;
     Brush *b = get<Brush>(hb);
     f.rop = rop;
-    if (!b || b->style == BS_NULL) { f.none = true; return f; }
+    if (!b || b->style == BS_NULL) {
+        f.none = true;
+        return f;
+    }
     f.color = resolve_color(dc, b->color);
     if (b->patterned) f.br = b;
     f.bk = dc ? resolve_color(dc, dc->s.bk) : 0xFFFFFF;
@@ -135,10 +138,22 @@ static bool pen_on(UINT style, int32_t n) {
     const uint8_t *p;
     int len;
     switch (style) {
-    case PS_DASH: p = dash; len = 2; break;
-    case PS_DOT: p = dot; len = 2; break;
-    case PS_DASHDOT: p = dashdot; len = 4; break;
-    case PS_DASHDOTDOT: p = dashdotdot; len = 6; break;
+    case PS_DASH:
+        p = dash;
+        len = 2;
+        break;
+    case PS_DOT:
+        p = dot;
+        len = 2;
+        break;
+    case PS_DASHDOT:
+        p = dashdot;
+        len = 4;
+        break;
+    case PS_DASHDOTDOT:
+        p = dashdotdot;
+        len = 6;
+        break;
     default: return true;
     }
     int total = 0;
@@ -184,8 +199,14 @@ static void line_px(DC *dc, const Target &t, int32_t x0, int32_t y0, int32_t x1,
                 hi[i] = std::max(hi[i], x - h0 + w);
             }
             int32_t e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x += sx; }
-            if (e2 <= dx) { err += dx; y += sy; }
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
         }
         Fill f;
         f.color = col;
@@ -197,12 +218,20 @@ static void line_px(DC *dc, const Target &t, int32_t x0, int32_t y0, int32_t x1,
         return;
     }
     while (!(x == x1 && y == y1)) {
-        if (!styled || pen_on(pen->style, n)) put(t, x, y, col, rop);
-        else if (dc->s.bkmode == OPAQUE) put(t, x, y, bk, rop);
+        if (!styled || pen_on(pen->style, n))
+            put(t, x, y, col, rop);
+        else if (dc->s.bkmode == OPAQUE)
+            put(t, x, y, bk, rop);
         ++n;
         int32_t e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -222,8 +251,10 @@ static void round_spans(int32_t l, int32_t t, int32_t r, int32_t b, int32_t cw, 
         double yc = y + 0.5;
         double inset = 0;
         double cy = -1;
-        if (ch > 0 && yc < t + ry) cy = t + ry;
-        else if (ch > 0 && yc > b - ry) cy = b - ry;
+        if (ch > 0 && yc < t + ry)
+            cy = t + ry;
+        else if (ch > 0 && yc > b - ry)
+            cy = b - ry;
         if (cy >= 0 && rx > 0) {
             double q = (yc - cy) / ry;
             double half = q * q < 1 ? rx * std::sqrt(1 - q * q) : 0;
@@ -275,7 +306,7 @@ static void draw_spans(DC *dc, const Target &t, int32_t top, const std::vector<i
             fill_clipped(t, R{x0, y, x1 + 1, y + 1}, fb);
             continue;
         }
-        int32_t lo = 1, hi = 0;   // empty unless the row is far enough from both ends
+        int32_t lo = 1, hi = 0;  // empty unless the row is far enough from both ends
         if (i >= pw && i + pw < n) {
             lo = INT32_MIN;
             hi = INT32_MAX;
@@ -304,8 +335,14 @@ namespace win {
 using namespace detail;
 
 // ---------------------------------------------------------------- drawing
-DWORD MoveTo(HDC hdc, int16_t x, int16_t y) { DC_OR(0); return packed(std::exchange(dc->s.cur, POINT{x, y})); }
-DWORD GetCurrentPosition(HDC hdc) { DC_OR(0); return packed(dc->s.cur); }
+DWORD MoveTo(HDC hdc, int16_t x, int16_t y) {
+    DC_OR(0);
+    return packed(std::exchange(dc->s.cur, POINT{x, y}));
+}
+DWORD GetCurrentPosition(HDC hdc) {
+    DC_OR(0);
+    return packed(dc->s.cur);
+}
 
 BOOL LineTo(HDC hdc, int16_t x, int16_t y) {
     Target t;
@@ -331,7 +368,10 @@ BOOL Polygon(HDC hdc, const POINT *pts, int16_t n) {
     if (!dc || !pts || n < 2) return FALSE;
     // even-odd fill at pixel centres
     int32_t ymin = pts[0].y, ymax = pts[0].y;
-    for (int16_t i = 1; i < n; ++i) { ymin = std::min<int32_t>(ymin, pts[i].y); ymax = std::max<int32_t>(ymax, pts[i].y); }
+    for (int16_t i = 1; i < n; ++i) {
+        ymin = std::min<int32_t>(ymin, pts[i].y);
+        ymax = std::max<int32_t>(ymax, pts[i].y);
+    }
     Fill fb = brush_fill(dc, dc->s.brush, dc->s.rop2);
     std::vector<double> xs;
     for (int32_t y = ymin; y < ymax; ++y) {
@@ -458,8 +498,8 @@ static uint32_t pattern_at(const Fill &f, int32_t x, int32_t y) {
     return f.br->pat[i];
 }
 
-static void blt(const Target &dt, const R &dst, const uint32_t *src, int32_t sstride, const Fill &pat, uint8_t code,
-                bool useSrc) {
+static void blt(const Target &dt, const R &dst, const uint32_t *src, int32_t sstride, const Fill &pat,
+                uint8_t code, bool useSrc) {
     each_visible_piece(dt, dst, [&](const R &i) {
         for (int32_t y = i.t; y < i.b; ++y) {
             uint32_t *row = dt.surf.px + size_t(y) * size_t(dt.surf.w);
@@ -486,8 +526,14 @@ BOOL PatBlt(HDC hdc, int16_t x, int16_t y, int16_t w, int16_t h, DWORD rop) {
     if (!dc) return FALSE;
     uint8_t code = uint8_t(rop >> 16);
     if (rop_uses_src(code)) return FALSE;
-    if (w < 0) { x = int16_t(x + w); w = int16_t(-w); }
-    if (h < 0) { y = int16_t(y + h); h = int16_t(-h); }
+    if (w < 0) {
+        x = int16_t(x + w);
+        w = int16_t(-w);
+    }
+    if (h < 0) {
+        y = int16_t(y + h);
+        h = int16_t(-h);
+    }
     Fill pat = brush_fill(dc, dc->s.brush, R2_COPYPEN);
     if (pat.none && rop_uses_pat(code)) pat.none = false, pat.color = 0;
     blt(t, R{x + t.ox, y + t.oy, x + t.ox + w, y + t.oy + h}, nullptr, 0, pat, code, false);
@@ -525,7 +571,8 @@ BOOL StretchBlt(HDC hdst, int16_t x, int16_t y, int16_t w, int16_t h, HDC hsrc, 
                 if (sw < 0) u -= 1;
                 if (sh < 0) v -= 1;
                 uint32_t px = 0;
-                if (u >= 0 && v >= 0 && u < st.surf.w && v < st.surf.h) px = st.surf.px[size_t(v) * size_t(st.surf.w) + size_t(u)];
+                if (u >= 0 && v >= 0 && u < st.surf.w && v < st.surf.h)
+                    px = st.surf.px[size_t(v) * size_t(st.surf.w) + size_t(u)];
                 buf[size_t(j) * size_t(bw) + size_t(i)] = px;
             }
     }
@@ -545,7 +592,10 @@ BOOL BitBlt(HDC hdst, int16_t x, int16_t y, int16_t w, int16_t h, HDC hsrc, int1
         ++g_stats.bitblts;
         return PatBlt(hdst, x, y, w, h, rop);
     }
-    if (w <= 0 || h <= 0) { ++g_stats.bitblts; return get<DC>(hsrc) ? TRUE : FALSE; }
+    if (w <= 0 || h <= 0) {
+        ++g_stats.bitblts;
+        return get<DC>(hsrc) ? TRUE : FALSE;
+    }
     Target st;
     DC *sdc = dc_of(hsrc, st);
     if (!sdc) return FALSE;
@@ -563,8 +613,8 @@ BOOL BitBlt(HDC hdst, int16_t x, int16_t y, int16_t w, int16_t h, HDC hsrc, int1
         if (v < 0 || v >= st.surf.h) continue;
         int32_t i0 = std::max<int32_t>(0, -u0), i1 = std::min<int32_t>(bw, st.surf.w - u0);
         if (i1 > i0)
-            memcpy(&buf[size_t(j) * size_t(bw) + size_t(i0)], st.surf.px + size_t(v) * size_t(st.surf.w) + size_t(u0 + i0),
-                   size_t(i1 - i0) * 4);
+            memcpy(&buf[size_t(j) * size_t(bw) + size_t(i0)],
+                   st.surf.px + size_t(v) * size_t(st.surf.w) + size_t(u0 + i0), size_t(i1 - i0) * 4);
     }
     Fill pat = brush_fill(dc, dc->s.brush, R2_COPYPEN);
     if (pat.none) pat.none = false, pat.color = 0;

@@ -9,8 +9,10 @@ R Rgn::box() const {
     if (rects.empty()) return R{};
     R b = rects[0];
     for (const R &r : rects) {
-        b.l = std::min(b.l, r.l); b.t = std::min(b.t, r.t);
-        b.r = std::max(b.r, r.r); b.b = std::max(b.b, r.b);
+        b.l = std::min(b.l, r.l);
+        b.t = std::min(b.t, r.t);
+        b.r = std::max(b.r, r.r);
+        b.b = std::max(b.b, r.b);
     }
     return b;
 }
@@ -41,7 +43,10 @@ Rgn Rgn::inter(const Rgn &o) const {
 }
 static void subtract_rect(const R &a, const R &b, std::vector<R> &out) {
     R i = a.inter(b);
-    if (i.empty()) { out.push_back(a); return; }
+    if (i.empty()) {
+        out.push_back(a);
+        return;
+    }
     if (a.t < i.t) out.push_back(R{a.l, a.t, a.r, i.t});
     if (i.b < a.b) out.push_back(R{a.l, i.b, a.r, a.b});
     if (a.l < i.l) out.push_back(R{a.l, i.t, i.l, i.b});
@@ -160,7 +165,7 @@ int16_t SelectClipRgn(HDC hdc, HRGN rgn) {
     } else {
         RegionObj *o = get<RegionObj>(rgn);
         if (!o) return ERROR;
-        dc->s.clip = o->rgn;   // a copy: the region stays the caller's
+        dc->s.clip = o->rgn;  // a copy: the region stays the caller's
     }
     return clip_result(dc);
 }
@@ -170,8 +175,10 @@ int16_t GetClipBox(HDC hdc, RECT *r) {
     DC *dc = dc_of(hdc, t);
     if (!dc || !r) return ERROR;
     R b = t.clip->box();
-    if (t.clip->empty()) b = R{};
-    else b = b.offset(-t.ox, -t.oy);
+    if (t.clip->empty())
+        b = R{};
+    else
+        b = b.offset(-t.ox, -t.oy);
     *r = to_rect(b);
     return t.clip->complexity();
 }

@@ -39,20 +39,22 @@ TEST_F(Gdi, FillAndFrameRectLeaveOutRightAndBottom) {
     HBRUSH red = CreateSolidBrush(kRed);
     RECT r{2, 2, 6, 5};
     EXPECT_EQ(FillRect(dc, &r, red), 1);
-    EXPECT_EQ(picture(0, 0, 8, 7, kRed), "........\n"
-                                         "........\n"
-                                         "..####..\n"
-                                         "..####..\n"
-                                         "..####..\n"
-                                         "........\n"
-                                         "........\n");
+    EXPECT_EQ(picture(0, 0, 8, 7, kRed),
+              "........\n"
+              "........\n"
+              "..####..\n"
+              "..####..\n"
+              "..####..\n"
+              "........\n"
+              "........\n");
     RECT f{10, 0, 15, 4};
     EXPECT_EQ(FrameRect(dc, &f, red), 1);
-    EXPECT_EQ(picture(10, 0, 6, 5, kRed), "#####.\n"
-                                          "#...#.\n"
-                                          "#...#.\n"
-                                          "#####.\n"
-                                          "......\n");
+    EXPECT_EQ(picture(10, 0, 6, 5, kRed),
+              "#####.\n"
+              "#...#.\n"
+              "#...#.\n"
+              "#####.\n"
+              "......\n");
     DeleteObject(red);
 }
 
@@ -62,11 +64,12 @@ TEST_F(Gdi, LineToLeavesOutTheEndPointAndMovesThePosition) {
     EXPECT_EQ(GetCurrentPosition(dc), DWORD(MAKELONG(5, 1)));
     LineTo(dc, 5, 4);
     LineTo(dc, 1, 1);
-    EXPECT_EQ(picture(0, 0, 7, 5, kBlack), ".......\n"
-                                           ".#####.\n"
-                                           "..##.#.\n"
-                                           "....##.\n"
-                                           ".....#.\n");
+    EXPECT_EQ(picture(0, 0, 7, 5, kBlack),
+              ".......\n"
+              ".#####.\n"
+              "..##.#.\n"
+              "....##.\n"
+              ".....#.\n");
     MoveTo(dc, 10, 20);
     LineTo(dc, 14, 20);
     EXPECT_EQ(picture(9, 20, 7, 1, kBlack), ".####..\n");
@@ -78,12 +81,13 @@ TEST_F(Gdi, RectangleDrawsPenOutlineAndBrushInside) {
     HBRUSH blue = CreateSolidBrush(kBlue);
     HGDIOBJ ob = SelectObject(dc, blue);
     EXPECT_TRUE(Rectangle(dc, 1, 1, 6, 5));
-    EXPECT_EQ(picture(0, 0, 7, 6, kBlack), ".......\n"
-                                           ".#####.\n"
-                                           ".#...#.\n"
-                                           ".#...#.\n"
-                                           ".#####.\n"
-                                           ".......\n");
+    EXPECT_EQ(picture(0, 0, 7, 6, kBlack),
+              ".......\n"
+              ".#####.\n"
+              ".#...#.\n"
+              ".#...#.\n"
+              ".#####.\n"
+              ".......\n");
     EXPECT_EQ(picture(2, 2, 3, 2, kBlue), "###\n###\n");
     // a null pen fills one pixel less
     SelectObject(dc, GetStockObject(NULL_PEN));
@@ -112,10 +116,10 @@ TEST_F(Gdi, EllipseAndRoundRectStayInsideTheirBoxAndAreSymmetric) {
         }
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     RoundRect(dc, 30, 0, 50, 20, 6, 6);
-    EXPECT_EQ(GetPixel(dc, 30, 0), kWhite);    // rounded corner
-    EXPECT_EQ(GetPixel(dc, 40, 0), kBlack);    // the top edge
-    EXPECT_EQ(GetPixel(dc, 30, 10), kBlack);   // the left edge
-    EXPECT_EQ(GetPixel(dc, 40, 10), kWhite);   // inside
+    EXPECT_EQ(GetPixel(dc, 30, 0), kWhite);   // rounded corner
+    EXPECT_EQ(GetPixel(dc, 40, 0), kBlack);   // the top edge
+    EXPECT_EQ(GetPixel(dc, 30, 10), kBlack);  // the left edge
+    EXPECT_EQ(GetPixel(dc, 40, 10), kWhite);  // inside
     EXPECT_EQ(GetPixel(dc, 49, 10), kBlack);
     EXPECT_EQ(GetPixel(dc, 50, 10), kWhite);
 }
@@ -125,7 +129,7 @@ TEST_F(Gdi, PensOfWidthAndStyle) {
     HGDIOBJ op = SelectObject(dc, wide);
     MoveTo(dc, 10, 10);
     LineTo(dc, 20, 10);
-    EXPECT_EQ(picture(8, 8, 4, 5, kRed), "....\n.###\n.###\n.###\n....\n");   // centred on the line
+    EXPECT_EQ(picture(8, 8, 4, 5, kRed), "....\n.###\n.###\n.###\n....\n");  // centred on the line
     HPEN dot = CreatePen(PS_DOT, 1, kBlue);
     SelectObject(dc, dot);
     SetBkMode(dc, TRANSPARENT);
@@ -140,14 +144,14 @@ TEST_F(Gdi, PensOfWidthAndStyle) {
 TEST_F(Gdi, PixelsRopsAndTextColours) {
     EXPECT_EQ(SetPixel(dc, 3, 3, RGB(1, 2, 3)), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(dc, 3, 3), RGB(1, 2, 3));
-    EXPECT_EQ(GetPixel(dc, 64, 3), 0xFFFFFFFFu);   // outside the bitmap
+    EXPECT_EQ(GetPixel(dc, 64, 3), 0xFFFFFFFFu);  // outside the bitmap
     EXPECT_EQ(SetPixel(dc, -1, 0, kRed), 0xFFFFFFFFu);
     EXPECT_EQ(SetROP2(dc, R2_XORPEN), R2_COPYPEN);
     HPEN white = HPEN(GetStockObject(WHITE_PEN));
     SelectObject(dc, white);
     MoveTo(dc, 0, 40);
     LineTo(dc, 4, 40);
-    EXPECT_EQ(GetPixel(dc, 1, 40), kBlack);   // white xor white
+    EXPECT_EQ(GetPixel(dc, 1, 40), kBlack);  // white xor white
     SetROP2(dc, R2_NOT);
     LineTo(dc, 0, 40);
     EXPECT_EQ(GetPixel(dc, 2, 40), kWhite);
@@ -164,9 +168,9 @@ TEST_F(Gdi, SelectObjectReturnsTheDisplacedAndDeleteObjectRefusesSelectedAndStoc
     EXPECT_EQ(host::live_objects(OBJ_PEN), pens + 2);
     EXPECT_EQ(SelectObject(dc, a), GetStockObject(BLACK_PEN));
     EXPECT_EQ(SelectObject(dc, b), a);
-    EXPECT_FALSE(DeleteObject(b));   // selected
+    EXPECT_FALSE(DeleteObject(b));  // selected
     EXPECT_TRUE(DeleteObject(a));
-    EXPECT_FALSE(DeleteObject(a));   // stale
+    EXPECT_FALSE(DeleteObject(a));  // stale
     EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
     EXPECT_FALSE(DeleteObject(GetStockObject(SYSTEM_FONT)));
     SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -216,7 +220,11 @@ TEST_F(Gdi, LiveCountersShowLeaksPerKind) {
 
 TEST_F(Gdi, RegionsCombineAndClipDrawing) {
     HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
-    struct Case { int16_t mode, result; RECT box; bool in77, in22, in1212; };
+    struct Case {
+        int16_t mode, result;
+        RECT box;
+        bool in77, in22, in1212;
+    };
     const Case cases[] = {
         {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}, true, false, false},
         {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}, true, true, true},
@@ -240,11 +248,11 @@ TEST_F(Gdi, RegionsCombineAndClipDrawing) {
     // clip to the xor: drawing lands only inside
     CombineRgn(d, a, b, RGN_XOR);
     EXPECT_EQ(SelectClipRgn(dc, d), COMPLEXREGION);
-    DeleteObject(d);   // the DC keeps its own copy
+    DeleteObject(d);  // the DC keeps its own copy
     RECT all{0, 0, 64, 64};
     FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(GetPixel(dc, 2, 2), kBlack);
-    EXPECT_EQ(GetPixel(dc, 7, 7), 0xFFFFFFFFu);   // clipped away: not visible
+    EXPECT_EQ(GetPixel(dc, 7, 7), 0xFFFFFFFFu);  // clipped away: not visible
     EXPECT_EQ(GetPixel(dc, 20, 20), 0xFFFFFFFFu);
     RECT cb;
     EXPECT_EQ(GetClipBox(dc, &cb), COMPLEXREGION);
@@ -267,7 +275,10 @@ TEST_F(Gdi, BitBltCopiesAndCombinesWithTheRasterOperations) {
     RECT all{0, 0, 8, 2}, left{0, 0, 4, 2};
     FillRect(src, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
     FillRect(src, &left, HBRUSH(GetStockObject(BLACK_BRUSH)));
-    struct Case { DWORD rop; COLORREF dst, onBlack, onWhite; };
+    struct Case {
+        DWORD rop;
+        COLORREF dst, onBlack, onWhite;
+    };
     const COLORREF g = RGB(0x30, 0x60, 0x90);
     const Case cases[] = {
         {SRCCOPY, g, kBlack, kWhite},
@@ -296,7 +307,7 @@ TEST_F(Gdi, BitBltCopiesAndCombinesWithTheRasterOperations) {
     HGDIOBJ ob = SelectObject(dc, red);
     EXPECT_TRUE(PatBlt(dc, 0, 20, 3, 3, PATCOPY));
     EXPECT_EQ(GetPixel(dc, 2, 22), kRed);
-    EXPECT_FALSE(PatBlt(dc, 0, 20, 3, 3, SRCCOPY));   // needs a source
+    EXPECT_FALSE(PatBlt(dc, 0, 20, 3, 3, SRCCOPY));  // needs a source
     SelectObject(dc, ob);
     DeleteObject(red);
     // overlapping copy inside one bitmap
@@ -349,8 +360,8 @@ TEST_F(Gdi, StretchBltScalesAndHugeRequestsStayCheap) {
     // the whole 16-bit range: only the visible part is worked on
     EXPECT_TRUE(BitBlt(dc, -32000, -32000, 32767, 32767, src, 0, 0, SRCCOPY));
     EXPECT_TRUE(StretchBlt(dc, 0, 0, 32767, 32767, src, 0, 0, 2, 1, SRCCOPY));
-    EXPECT_EQ(GetPixel(dc, 63, 63), kRed);   // still the left half of the source
-    EXPECT_EQ(CreateCompatibleBitmap(dc, 32767, 32767), 0);   // too large: fails, as out of memory
+    EXPECT_EQ(GetPixel(dc, 63, 63), kRed);                   // still the left half of the source
+    EXPECT_EQ(CreateCompatibleBitmap(dc, 32767, 32767), 0);  // too large: fails, as out of memory
     EXPECT_EQ(CreateBitmap(32767, 32767, 1, 32, nullptr), 0);
     SelectObject(src, so);
     DeleteObject(sb);
@@ -364,7 +375,7 @@ TEST_F(Gdi, HatchAndPatternBrushesRepeatEveryEightPixels) {
     FillRect(dc, &r, h);
     EXPECT_EQ(picture(0, 0, 16, 1, kBlack), ".......#.......#\n");
     DeleteObject(h);
-    HBITMAP pb = CreateBitmap(8, 8, 1, 1, nullptr);   // all black
+    HBITMAP pb = CreateBitmap(8, 8, 1, 1, nullptr);  // all black
     HBRUSH p = CreatePatternBrush(pb);
     ASSERT_NE(p, 0);
     RECT r2{0, 5, 3, 6};
@@ -382,7 +393,7 @@ TEST_F(Gdi, SaveAndRestoreDcAndOrigins) {
     SetTextColor(dc, kBlue);
     SetWindowOrg(dc, -10, -10);
     PatBlt(dc, 0, 0, 1, 1, PATCOPY);
-    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);   // logical (0,0)
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);  // logical (0,0)
     SetWindowOrg(dc, 0, 0);
     EXPECT_EQ(GetPixel(dc, 10, 10), kRed);
     EXPECT_FALSE(DeleteObject(red));
@@ -400,7 +411,10 @@ TEST_F(Gdi, SaveAndRestoreDcAndOrigins) {
 
 TEST_F(Gdi, PalettesAreTrueColourStandIns) {
     PALETTEENTRY e[2] = {{10, 20, 30, 0}, {200, 100, 50, 0}};
-    struct { LOGPALETTE lp; PALETTEENTRY more; } buf{{0x300, 2, {e[0]}}, e[1]};
+    struct {
+        LOGPALETTE lp;
+        PALETTEENTRY more;
+    } buf{{0x300, 2, {e[0]}}, e[1]};
     HPALETTE pal = CreatePalette(&buf.lp);
     ASSERT_NE(pal, 0);
     HPALETTE def = SelectPalette(dc, pal, FALSE);
@@ -410,7 +424,7 @@ TEST_F(Gdi, PalettesAreTrueColourStandIns) {
     SetPixel(dc, 0, 0, PALETTEINDEX(1));
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 100, 50));
     EXPECT_EQ(GetNearestPaletteIndex(pal, RGB(9, 21, 30)), 0);
-    EXPECT_FALSE(DeleteObject(pal));   // selected
+    EXPECT_FALSE(DeleteObject(pal));  // selected
     EXPECT_EQ(SelectPalette(dc, def, FALSE), pal);
     EXPECT_TRUE(DeleteObject(pal));
     EXPECT_EQ(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE, 0);
@@ -521,10 +535,9 @@ TEST_F(Gdi, WidePenOutlineIsTheShapeWornAwayByThePen) {
         bool ellipse;
         int16_t l, t, r, b, cw, ch, pen;
     } cases[] = {
-        {true, 2, 3, 40, 30, 0, 0, 3},     {true, 0, 0, 120, 120, 0, 0, 9},
-        {false, 5, 5, 60, 50, 20, 14, 4},  {false, 10, 10, 110, 40, 30, 30, 6},
-        {true, 1, 1, 119, 90, 0, 0, 40},   {true, 10, 10, 30, 16, 0, 0, 5},
-        {false, 3, 3, 100, 100, 0, 0, 60}, {false, 0, 0, 7, 120, 3, 3, 2},
+        {true, 2, 3, 40, 30, 0, 0, 3},       {true, 0, 0, 120, 120, 0, 0, 9}, {false, 5, 5, 60, 50, 20, 14, 4},
+        {false, 10, 10, 110, 40, 30, 30, 6}, {true, 1, 1, 119, 90, 0, 0, 40}, {true, 10, 10, 30, 16, 0, 0, 5},
+        {false, 3, 3, 100, 100, 0, 0, 60},   {false, 0, 0, 7, 120, 3, 3, 2},
     };
     const int16_t S = 120;
     HDC mdc = CreateCompatibleDC(dc);
@@ -536,8 +549,10 @@ TEST_F(Gdi, WidePenOutlineIsTheShapeWornAwayByThePen) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.l) + "," + std::to_string(c.t) + " pen " + std::to_string(c.pen));
         auto shape = [&] {
-            if (c.ellipse) Ellipse(mdc, c.l, c.t, c.r, c.b);
-            else RoundRect(mdc, c.l, c.t, c.r, c.b, c.cw, c.ch);
+            if (c.ellipse)
+                Ellipse(mdc, c.l, c.t, c.r, c.b);
+            else
+                RoundRect(mdc, c.l, c.t, c.r, c.b, c.cw, c.ch);
         };
         FillRect(mdc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
         HGDIOBJ op = SelectObject(mdc, GetStockObject(NULL_PEN));
@@ -545,7 +560,9 @@ TEST_F(Gdi, WidePenOutlineIsTheShapeWornAwayByThePen) {
         std::vector<char> in(size_t(S) * S);
         for (int16_t y = 0; y < S; ++y)
             for (int16_t x = 0; x < S; ++x) in[size_t(y) * S + size_t(x)] = GetPixel(mdc, x, y) == kBlue;
-        auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < S && y < S && in[size_t(y) * S + size_t(x)]; };
+        auto inside = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < S && y < S && in[size_t(y) * S + size_t(x)];
+        };
         FillRect(mdc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
         HPEN pen = CreatePen(PS_SOLID, c.pen, kRed);
         SelectObject(mdc, pen);
@@ -604,7 +621,7 @@ TEST_F(Gdi, WidePensOverHugeShapesDrawOnlyWhatTheClipShows) {
         EXPECT_EQ(picture(0, 0, 64, 64, kBlue), full);
         FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
         EXPECT_TRUE(RoundRect(dc, -500, -2000, 32000, 32000, 100, 100));
-        EXPECT_EQ(GetPixel(dc, 0, 32), kRed);   // within 1000 of its left edge
+        EXPECT_EQ(GetPixel(dc, 0, 32), kRed);  // within 1000 of its left edge
         EXPECT_TRUE(RoundRect(dc, -2000, -2000, 32000, 32000, 100, 100));
         EXPECT_EQ(GetPixel(dc, 0, 32), kBlue);
         SelectObject(dc, op);

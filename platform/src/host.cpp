@@ -26,9 +26,11 @@ std::unique_ptr<BackendIf> g_backend;
 Surface &screen_surface() { return g_screen; }
 
 void mark_dirty(const R &r) {
-    if (g_dirty.empty()) g_dirty = r;
-    else g_dirty = R{std::min(g_dirty.l, r.l), std::min(g_dirty.t, r.t), std::max(g_dirty.r, r.r),
-                     std::max(g_dirty.b, r.b)};
+    if (g_dirty.empty())
+        g_dirty = r;
+    else
+        g_dirty = R{std::min(g_dirty.l, r.l), std::min(g_dirty.t, r.t), std::max(g_dirty.r, r.r),
+                    std::max(g_dirty.b, r.b)};
 }
 
 R take_dirty() {
@@ -91,7 +93,10 @@ void ensure_started() {
 namespace win {
 using namespace detail;
 
-DWORD GetTickCount() { ensure_started(); return now_ms(); }
+DWORD GetTickCount() {
+    ensure_started();
+    return now_ms();
+}
 DWORD GetCurrentTime() { return GetTickCount(); }
 
 }  // namespace win
@@ -234,8 +239,14 @@ void request_close() { raw(RawInput::close, 0, 0); }
 void resize_screen(int16_t w, int16_t h) { raw(RawInput::resize, w, h); }
 void focus_display(bool in) { raw(in ? RawInput::focus_in : RawInput::focus_out, 0, 0); }
 
-int16_t screen_width() { ensure_started(); return int16_t(g_screen.w); }
-int16_t screen_height() { ensure_started(); return int16_t(g_screen.h); }
+int16_t screen_width() {
+    ensure_started();
+    return int16_t(g_screen.w);
+}
+int16_t screen_height() {
+    ensure_started();
+    return int16_t(g_screen.h);
+}
 uint32_t screen_pixel(int16_t x, int16_t y) {
     ensure_started();
     if (x < 0 || y < 0 || x >= g_screen.w || y >= g_screen.h) return 0;
@@ -355,7 +366,7 @@ Counters counters() {
     c.live_regions = g_stats.live[int(Kind::region)];
     c.live_palettes = g_stats.live[int(Kind::palette)];
     c.live_dcs = g_stats.live[int(Kind::dc)];
-    c.live_windows = g_stats.live[int(Kind::window)] - (g_started ? 1 : 0);   // not the desktop
+    c.live_windows = g_stats.live[int(Kind::window)] - (g_started ? 1 : 0);  // not the desktop
     return c;
 }
 
@@ -367,33 +378,73 @@ int32_t live_objects(int16_t kind) {
     case OBJ_BITMAP: return g_stats.live[int(Kind::bitmap)];
     case OBJ_REGION: return g_stats.live[int(Kind::region)];
     case OBJ_PAL: return g_stats.live[int(Kind::palette)];
-    case OBJ_DC: case OBJ_MEMDC: return g_stats.live[int(Kind::dc)];
+    case OBJ_DC:
+    case OBJ_MEMDC: return g_stats.live[int(Kind::dc)];
     default: return 0;
     }
 }
 
 std::string message_name(UINT m) {
-    static const struct { UINT m; const char *n; } names[] = {
-        {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
-        {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
-        {WM_ENABLE, "WM_ENABLE"}, {WM_SETTEXT, "WM_SETTEXT"}, {WM_GETTEXT, "WM_GETTEXT"},
-        {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"}, {WM_PAINT, "WM_PAINT"}, {WM_CLOSE, "WM_CLOSE"},
-        {WM_QUIT, "WM_QUIT"}, {WM_ERASEBKGND, "WM_ERASEBKGND"}, {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
-        {WM_SETCURSOR, "WM_SETCURSOR"}, {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
-        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"}, {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
-        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"}, {WM_NCCREATE, "WM_NCCREATE"},
-        {WM_NCDESTROY, "WM_NCDESTROY"}, {WM_NCCALCSIZE, "WM_NCCALCSIZE"}, {WM_NCHITTEST, "WM_NCHITTEST"},
-        {WM_NCPAINT, "WM_NCPAINT"}, {WM_NCACTIVATE, "WM_NCACTIVATE"}, {WM_NCMOUSEMOVE, "WM_NCMOUSEMOVE"},
-        {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"}, {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
-        {WM_KEYDOWN, "WM_KEYDOWN"}, {WM_KEYUP, "WM_KEYUP"}, {WM_CHAR, "WM_CHAR"},
-        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"}, {WM_SYSCHAR, "WM_SYSCHAR"},
-        {WM_CANCELMODE, "WM_CANCELMODE"}, {WM_CTLCOLOR, "WM_CTLCOLOR"}, {WM_GETDLGCODE, "WM_GETDLGCODE"},
-        {WM_SETFONT, "WM_SETFONT"}, {WM_CUT, "WM_CUT"}, {WM_COPY, "WM_COPY"}, {WM_PASTE, "WM_PASTE"},
-        {WM_CLEAR, "WM_CLEAR"}, {WM_UNDO, "WM_UNDO"}, {WM_COMMAND, "WM_COMMAND"},
-        {WM_SYSCOMMAND, "WM_SYSCOMMAND"}, {WM_TIMER, "WM_TIMER"}, {WM_HSCROLL, "WM_HSCROLL"},
-        {WM_VSCROLL, "WM_VSCROLL"}, {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
-        {WM_LBUTTONUP, "WM_LBUTTONUP"}, {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
-        {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"}, {WM_RBUTTONUP, "WM_RBUTTONUP"},
+    static const struct {
+        UINT m;
+        const char *n;
+    } names[] = {
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_MOVE, "WM_MOVE"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_ENABLE, "WM_ENABLE"},
+        {WM_SETTEXT, "WM_SETTEXT"},
+        {WM_GETTEXT, "WM_GETTEXT"},
+        {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_SETCURSOR, "WM_SETCURSOR"},
+        {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+        {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+        {WM_NCCREATE, "WM_NCCREATE"},
+        {WM_NCDESTROY, "WM_NCDESTROY"},
+        {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+        {WM_NCHITTEST, "WM_NCHITTEST"},
+        {WM_NCPAINT, "WM_NCPAINT"},
+        {WM_NCACTIVATE, "WM_NCACTIVATE"},
+        {WM_NCMOUSEMOVE, "WM_NCMOUSEMOVE"},
+        {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"},
+        {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},
+        {WM_SYSCHAR, "WM_SYSCHAR"},
+        {WM_CANCELMODE, "WM_CANCELMODE"},
+        {WM_CTLCOLOR, "WM_CTLCOLOR"},
+        {WM_GETDLGCODE, "WM_GETDLGCODE"},
+        {WM_SETFONT, "WM_SETFONT"},
+        {WM_CUT, "WM_CUT"},
+        {WM_COPY, "WM_COPY"},
+        {WM_PASTE, "WM_PASTE"},
+        {WM_CLEAR, "WM_CLEAR"},
+        {WM_UNDO, "WM_UNDO"},
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_HSCROLL, "WM_HSCROLL"},
+        {WM_VSCROLL, "WM_VSCROLL"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"},
+        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+        {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+        {WM_RBUTTONUP, "WM_RBUTTONUP"},
     };
     for (auto &e : names)
         if (e.m == m) return e.n;

@@ -27,7 +27,7 @@ HICON icon_from_image(const std::vector<uint8_t> &bytes) {
     int32_t half = rows;
     memcpy(p + 8, &half, 4);
     uint32_t zero = 0;
-    memcpy(p + 20, &zero, 4);   // the image size counts the mask too
+    memcpy(p + 20, &zero, 4);  // the image size counts the mask too
     DibInfo d{};
     HICON hi = 0;
     const uint8_t *bits = p + head;
@@ -44,7 +44,8 @@ HICON icon_from_image(const std::vector<uint8_t> &bytes) {
             size_t y = size_t(rows - 1 - r);
             for (int32_t x = 0; x < d.w; ++x) {
                 ic->px[y * size_t(d.w) + size_t(x)] = dib_pixel(d, bits + size_t(r) * d.stride, x);
-                ic->mask[y * size_t(d.w) + size_t(x)] = (mbits[size_t(r) * mstride + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+                ic->mask[y * size_t(d.w) + size_t(x)] =
+                    (mbits[size_t(r) * mstride + size_t(x >> 3)] >> (7 - (x & 7))) & 1;
             }
         }
         hi = alloc_handle(ic);
@@ -53,7 +54,7 @@ HICON icon_from_image(const std::vector<uint8_t> &bytes) {
     return hi;
 }
 
-constexpr int32_t kSlotW = 76;   // an icon's slot: the icon and its title below
+constexpr int32_t kSlotW = 76;  // an icon's slot: the icon and its title below
 constexpr int32_t kIcon = 32;
 
 int32_t slot_height() { return 2 + kIcon + 2 + menu_face()->height + 2; }

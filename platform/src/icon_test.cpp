@@ -9,14 +9,7 @@ using namespace plat_test;
 namespace {
 
 const char *const kRows[] = {
-    "  ####  ",
-    " #RRRR# ",
-    "#RRRRRR#",
-    "#RRGGRR#",
-    "#RRGGRR#",
-    "#RRRRRR#",
-    " #RRRR# ",
-    "  ####  ",
+    "  ####  ", " #RRRR# ", "#RRRRRR#", "#RRGGRR#", "#RRGGRR#", "#RRRRRR#", " #RRRR# ", "  ####  ",
 };
 const host::ArtColor kColors[] = {{' ', host::kClear}, {'#', 0x000000}, {'R', 0xFF0000}, {'G', 0x00FF00}};
 const host::PixelArt kArt = {8, 8, 4, kColors, 4, kRows};
@@ -96,7 +89,7 @@ TEST_F(Icons, AMinimizedWindowIsItsIconWithItsTitleAndADoubleClickRestoresIt) {
 
 TEST_F(Icons, IconsTakeSlotsOfTheirOwnAndAClassWithoutIconPaintsItsOwn) {
     HWND a = iconic_window("A", 20), b = iconic_window("B", 300);
-    HWND plain = make_window("plain", 60, 200, 200, 100, 0, 0, CS_HREDRAW);   // a class of no icon
+    HWND plain = make_window("plain", 60, 200, 200, 100, 0, 0, CS_HREDRAW);  // a class of no icon
     bool paintedIconic = false;
     g_handler = [&](HWND hw, UINT m, WPARAM, LPARAM, LRESULT *) {
         if (hw == plain && m == WM_PAINT && IsIconic(plain)) paintedIconic = true;

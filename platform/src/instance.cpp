@@ -25,7 +25,7 @@ namespace win::detail {
 struct Module : Obj {
     static constexpr Kind kKind = Kind::module;
     Module() : Obj(kKind) {}
-    std::string name;   // "PDF.DRV", or the program's name
+    std::string name;  // "PDF.DRV", or the program's name
     int32_t uses = 0;
     bool program = false;
 };
@@ -91,18 +91,26 @@ int16_t show_command() {
     char *end = nullptr;
     long v = strtol(e, &end, 10);
     if (end && !*end && v >= 0 && v <= SW_RESTORE) return int16_t(v);
-    fprintf(stderr, "kalmic: KALMIC_SHOW=\"%s\" is none of normal, maximized, minimized, hidden, 0 to 9; "
-                    "the program starts normal\n", e);
+    fprintf(stderr,
+            "kalmic: KALMIC_SHOW=\"%s\" is none of normal, maximized, minimized, hidden, 0 to 9; "
+            "the program starts normal\n",
+            e);
     return SW_SHOWNORMAL;
 }
 
 Module *module_named(const char *name) {
-    struct Found { const char *name; Module *m; } f{name, nullptr};
-    for_each_handle(Kind::module, [](HANDLE h, void *ctx) {
-        auto *fd = static_cast<Found *>(ctx);
-        Module *m = get<Module>(h);
-        if (m && !m->program && strcasecmp(m->name.c_str(), fd->name) == 0) fd->m = m;
-    }, &f);
+    struct Found {
+        const char *name;
+        Module *m;
+    } f{name, nullptr};
+    for_each_handle(
+        Kind::module,
+        [](HANDLE h, void *ctx) {
+            auto *fd = static_cast<Found *>(ctx);
+            Module *m = get<Module>(h);
+            if (m && !m->program && strcasecmp(m->name.c_str(), fd->name) == 0) fd->m = m;
+        },
+        &f);
     return f.m;
 }
 
@@ -110,7 +118,8 @@ Module *module_named(const char *name) {
 
 void modules_shutdown() {
     std::vector<HANDLE> hs;
-    for_each_handle(Kind::module, [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
+    for_each_handle(
+        Kind::module, [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
     for (HANDLE h : hs) free_handle(h);
     // the program's instance goes with the layer; the lock stays for the process
     g_start.args.instance = 0;
@@ -128,7 +137,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
     std::string n = name;
     // a name without an extension means a ".DLL"
     if (n.find('.') == std::string::npos) n += ".DLL";
-    if (strcasecmp(n.c_str(), "PDF.DRV") != 0) return 2;   // file not found
+    if (strcasecmp(n.c_str(), "PDF.DRV") != 0) return 2;  // file not found
     if (Module *m = module_named("PDF.DRV")) {
         ++m->uses;
         return m->h;
@@ -137,7 +146,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
     m->name = "PDF.DRV";
     m->uses = 1;
     HANDLE h = alloc_handle(m);
-    return h ? h : HINSTANCE(8);   // out of memory
+    return h ? h : HINSTANCE(8);  // out of memory
 }
 
 void FreeLibrary(HINSTANCE lib) {

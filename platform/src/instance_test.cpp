@@ -43,7 +43,7 @@ std::string probe() { return plat_test::bin_dir() + "/../tests/platform_instance
 
 struct Copy {
     pid_t pid = 0;
-    int in = -1;    // its standard input: closing it ends a holding copy
+    int in = -1;  // its standard input: closing it ends a holding copy
     FILE *out = nullptr;
     std::string first_line() {
         char buf[256] = {};
@@ -135,15 +135,19 @@ TEST_F(Start, WithoutARuntimeFolderTheLockLivesInTheHomeFolder) {
 }
 
 TEST_F(Start, TheShowCommandComesFromTheEnvironment) {
-    struct Case { const char *value; int16_t show; } cases[] = {
+    struct Case {
+        const char *value;
+        int16_t show;
+    } cases[] = {
         {nullptr, SW_SHOWNORMAL}, {"maximized", SW_SHOWMAXIMIZED}, {"Minimized", SW_SHOWMINNOACTIVE},
-        {"hidden", SW_HIDE}, {"3", SW_SHOWMAXIMIZED}, {"12", SW_SHOWNORMAL}, {"huge", SW_SHOWNORMAL},
+        {"hidden", SW_HIDE},      {"3", SW_SHOWMAXIMIZED},         {"12", SW_SHOWNORMAL},
+        {"huge", SW_SHOWNORMAL},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         int got = in_copy([&] {
             if (c.value) setenv("KALMIC_SHOW", c.value, 1);
-            fclose(stderr);   // the refusal line of a wrong value is not this test's
+            fclose(stderr);  // the refusal line of a wrong value is not this test's
             return int(host::start_program(0, nullptr).show);
         });
         EXPECT_EQ(got, c.show);

@@ -20,26 +20,24 @@ namespace win::detail {
 struct R {
     int32_t l = 0, t = 0, r = 0, b = 0;
     bool empty() const { return r <= l || b <= t; }
-    R inter(const R &o) const {
-        return R{std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)};
-    }
+    R inter(const R &o) const { return R{std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)}; }
     R offset(int32_t dx, int32_t dy) const { return R{l + dx, t + dy, r + dx, b + dy}; }
     bool contains(int32_t x, int32_t y) const { return x >= l && x < r && y >= t && y < b; }
     bool operator==(const R &o) const { return l == o.l && t == o.t && r == o.r && b == o.b; }
 };
 inline R from_rect(const RECT &rc) { return R{rc.left, rc.top, rc.right, rc.bottom}; }
-inline RECT to_rect(const R &r) {
-    return RECT{int16_t(r.l), int16_t(r.t), int16_t(r.r), int16_t(r.b)};
-}
+inline RECT to_rect(const R &r) { return RECT{int16_t(r.l), int16_t(r.t), int16_t(r.r), int16_t(r.b)}; }
 
 // A region as a set of disjoint rectangles.
 struct Rgn {
     std::vector<R> rects;
     Rgn() = default;
-    explicit Rgn(const R &r) { if (!r.empty()) rects.push_back(r); }
+    explicit Rgn(const R &r) {
+        if (!r.empty()) rects.push_back(r);
+    }
     bool empty() const { return rects.empty(); }
     R box() const;
-    bool contains(int32_t x, int32_t y) const {   // inline: drawing asks it of every pixel
+    bool contains(int32_t x, int32_t y) const {  // inline: drawing asks it of every pixel
         for (const R &r : rects)
             if (r.contains(x, y)) return true;
         return false;
@@ -62,8 +60,23 @@ struct Rgn {
 };
 
 // ---- Handle table ----
-enum class Kind : uint8_t { none, window, dc, pen, brush, font, bitmap, region, palette, cursor, icon, memory, menu,
-                            resource, module };
+enum class Kind : uint8_t {
+    none,
+    window,
+    dc,
+    pen,
+    brush,
+    font,
+    bitmap,
+    region,
+    palette,
+    cursor,
+    icon,
+    memory,
+    menu,
+    resource,
+    module
+};
 
 struct Obj {
     Kind kind;
@@ -73,11 +86,14 @@ struct Obj {
     virtual ~Obj() = default;
 };
 
-HANDLE alloc_handle(Obj *o);   // 0 when the table is full
-void free_handle(HANDLE h);    // deletes the object
+HANDLE alloc_handle(Obj *o);  // 0 when the table is full
+void free_handle(HANDLE h);   // deletes the object
 Obj *lookup(HANDLE h, Kind k);
 Obj *lookup_any(HANDLE h);
-template <class T> T *get(HANDLE h) { return static_cast<T *>(lookup(h, T::kKind)); }
+template <class T>
+T *get(HANDLE h) {
+    return static_cast<T *>(lookup(h, T::kKind));
+}
 void for_each_handle(Kind k, void (*fn)(HANDLE, void *), void *ctx);
 
 // ---- GDI objects ----
@@ -106,14 +122,14 @@ struct Font : Obj {
     static constexpr Kind kKind = Kind::font;
     Font() : Obj(kKind) {}
     LOGFONT lf{};
-    FontFace *face = nullptr;   // resolved on first use
+    FontFace *face = nullptr;  // resolved on first use
 };
 struct Bitmap : Obj {
     static constexpr Kind kKind = Kind::bitmap;
     Bitmap() : Obj(kKind) {}
     int32_t w = 0, h = 0;
-    BYTE bits_pixel = 32;       // as created; stored as 32-bit pixels always
-    std::vector<uint32_t> px;   // 0x00RRGGBB
+    BYTE bits_pixel = 32;      // as created; stored as 32-bit pixels always
+    std::vector<uint32_t> px;  // 0x00RRGGBB
     HDC selected_in = 0;
 };
 struct RegionObj : Obj {
@@ -130,27 +146,27 @@ struct Palette : Obj {
 struct Cursor : Obj {
     static constexpr Kind kKind = Kind::cursor;
     Cursor() : Obj(kKind) {}
-    uint16_t shape = 0;   // IDC_ number
+    uint16_t shape = 0;  // IDC_ number
 };
 struct Icon : Obj {
     static constexpr Kind kKind = Kind::icon;
     Icon() : Obj(kKind) {}
-    uint16_t shape = 0;             // the IDI_ number of a system icon
-    int32_t w = 0, h = 0;           // a program's icon: its pixels and mask
-    std::vector<uint32_t> px;       // 0x00RRGGBB, top row first
-    std::vector<uint8_t> mask;      // 1 where the screen shows through (XORed with px)
+    uint16_t shape = 0;         // the IDI_ number of a system icon
+    int32_t w = 0, h = 0;       // a program's icon: its pixels and mask
+    std::vector<uint32_t> px;   // 0x00RRGGBB, top row first
+    std::vector<uint8_t> mask;  // 1 where the screen shows through (XORed with px)
 };
 
 // ---- Global memory (kernel_memory.cpp) ----
 struct GlobalBlock : Obj {
     static constexpr Kind kKind = Kind::memory;
     GlobalBlock() : Obj(kKind) {}
-    std::unique_ptr<uint8_t[]> data;   // size bytes; null when size is 0
+    std::unique_ptr<uint8_t[]> data;  // size bytes; null when size is 0
     DWORD size = 0;
     UINT flags = 0;
     int16_t locks = 0;
-    bool held = false;       // owned by the clipboard: the program may lock it, not free it
-    int16_t resource = 0;    // a loaded resource: its usage count (FreeResource)
+    bool held = false;     // owned by the clipboard: the program may lock it, not free it
+    int16_t resource = 0;  // a loaded resource: its usage count (FreeResource)
 };
 // A new block holding a copy of the bytes (the layer's own blocks: the
 // clipboard's converted text, loaded resources); 0 when memory is short.
@@ -174,8 +190,8 @@ struct ResInfo : Obj {
     WORD id = 0;
     std::string name;
     std::vector<uint8_t> bytes;
-    HGLOBAL loaded = 0;   // the block while it is loaded
-    HICON icon = 0;       // the icon made of it (LoadIcon), kept while it lives
+    HGLOBAL loaded = 0;  // the block while it is loaded
+    HICON icon = 0;      // the icon made of it (LoadIcon), kept while it lives
 };
 HRSRC find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
 // Bytes of a packed DIB's colour table (RGBQUADs).
@@ -184,7 +200,7 @@ void resources_shutdown();
 
 // ---- Text conversions (codepage.cpp) ----
 uint32_t cp1252_to_unicode(uint8_t c);
-int16_t unicode_to_cp1252(uint32_t u);   // -1: Windows-1252 has no code for it
+int16_t unicode_to_cp1252(uint32_t u);  // -1: Windows-1252 has no code for it
 // CR LF becomes LF; the 1252 characters become UTF-8 (or Latin-1, '?' for
 // those it lacks).
 std::string cp1252_to_utf8_lf(const char *s, size_t n);
@@ -200,38 +216,44 @@ std::string latin1_to_cp1252_crlf(const std::string &in);
 std::vector<std::string> clipboard_targets();
 bool clipboard_export(const std::string &target, std::string &bytes);
 void clipboard_lost();
-void clipboard_window_gone(HWND h);   // before a window is destroyed
-void clipboard_register();            // the edit control's cut, copy and paste
+void clipboard_window_gone(HWND h);  // before a window is destroyed
+void clipboard_register();           // the edit control's cut, copy and paste
 void clipboard_shutdown();
 
 // ---- Drawing surfaces ----
 struct Surface {
     uint32_t *px = nullptr;
-    int32_t w = 0, h = 0;   // stride == w
+    int32_t w = 0, h = 0;  // stride == w
     bool screen = false;
 };
 Surface &screen_surface();
-void mark_dirty(const R &r);   // screen area to show
+void mark_dirty(const R &r);  // screen area to show
 R take_dirty();
 
 // ---- Device contexts ----
 struct DCState {
-    HPEN pen; HBRUSH brush; HFONT font; HPALETTE pal; HBITMAP bitmap;
-    COLORREF text, bk; int16_t bkmode, rop2, mapmode; UINT align;
+    HPEN pen;
+    HBRUSH brush;
+    HFONT font;
+    HPALETTE pal;
+    HBITMAP bitmap;
+    COLORREF text, bk;
+    int16_t bkmode, rop2, mapmode;
+    UINT align;
     POINT cur, worg, vorg;
     std::optional<Rgn> clip;
 };
-struct Printer;   // printer.h
+struct Printer;  // printer.h
 struct DC : Obj {
     static constexpr Kind kKind = Kind::dc;
     DC() : Obj(kKind) {}
     enum Type : uint8_t { window, memory, screen, info, printer } type = window;
-    std::shared_ptr<Printer> prn;   // a printer DC's page, settings and job
+    std::shared_ptr<Printer> prn;  // a printer DC's page, settings and job
     HWND hwnd = 0;
     bool whole_window = false;  // GetWindowDC: the frame too
     bool own = false;           // a CS_OWNDC window's DC
     DCState s{};
-    std::optional<Rgn> paint;   // while BeginPaint: the update region (screen coords)
+    std::optional<Rgn> paint;  // while BeginPaint: the update region (screen coords)
     std::vector<DCState> saved;
     // cached effective clip (surface coordinates)
     uint32_t clip_gen = 0;
@@ -247,7 +269,8 @@ struct Target {
 // Calls f(piece) for each piece of r (surface coordinates) that the target's
 // clip shows on its surface; each piece is marked to show when the surface
 // is the screen.
-template <class F> void each_visible_piece(const Target &t, const R &r, F f) {
+template <class F>
+void each_visible_piece(const Target &t, const R &r, F f) {
     R surf{0, 0, t.surf.w, t.surf.h};
     for (const R &c : t.clip->rects) {
         R i = c.inter(r).inter(surf);
@@ -257,23 +280,19 @@ template <class F> void each_visible_piece(const Target &t, const R &r, F f) {
     }
 }
 bool dc_target(DC *dc, Target &t);
-void dc_changed(DC *dc);   // clip inputs changed
+void dc_changed(DC *dc);  // clip inputs changed
 
 // Pixels
-inline uint32_t to_px(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF to_cref(uint32_t p) {
-    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-}
-uint32_t resolve_color(DC *dc, COLORREF c);   // PALETTEINDEX and flags
+inline uint32_t to_px(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF to_cref(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
+uint32_t resolve_color(DC *dc, COLORREF c);  // PALETTEINDEX and flags
 void fill_rgn_color(const Target &t, const Rgn &rgnSurf, uint32_t px);
 
 // ---- Windows ----
 // The layer's own window classes.
 enum class Builtin : uint8_t { none, scrollbar, edit, msgbox };
 struct WndClass {
-    std::string name;   // compared without case
+    std::string name;  // compared without case
     WNDCLASS wc{};
     std::string menu_name;
     bool system = false;
@@ -285,42 +304,42 @@ struct Wnd : Obj {
     WndClass *cls = nullptr;
     WNDPROC proc = nullptr;
     DWORD style = 0, exstyle = 0;
-    HWND parent = 0;   // 0 only for the desktop; top-level windows have the desktop
+    HWND parent = 0;  // 0 only for the desktop; top-level windows have the desktop
     HWND owner = 0;
-    std::vector<HWND> children;   // z-order, topmost first
-    R rect;                       // window rectangle in the parent's client coordinates
-    R restore;                    // the rectangle before maximizing
-    R icon_from;                  // the rectangle before minimizing
-    R client;                     // client rectangle relative to the window rectangle
+    std::vector<HWND> children;  // z-order, topmost first
+    R rect;                      // window rectangle in the parent's client coordinates
+    R restore;                   // the rectangle before maximizing
+    R icon_from;                 // the rectangle before minimizing
+    R client;                    // client rectangle relative to the window rectangle
     std::string title;
-    HMENU menu = 0;               // child id for children
+    HMENU menu = 0;  // child id for children
     HINSTANCE inst = 0;
     bool destroying = false;
     bool iconic = false, zoomed = false;
-    Rgn upd;                      // update region, client coordinates
+    Rgn upd;  // update region, client coordinates
     bool erase = false;
-    bool locked = false;          // LockWindowUpdate
+    bool locked = false;  // LockWindowUpdate
     HDC owndc = 0;
-    std::vector<LONG> extra;      // window words
-    bool active_frame = false;    // frame drawn as active
+    std::vector<LONG> extra;    // window words
+    bool active_frame = false;  // frame drawn as active
     // last known visibility, to find what a change exposes
-    Rgn last_vis;                 // client area, screen coordinates
-    Rgn last_frame;               // frame area, screen coordinates
+    Rgn last_vis;    // client area, screen coordinates
+    Rgn last_frame;  // frame area, screen coordinates
     int32_t last_ox = INT32_MIN, last_oy = INT32_MIN, last_w = -1, last_h = -1;
-    bool paint_refused = false;   // for pump_until_idle
-    std::shared_ptr<void> ctl;    // the state of a built-in control
+    bool paint_refused = false;  // for pump_until_idle
+    std::shared_ptr<void> ctl;   // the state of a built-in control
 };
-Wnd *wnd(HWND h);                 // null for 0, stale, foreign
+Wnd *wnd(HWND h);  // null for 0, stale, foreign
 Wnd *desktop();
 HWND desktop_handle();
 void ensure_started();
-R window_screen(Wnd *w);          // window rectangle, screen coordinates
+R window_screen(Wnd *w);  // window rectangle, screen coordinates
 R client_screen(Wnd *w);
 bool really_visible(Wnd *w);
-Rgn visible_client(Wnd *w);       // screen coordinates
-Rgn visible_window(Wnd *w);       // the whole window, screen coordinates
-void relayout();                  // after any geometry or visibility change
-void relayout_within(HWND parent); // after a change of one of parent's children
+Rgn visible_client(Wnd *w);         // screen coordinates
+Rgn visible_window(Wnd *w);         // the whole window, screen coordinates
+void relayout();                    // after any geometry or visibility change
+void relayout_within(HWND parent);  // after a change of one of parent's children
 void draw_frame(Wnd *w);
 LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -337,7 +356,7 @@ struct Glyph {
 };
 struct FontFace {
     void *ft_face = nullptr;
-    std::string file, mapped;    // the DejaVu file and the face name it stands for
+    std::string file, mapped;  // the DejaVu file and the face name it stands for
     int32_t pixel_size = 12;
     int32_t ascent = 0, descent = 0, height = 0, internal_leading = 0;
     int32_t ave_width = 0, max_width = 0;
@@ -345,8 +364,8 @@ struct FontFace {
     bool italic = false, underline = false, strike = false, fixed = false;
     BYTE charset = 0;
     Glyph glyphs[256];
-    bool have[256] = {};         // measured
-    size_t bits_bytes = 0;       // the bitmaps the face holds, at most kFaceBitsBudget
+    bool have[256] = {};    // measured
+    size_t bits_bytes = 0;  // the bitmaps the face holds, at most kFaceBitsBudget
 };
 // The most bytes of glyph bitmaps one face holds; a face that would hold
 // more lets go of its other bitmaps first.
@@ -389,7 +408,7 @@ struct BackendIf {
 };
 BackendIf *backend_if();
 BackendIf *make_headless();
-BackendIf *make_x11();   // null when the display cannot be opened
+BackendIf *make_x11();  // null when the display cannot be opened
 
 // Raw input as the backends hand it over.
 struct RawInput {
@@ -421,7 +440,7 @@ extern Stats g_stats;
 void count_live(Kind k, int d);
 void log_msg(HWND h, UINT m, WPARAM wp, LPARAM lp, bool posted);
 
-void dbg(const char *fmt, ...);   // stderr line when KALMIC_PLATFORM_DEBUG is set
+void dbg(const char *fmt, ...);  // stderr line when KALMIC_PLATFORM_DEBUG is set
 
 // The clipboard's text as the edit control reads and writes it (WM_CUT,
 // WM_COPY, WM_PASTE).  The clipboard module installs its two functions;

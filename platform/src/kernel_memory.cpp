@@ -11,8 +11,8 @@
 namespace win::detail {
 
 namespace {
-constexpr DWORD kMaxBlock = 0x00FF0000;   // 16 MB less 64 KB
-std::map<uintptr_t, HGLOBAL> g_addresses;   // start address -> block
+constexpr DWORD kMaxBlock = 0x00FF0000;    // 16 MB less 64 KB
+std::map<uintptr_t, HGLOBAL> g_addresses;  // start address -> block
 int32_t g_fail_allocs = 0;
 
 GlobalBlock *block(HGLOBAL h) { return get<GlobalBlock>(h); }
@@ -22,7 +22,11 @@ void forget_address(GlobalBlock *b) {
 }
 
 bool fill(GlobalBlock *b, DWORD size) {
-    if (size == 0) { b->data.reset(); b->size = 0; return true; }
+    if (size == 0) {
+        b->data.reset();
+        b->size = 0;
+        return true;
+    }
     b->data.reset(new (std::nothrow) uint8_t[size]());
     if (!b->data) return false;
     b->size = size;
@@ -37,7 +41,10 @@ HGLOBAL global_new(const void *bytes, DWORD size, UINT flags) {
     b->flags = flags;
     HGLOBAL h = alloc_handle(b);
     if (!h) return 0;
-    if (!fill(b, size)) { free_handle(h); return 0; }
+    if (!fill(b, size)) {
+        free_handle(h);
+        return 0;
+    }
     if (bytes && size) memcpy(b->data.get(), bytes, size);
     return h;
 }
@@ -64,7 +71,8 @@ size_t memory_extent(const void *p) {
 
 void kernel_shutdown() {
     std::vector<HANDLE> hs;
-    for_each_handle(Kind::memory, [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
+    for_each_handle(
+        Kind::memory, [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
     for (HANDLE h : hs) free_handle(h);
     g_addresses.clear();
     g_fail_allocs = 0;
@@ -77,7 +85,10 @@ using namespace detail;
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     ensure_started();
-    if (g_fail_allocs > 0) { --g_fail_allocs; return 0; }
+    if (g_fail_allocs > 0) {
+        --g_fail_allocs;
+        return 0;
+    }
     // a fixed block of nothing cannot exist; a moveable one starts discarded
     if (bytes == 0 && !(flags & GMEM_MOVEABLE)) return 0;
     return global_new(nullptr, bytes, UINT(flags & ~GMEM_MODIFY));
@@ -103,7 +114,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags) {
     if (bytes == b->size) return h;
     // a locked block keeps its address, so it may shrink but not grow
     if (b->locks > 0 && bytes > b->size) return 0;
-    if (bytes < b->size && b->data) { b->size = bytes; return h; }
+    if (bytes < b->size && b->data) {
+        b->size = bytes;
+        return h;
+    }
     std::unique_ptr<uint8_t[]> old = std::move(b->data);
     DWORD oldSize = b->size;
     if (old) g_addresses.erase(reinterpret_cast<uintptr_t>(old.get()));

@@ -12,12 +12,12 @@ namespace win::detail {
 
 namespace {
 
-constexpr int32_t kBarPad = 8;      // on each side of a bar item's text
-constexpr int32_t kItemH = 18;      // a pop-up's text item
-constexpr int32_t kSepH = 8;        // a pop-up's separator
-constexpr int32_t kLeft = 16;       // a pop-up's text begins after the check mark
-constexpr int32_t kRight = 16;      // room for a sub-menu's arrow
-constexpr int32_t kTabGap = 16;     // between the text and what follows its tab
+constexpr int32_t kBarPad = 8;   // on each side of a bar item's text
+constexpr int32_t kItemH = 18;   // a pop-up's text item
+constexpr int32_t kSepH = 8;     // a pop-up's separator
+constexpr int32_t kLeft = 16;    // a pop-up's text begins after the check mark
+constexpr int32_t kRight = 16;   // room for a sub-menu's arrow
+constexpr int32_t kTabGap = 16;  // between the text and what follows its tab
 
 // The text without its "&" marks and the place of the mnemonic (-1: none).
 std::string shown(const std::string &text, int32_t *ul) {
@@ -261,7 +261,7 @@ void attach(Wnd *w, HMENU menu) {
 BOOL insert(HMENU menu, int32_t at, UINT flags, UINT idOrPopup, LPCSTR text) {
     Menu *m = menu_of(menu);
     if (!m) return FALSE;
-    if (flags & (MF_BITMAP | MF_OWNERDRAW)) return FALSE;   // only text and separators here
+    if (flags & (MF_BITMAP | MF_OWNERDRAW)) return FALSE;  // only text and separators here
     MenuItem it;
     it.flags = flags & ~UINT(MF_BYPOSITION | MF_HILITE | MF_MOUSESELECT | MF_SYSMENU);
     it.id = idOrPopup;
@@ -291,8 +291,10 @@ BOOL remove(HMENU menu, UINT position, UINT flags, bool destroy) {
     UINT f = it->flags, id = it->id;
     size_t i = size_t(it - owner->items.data());
     owner->items.erase(owner->items.begin() + long(i));
-    if (owner->hilite == int16_t(i)) owner->hilite = -1;
-    else if (owner->hilite > int16_t(i)) --owner->hilite;
+    if (owner->hilite == int16_t(i))
+        owner->hilite = -1;
+    else if (owner->hilite > int16_t(i))
+        --owner->hilite;
     if (destroy && (f & MF_POPUP)) DestroyMenu(HMENU(id));
     changed(owner);
     return TRUE;

@@ -60,7 +60,8 @@ protected:
     std::vector<std::string> menu_messages(HWND h) const {
         std::vector<std::string> out;
         for (const auto &m : host::message_log())
-            if (m.hwnd == h && (m.message == WM_INITMENU || m.message == WM_INITMENUPOPUP || m.message == WM_COMMAND))
+            if (m.hwnd == h &&
+                (m.message == WM_INITMENU || m.message == WM_INITMENUPOPUP || m.message == WM_COMMAND))
                 out.push_back(host::message_name(m.message));
         return out;
     }
@@ -88,8 +89,13 @@ TEST_F(Menus, ItemsAreFoundByCommandThroughThePopupsOrByPosition) {
     EXPECT_EQ(EnableMenuItem(bar, 1, MF_BYPOSITION | MF_GRAYED), MF_ENABLED);
     EXPECT_EQ(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
     // ids and positions that are not there
-    struct Bad { const char *what; UINT id; UINT flags; };
-    const Bad bad[] = {{"no such command", 99, MF_BYCOMMAND}, {"past the end", 2, MF_BYPOSITION},
+    struct Bad {
+        const char *what;
+        UINT id;
+        UINT flags;
+    };
+    const Bad bad[] = {{"no such command", 99, MF_BYCOMMAND},
+                       {"past the end", 2, MF_BYPOSITION},
                        {"far past the end", 0xFFFF, MF_BYPOSITION}};
     for (const Bad &b : bad) {
         EXPECT_EQ(EnableMenuItem(bar, b.id, b.flags | MF_GRAYED), -1) << b.what;
@@ -156,10 +162,12 @@ TEST_F(Menus, ABarTakesSmCyMenuOfTheClientAndGoesWithItsWindow) {
     RECT wr;
     GetWindowRect(h, &wr);
     int16_t barTop = int16_t(c.y - 18);
-    EXPECT_EQ(host::screen_color(int16_t(wr.right - 10), int16_t(barTop - 1)), RGB(0, 0, 0)) << "the caption's line";
+    EXPECT_EQ(host::screen_color(int16_t(wr.right - 10), int16_t(barTop - 1)), RGB(0, 0, 0))
+        << "the caption's line";
     for (int16_t y = barTop; y < c.y - 1; ++y)
         EXPECT_EQ(host::screen_color(int16_t(wr.right - 10), y), GetSysColor(COLOR_MENU)) << y;
-    EXPECT_EQ(host::screen_color(int16_t(wr.right - 10), int16_t(c.y - 1)), RGB(0, 0, 0)) << "the line above the client";
+    EXPECT_EQ(host::screen_color(int16_t(wr.right - 10), int16_t(c.y - 1)), RGB(0, 0, 0))
+        << "the line above the client";
     RECT file_item{int16_t(wr.left + 4), barTop, int16_t(wr.left + 40), int16_t(c.y - 1)};
     EXPECT_GT(host::count_color(file_item, GetSysColor(COLOR_MENUTEXT)), 20) << "the title's text";
     // a grayed title in gray text
@@ -239,10 +247,10 @@ TEST_F(Menus, AGrayedItemCannotBeChosenAndEscapeLeavesWithoutACommand) {
         if (hw == h && m == WM_ENTERIDLE) {
             ++idles;
             if (idles == 1) {
-                POINT u = item_point(h, 44, 0);   // Edit's Undo, grayed
+                POINT u = item_point(h, 44, 0);  // Edit's Undo, grayed
                 host::click(u.x, u.y);
             } else if (idles == 2) {
-                host::key_press(VK_ESCAPE);   // the pop-up closes, the bar stays selected
+                host::key_press(VK_ESCAPE);  // the pop-up closes, the bar stays selected
             } else if (idles == 3) {
                 host::key_press(VK_ESCAPE);
             }
@@ -260,17 +268,23 @@ TEST_F(Menus, AGrayedItemCannotBeChosenAndEscapeLeavesWithoutACommand) {
 
 TEST_F(Menus, TheKeysOpenMenusByMnemonicAltF10AndTheArrows) {
     window_with_bar();
-    struct Case { const char *what; std::vector<std::pair<WPARAM, char>> keys; std::vector<UINT> commands; };
+    struct Case {
+        const char *what;
+        std::vector<std::pair<WPARAM, char>> keys;
+        std::vector<UINT> commands;
+    };
     // (vk, 0) presses a key; Alt is held between (VK_MENU, 'd') and (VK_MENU, 'u')
     const Case cases[] = {
         {"Alt+F, O", {{VK_MENU, 'd'}, {'F', 0}, {VK_MENU, 'u'}, {'O', 0}}, {kOpen}},
         {"Alt+E, P", {{VK_MENU, 'd'}, {'E', 0}, {VK_MENU, 'u'}, {'P', 0}}, {kPaste}},
         {"Alt alone, Down, Down, Enter", {{VK_MENU, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, {kOpen}},
         // Down opens Edit on Undo (grayed, yet it can be selected); Down skips the separator
-        {"F10, Right, Down, Down, Enter", {{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
+        {"F10, Right, Down, Down, Enter",
+         {{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
          {kCut}},
-        {"Alt+E, U (grayed), Escape, Escape", {{VK_MENU, 'd'}, {'E', 0}, {VK_MENU, 'u'}, {'U', 0}, {VK_ESCAPE, 0},
-                                               {VK_ESCAPE, 0}}, {}},
+        {"Alt+E, U (grayed), Escape, Escape",
+         {{VK_MENU, 'd'}, {'E', 0}, {VK_MENU, 'u'}, {'U', 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}},
+         {}},
         {"Alt alone twice", {{VK_MENU, 0}, {VK_MENU, 0}}, {}},
         {"Alt+Q: no such menu", {{VK_MENU, 'd'}, {'Q', 0}, {VK_MENU, 'u'}}, {}},
     };
@@ -278,9 +292,12 @@ TEST_F(Menus, TheKeysOpenMenusByMnemonicAltF10AndTheArrows) {
         host::clear_message_log();
         int32_t beeps = host::counters().beeps;
         for (auto [vk, how] : c.keys) {
-            if (vk == VK_MENU && how == 'd') host::key_down(VK_MENU);
-            else if (vk == VK_MENU && how == 'u') host::key_up(VK_MENU);
-            else host::key_press(vk);
+            if (vk == VK_MENU && how == 'd')
+                host::key_down(VK_MENU);
+            else if (vk == VK_MENU && how == 'u')
+                host::key_up(VK_MENU);
+            else
+                host::key_press(vk);
         }
         host::pump_until_idle();
         EXPECT_EQ(commands(), c.commands) << c.what;
@@ -292,9 +309,14 @@ TEST_F(Menus, TheKeysOpenMenusByMnemonicAltF10AndTheArrows) {
 }
 
 TEST_F(Menus, AMenuOrWindowDestroyedWhileItIsTrackedEndsTheLoop) {
-    struct Case { const char *what; int kind; };
-    const Case cases[] = {{"the bar in WM_INITMENU", 0}, {"the pop-up in WM_INITMENUPOPUP", 1},
-                          {"the bar while the pop-up is open", 2}, {"the window while the pop-up is open", 3}};
+    struct Case {
+        const char *what;
+        int kind;
+    };
+    const Case cases[] = {{"the bar in WM_INITMENU", 0},
+                          {"the pop-up in WM_INITMENUPOPUP", 1},
+                          {"the bar while the pop-up is open", 2},
+                          {"the window while the pop-up is open", 3}};
     for (const Case &c : cases) {
         HWND h = window_with_bar();
         HMENU b = bar, f = file;
@@ -312,8 +334,10 @@ TEST_F(Menus, AMenuOrWindowDestroyedWhileItIsTrackedEndsTheLoop) {
         host::pump_until_idle();
         EXPECT_EQ(commands(), std::vector<UINT>{}) << c.what;
         EXPECT_EQ(GetCapture(), 0) << c.what;
-        if (c.kind == 3) EXPECT_FALSE(IsWindow(h)) << c.what;
-        else EXPECT_EQ(GetMenu(h), c.kind == 1 ? b : HMENU(0)) << c.what;
+        if (c.kind == 3)
+            EXPECT_FALSE(IsWindow(h)) << c.what;
+        else
+            EXPECT_EQ(GetMenu(h), c.kind == 1 ? b : HMENU(0)) << c.what;
         g_handler = nullptr;
         if (IsWindow(h)) DestroyWindow(h);
         // no pop-up is left on the screen

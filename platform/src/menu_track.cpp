@@ -16,19 +16,19 @@ namespace {
 
 struct Level {
     HMENU menu = 0;
-    HWND popup = 0;   // 0 for the bar
+    HWND popup = 0;  // 0 for the bar
 };
 
 struct Track {
     bool active = false;
     HWND owner = 0;
     HMENU bar = 0;
-    std::vector<Level> levels;   // [0] the bar, then the open pop-ups
+    std::vector<Level> levels;  // [0] the bar, then the open pop-ups
     bool done = false;
     bool chose = false;
     UINT command = 0;
-    bool button = false;         // the left button is held
-    bool alt = false;            // Alt went down inside the loop
+    bool button = false;  // the left button is held
+    bool alt = false;     // Alt went down inside the loop
 };
 Track g_t;
 
@@ -197,10 +197,16 @@ void press(POINT pt) {
     g_t.button = true;
     size_t l;
     int16_t i;
-    if (!locate(pt, l, i)) { g_t.done = true; return; }   // outside: the menu closes
+    if (!locate(pt, l, i)) {
+        g_t.done = true;
+        return;
+    }  // outside: the menu closes
     if (l == 0 && i >= 0) {
         Menu *bar = level_menu(0);
-        if (bar->hilite == i && g_t.levels.size() > 1) { g_t.done = true; return; }   // the open title again
+        if (bar->hilite == i && g_t.levels.size() > 1) {
+            g_t.done = true;
+            return;
+        }  // the open title again
         close_from(1);
         select(0, i);
         open_popup(i, false);
@@ -215,7 +221,7 @@ void release(POINT pt) {
     Menu *m = level_menu(l);
     const MenuItem &it = m->items[size_t(i)];
     if (it.flags & (MF_SEPARATOR | MF_POPUP)) return;
-    if (it.flags & (MF_GRAYED | MF_DISABLED)) return;   // cannot be chosen; the menu stays
+    if (it.flags & (MF_GRAYED | MF_DISABLED)) return;  // cannot be chosen; the menu stays
     choose(it.id);
 }
 
@@ -249,23 +255,31 @@ void key(WPARAM vk) {
     Menu *m = level_menu(deep);
     switch (vk) {
     case VK_ESCAPE:
-        if (deep > 0) close_from(deep);
-        else g_t.done = true;
+        if (deep > 0)
+            close_from(deep);
+        else
+            g_t.done = true;
         break;
     case VK_F10: g_t.done = true; break;
     case VK_MENU: g_t.alt = true; break;
     case VK_LEFT:
-        if (deep > 1) close_from(deep);
-        else move_bar(-1);
+        if (deep > 1)
+            close_from(deep);
+        else
+            move_bar(-1);
         break;
     case VK_RIGHT:
-        if (deep > 0 && m->hilite >= 0 && (m->items[size_t(m->hilite)].flags & MF_POPUP)) open_popup(m->hilite, true);
-        else move_bar(1);
+        if (deep > 0 && m->hilite >= 0 && (m->items[size_t(m->hilite)].flags & MF_POPUP))
+            open_popup(m->hilite, true);
+        else
+            move_bar(1);
         break;
     case VK_UP:
     case VK_DOWN:
-        if (deep == 0) open_popup(m->hilite, true);
-        else select(deep, step(m, m->hilite, vk == VK_DOWN ? 1 : -1));
+        if (deep == 0)
+            open_popup(m->hilite, true);
+        else
+            select(deep, step(m, m->hilite, vk == VK_DOWN ? 1 : -1));
         break;
     case VK_RETURN: take(deep, m->hilite); break;
     default: break;
@@ -320,7 +334,10 @@ void menu_loop(HWND owner, bool mouse, POINT pt, char ch) {
         char up = char(toupper(static_cast<unsigned char>(ch)));
         for (size_t i = 0; i < bar->items.size() && first < 0; ++i)
             if (mnemonic(bar->items[i]) == up) first = int16_t(i);
-        if (first < 0) { MessageBeep(0); return; }
+        if (first < 0) {
+            MessageBeep(0);
+            return;
+        }
     }
     g_t = Track{};
     g_t.active = true;
@@ -334,8 +351,12 @@ void menu_loop(HWND owner, bool mouse, POINT pt, char ch) {
         if (mouse) {
             g_t.button = true;
             int16_t i = menu_bar_item_at(wnd(owner), pt);
-            if (i < 0) g_t.done = true;
-            else { select(0, i); open_popup(i, false); }
+            if (i < 0)
+                g_t.done = true;
+            else {
+                select(0, i);
+                open_popup(i, false);
+            }
         } else if (ch) {
             select(0, first);
             take(0, first);
@@ -382,7 +403,9 @@ void menu_loop(HWND owner, bool mouse, POINT pt, char ch) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: press(screen_point(m.lParam)); break;
         case WM_LBUTTONUP: release(screen_point(m.lParam)); break;
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             if (m.wParam != VK_MENU) g_t.alt = false;
@@ -392,7 +415,7 @@ void menu_loop(HWND owner, bool mouse, POINT pt, char ch) {
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
-            if (m.wParam == VK_MENU && g_t.alt) g_t.done = true;   // Alt pressed and released again
+            if (m.wParam == VK_MENU && g_t.alt) g_t.done = true;  // Alt pressed and released again
             break;
         case WM_CHAR:
         case WM_SYSCHAR:

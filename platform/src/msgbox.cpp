@@ -16,26 +16,26 @@ constexpr int16_t kMargin = 16;
 constexpr int16_t kButtonH = 24;
 constexpr int16_t kButtonGap = 12;
 constexpr int16_t kIcon = 32;
-constexpr DWORD kGiveUpAfter = 60000;   // ms of virtual time with timers alone (headless)
+constexpr DWORD kGiveUpAfter = 60000;  // ms of virtual time with timers alone (headless)
 
 struct Button {
     int16_t id;
-    const char *label;   // "&" marks the mnemonic
-    RECT rc{};           // client coordinates
+    const char *label;  // "&" marks the mnemonic
+    RECT rc{};          // client coordinates
 };
 
 struct Box {
     std::string caption, text;
     UINT style = 0;
     std::vector<Button> buttons;
-    int32_t focus = 0;      // the button with the focus, marked as the default
-    int32_t pressed = -1;   // pressed with the mouse
+    int32_t focus = 0;     // the button with the focus, marked as the default
+    int32_t pressed = -1;  // pressed with the mouse
     bool over = false;
     bool done = false;
     int16_t answer = 0;
     RECT text_rc{};
     RECT icon_rc{};
-    UINT icon = 0;          // MB_ICONHAND ... MB_ICONASTERISK, 0 for none
+    UINT icon = 0;  // MB_ICONHAND ... MB_ICONASTERISK, 0 for none
 };
 
 std::vector<Button> buttons_of(UINT style) {
@@ -45,7 +45,7 @@ std::vector<Button> buttons_of(UINT style) {
     case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
     case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
     case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};   // MB_OK, and a button set Windows does not know
+    default: return {{IDOK, "OK"}};  // MB_OK, and a button set Windows does not know
     }
 }
 
@@ -64,8 +64,10 @@ void answer(Box &b, int16_t id) {
 // Escape and the close command: Cancel where there is one, OK in a box
 // with OK alone, else nothing.
 void escape(Box &b) {
-    if (button_index(b, IDCANCEL) >= 0) answer(b, IDCANCEL);
-    else if (b.buttons.size() == 1 && b.buttons[0].id == IDOK) answer(b, IDOK);
+    if (button_index(b, IDCANCEL) >= 0)
+        answer(b, IDCANCEL);
+    else if (b.buttons.size() == 1 && b.buttons[0].id == IDOK)
+        answer(b, IDOK);
 }
 
 // Text in one colour over what lies below it, while this lives; then the
@@ -91,7 +93,7 @@ void draw_icon(HDC dc, const RECT &r, UINT icon) {
     COLORREF markColor = RGB(0, 0, 0);
     HBRUSH fill = 0;
     switch (icon) {
-    case MB_ICONHAND: {   // a red disc with a white cross
+    case MB_ICONHAND: {  // a red disc with a white cross
         fill = CreateSolidBrush(RGB(255, 0, 0));
         oldBrush = SelectObject(dc, fill);
         Ellipse(dc, l, t, int16_t(l + kIcon), int16_t(t + kIcon));
@@ -105,19 +107,21 @@ void draw_icon(HDC dc, const RECT &r, UINT icon) {
         }
         break;
     }
-    case MB_ICONEXCLAMATION: {   // a yellow triangle with a black "!"
+    case MB_ICONEXCLAMATION: {  // a yellow triangle with a black "!"
         fill = CreateSolidBrush(RGB(255, 255, 0));
         oldBrush = SelectObject(dc, fill);
-        POINT tri[3] = {{int16_t(l + 16), int16_t(t + 1)}, {int16_t(l + 31), int16_t(t + 30)},
+        POINT tri[3] = {{int16_t(l + 16), int16_t(t + 1)},
+                        {int16_t(l + 31), int16_t(t + 30)},
                         {int16_t(l + 1), int16_t(t + 30)}};
         Polygon(dc, tri, 3);
         mark = "!";
         break;
     }
-    default: {   // a white balloon with "?" (question) or a blue "i" (information)
+    default: {  // a white balloon with "?" (question) or a blue "i" (information)
         oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
         Ellipse(dc, l, t, int16_t(l + kIcon), int16_t(t + kIcon - 4));
-        POINT tail[3] = {{int16_t(l + 8), int16_t(t + 22)}, {int16_t(l + 6), int16_t(t + 31)},
+        POINT tail[3] = {{int16_t(l + 8), int16_t(t + 22)},
+                         {int16_t(l + 6), int16_t(t + 31)},
                          {int16_t(l + 16), int16_t(t + 26)}};
         Polygon(dc, tail, 3);
         mark = icon == MB_ICONQUESTION ? "?" : "i";
@@ -264,9 +268,7 @@ LRESULT box_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
         switch (wp) {
         case VK_RETURN:
-        case VK_SPACE:
-            answer(b, b.buttons[size_t(b.focus)].id);
-            return 0;
+        case VK_SPACE: answer(b, b.buttons[size_t(b.focus)].id); return 0;
         case VK_ESCAPE: escape(b); return 0;
         case VK_TAB:
         case VK_RIGHT:
@@ -281,17 +283,12 @@ LRESULT box_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         }
         default: return 0;
         }
-    case WM_CHAR:
-        mnemonic(b, uint8_t(wp));
-        return 0;
+    case WM_CHAR: mnemonic(b, uint8_t(wp)); return 0;
     case WM_SYSCHAR:
         if (mnemonic(b, uint8_t(wp))) return 0;
         return DefWindowProc(h, m, wp, lp);
-    case WM_CLOSE:
-        escape(b);
-        return 0;
-    default:
-        return DefWindowProc(h, m, wp, lp);
+    case WM_CLOSE: escape(b); return 0;
+    default: return DefWindowProc(h, m, wp, lp);
     }
 }
 
@@ -333,7 +330,8 @@ void lay_out(Box &b, int16_t &cw, int16_t &ch) {
 bool take_script(Box &b, int16_t a, const char *from) {
     if (!a) return false;
     if (button_index(b, a) < 0) {
-        fprintf(stderr, "kalmic: %s answer %d is no button of the message box \"%s\"\n", from, a, b.caption.c_str());
+        fprintf(stderr, "kalmic: %s answer %d is no button of the message box \"%s\"\n", from, a,
+                b.caption.c_str());
         return false;
     }
     b.done = true;
@@ -357,13 +355,15 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     if (owner && !IsWindow(owner)) owner = 0;
     auto bp = std::make_shared<Box>();
     Box &b = *bp;
-    b.caption = caption ? caption : "Error";   // Windows' caption when none is given
+    b.caption = caption ? caption : "Error";  // Windows' caption when none is given
     b.text = text ? text : "";
     b.style = style;
     b.buttons = buttons_of(style);
     UINT icon = style & MB_ICONMASK;
     b.icon = (icon == MB_ICONHAND || icon == MB_ICONQUESTION || icon == MB_ICONEXCLAMATION ||
-              icon == MB_ICONASTERISK) ? icon : 0;
+              icon == MB_ICONASTERISK)
+                 ? icon
+                 : 0;
     int32_t def = (style & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (style & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
     b.focus = def < int32_t(b.buttons.size()) ? def : 0;
     size_t logAt = g_wm.box_log.size();
@@ -392,7 +392,8 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     RECT wr{0, 0, cw, ch};
     AdjustWindowRectEx(&wr, ws, FALSE, WS_EX_DLGMODALFRAME);
     int16_t ww = int16_t(wr.right - wr.left), wh = int16_t(wr.bottom - wr.top);
-    int16_t x = int16_t((GetSystemMetrics(SM_CXSCREEN) - ww) / 2), y = int16_t((GetSystemMetrics(SM_CYSCREEN) - wh) / 2);
+    int16_t x = int16_t((GetSystemMetrics(SM_CXSCREEN) - ww) / 2),
+            y = int16_t((GetSystemMetrics(SM_CYSCREEN) - wh) / 2);
     HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "#32770", b.caption.c_str(), ws, x, y, ww, wh,
                               ownerTop ? ownerTop->h : 0, 0, 0, &bp);
     bool quit = false;
@@ -443,7 +444,8 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
         }
         g_wm.posted.insert(g_wm.posted.begin(), later.begin(), later.end());
         if (!b.done && !quit)
-            fprintf(stderr, "kalmic: message box \"%s\" (\"%s\") got no answer\n", b.caption.c_str(), b.text.c_str());
+            fprintf(stderr, "kalmic: message box \"%s\" (\"%s\") got no answer\n", b.caption.c_str(),
+                    b.text.c_str());
     }
     for (HWND d : disabled)
         if (IsWindow(d)) EnableWindow(d, TRUE);

@@ -20,7 +20,11 @@ protected:
 // before it opens (0: the key does nothing, and with no more input the
 // box ends without an answer).
 TEST_F(MsgBox, EachStyleAnswersEnterEscapeYAndNAsWindowsDoes) {
-    struct Case { const char *name; UINT style; int16_t enter, escape, y, n; } cases[] = {
+    struct Case {
+        const char *name;
+        UINT style;
+        int16_t enter, escape, y, n;
+    } cases[] = {
         {"info", 0x40, IDOK, IDOK, 0, 0},
         {"warning", 0x30, IDOK, IDOK, 0, 0},
         {"error", 0x10, IDOK, IDOK, 0, 0},
@@ -31,7 +35,10 @@ TEST_F(MsgBox, EachStyleAnswersEnterEscapeYAndNAsWindowsDoes) {
         {"question yes no cancel", 0x23, IDYES, IDCANCEL, IDYES, IDNO},
         {"question yes no cancel, cancel default", 0x223, IDCANCEL, IDCANCEL, IDYES, IDNO},
     };
-    struct Key { WPARAM vk; char ch; } keys[] = {{VK_RETURN, '\r'}, {VK_ESCAPE, 27}, {'Y', 'y'}, {'N', 'n'}};
+    struct Key {
+        WPARAM vk;
+        char ch;
+    } keys[] = {{VK_RETURN, '\r'}, {VK_ESCAPE, 27}, {'Y', 'y'}, {'N', 'n'}};
     for (const Case &c : cases) {
         int16_t want[] = {c.enter, c.escape, c.y, c.n};
         for (int k = 0; k < 4; ++k) {
@@ -69,7 +76,7 @@ TEST_F(MsgBox, TheLogHoldsOwnerCaptionTextStyleAndAnswer) {
     EXPECT_EQ(log[1].owner, main);
     EXPECT_EQ(log[1].caption, "Question");
     EXPECT_EQ(log[1].answer, IDYES);
-    EXPECT_EQ(log[1].box, 0);   // gone
+    EXPECT_EQ(log[1].box, 0);  // gone
     host::clear_box_log();
     EXPECT_TRUE(host::box_log().empty());
 }
@@ -177,7 +184,7 @@ TEST_F(MsgBox, NullCaptionIsErrorAndNullTextIsEmpty) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].caption, "Error");
     EXPECT_EQ(log[0].text, "");
-    EXPECT_EQ(log[0].owner, 0);   // a stale owner counts as none
+    EXPECT_EQ(log[0].owner, 0);  // a stale owner counts as none
 }
 
 TEST_F(MsgBox, TheBoxShowsItsIconTextAndMarkedDefaultButton) {
@@ -192,8 +199,8 @@ TEST_F(MsgBox, TheBoxShowsItsIconTextAndMarkedDefaultButton) {
         return int16_t(IDYES);
     });
     MessageBox(main, "Stop", "Error", MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2);
-    EXPECT_GT(red, 300);                 // the stop sign
-    EXPECT_GT(blackInNo, blackInYes);    // No, the default, has the second outline
+    EXPECT_GT(red, 300);               // the stop sign
+    EXPECT_GT(blackInNo, blackInYes);  // No, the default, has the second outline
 }
 
 }  // namespace

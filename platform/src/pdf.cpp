@@ -18,11 +18,11 @@ namespace win::detail {
 struct PdfDoc {
     int fd = -1;
     cairo_surface_t *surface = nullptr;
-    uint32_t *px = nullptr;   // the running page's pixels (the printer's buffer)
+    uint32_t *px = nullptr;  // the running page's pixels (the printer's buffer)
     int32_t w = 0, h = 0;
     std::vector<unsigned char> buf;
-    int err = 0;            // errno of the first failed write
-    bool discard = false;   // the job is abandoned: nothing more reaches the file
+    int err = 0;           // errno of the first failed write
+    bool discard = false;  // the job is abandoned: nothing more reaches the file
 };
 
 namespace {

@@ -27,8 +27,8 @@ protected:
     void TearDown() override;
     // A visible top-level window of "TestWnd" (overlapped with caption,
     // thick frame and system menu unless style is given).
-    win::HWND make_window(const char *title, int16_t x, int16_t y, int16_t w, int16_t h,
-                          win::DWORD style = 0, win::HWND parent = 0, win::UINT classStyle = 0);
+    win::HWND make_window(const char *title, int16_t x, int16_t y, int16_t w, int16_t h, win::DWORD style = 0,
+                          win::HWND parent = 0, win::UINT classStyle = 0);
     // The logged messages of one window, names only.
     std::vector<std::string> names(win::HWND h) const;
     std::vector<std::string> names_from(size_t start, win::HWND h = 0) const;

@@ -32,7 +32,7 @@ namespace win::detail {
 namespace {
 
 int16_t g_next_job = 1;
-std::vector<pid_t> g_commands;   // print commands not reaped yet
+std::vector<pid_t> g_commands;  // print commands not reaped yet
 
 bool iequal_s(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -71,8 +71,10 @@ std::vector<std::string> command_words(const char *cmd) {
     for (const char *p = cmd; *p; ++p) {
         char c = *p;
         if (quote) {
-            if (c == quote) quote = 0;
-            else cur += c;
+            if (c == quote)
+                quote = 0;
+            else
+                cur += c;
             continue;
         }
         if (c == '\'' || c == '"') {
@@ -315,7 +317,8 @@ void printer_devmode(const PrinterSetup &s, DEVMODE *dm) {
 std::string print_folder() {
     const char *env = getenv("KALMIC_PRINT_DIR");
     std::string f;
-    if (env && *env) f = env;
+    if (env && *env)
+        f = env;
     else {
         const char *h = getenv("HOME");
         f = std::string(h && *h ? h : ".") + "/.kalmic/print";
@@ -357,15 +360,20 @@ int16_t printer_caps(const Printer &p, int16_t i) {
     case VERTSIZE: return int16_t(s.height_tenth_mm() / 10);
     case HORZRES: return int16_t(s.width_px());
     case VERTRES: return int16_t(s.height_px());
-    case LOGPIXELSX: case LOGPIXELSY: return s.dpi;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return s.dpi;
     case BITSPIXEL: return 32;
     case PLANES: return 1;
-    case NUMCOLORS: case NUMBRUSHES: case NUMPENS: return -1;
+    case NUMCOLORS:
+    case NUMBRUSHES:
+    case NUMPENS: return -1;
     case NUMFONTS: return 0;
-    case ASPECTX: case ASPECTY: return s.dpi;
+    case ASPECTX:
+    case ASPECTY: return s.dpi;
     case ASPECTXY: return int16_t(std::lround(s.dpi * std::sqrt(2.0)));
     case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT | RC_BIGFONT | RC_DI_BITMAP | RC_DIBTODEV;
-    case SIZEPALETTE: case NUMRESERVED: return 0;
+    case SIZEPALETTE:
+    case NUMRESERVED: return 0;
     case COLORRES: return 24;
     default: return 0;
     }
@@ -409,13 +417,13 @@ int16_t StartDoc(HDC hdc, const DOCINFO *di) {
     print_commands_reap();
     Printer *p = printer_of(hdc);
     if (p && p->state == Printer::failed) {
-        p->state = Printer::idle;   // the failed job was never ended: a new one may start
+        p->state = Printer::idle;  // the failed job was never ended: a new one may start
         p->failure = 0;
     }
     if (!p || p->info_only || p->state != Printer::idle || !di) return SP_ERROR;
     const char *name = static_cast<const char *>(LParamToPtr(LPARAM(di->lpszDocName)));
     const char *output = static_cast<const char *>(LParamToPtr(LPARAM(di->lpszOutput)));
-    if (di->lpszOutput && !output) return SP_ERROR;   // a far pointer that is no longer valid
+    if (di->lpszOutput && !output) return SP_ERROR;  // a far pointer that is no longer valid
     if (open_output(*p, name, output) != 1) return SP_ERROR;
     PdfDoc *doc = nullptr;
     double wpt = p->setup.width_tenth_mm() * 72.0 / 254.0, hpt = p->setup.height_tenth_mm() * 72.0 / 254.0;
@@ -435,7 +443,7 @@ int16_t StartPage(HDC hdc) {
     Printer *p = printer_of(hdc, &dc);
     if (!p || p->state == Printer::idle) return SP_ERROR;
     if (p->state == Printer::failed) return p->failure;
-    if (p->state == Printer::page) return 1;   // the page already runs
+    if (p->state == Printer::page) return 1;  // the page already runs
     int32_t w = p->setup.width_px(), h = p->setup.height_px();
     size_t n = size_t(w) * size_t(h);
     if (p->buffer_px != n) {

@@ -34,11 +34,11 @@ void printer_devmode(const PrinterSetup &s, DEVMODE *dm);
 // The folder of port FILE:, without a trailing '/'.
 std::string print_folder();
 
-struct PdfDoc;   // pdf.cpp
+struct PdfDoc;  // pdf.cpp
 
 struct Printer {
     PrinterSetup setup;
-    bool info_only = false;   // CreateIC: no drawing, no jobs
+    bool info_only = false;  // CreateIC: no drawing, no jobs
     std::string port;
     // the job
     // failed: a step of the job failed and ended it; the later steps give
@@ -49,9 +49,9 @@ struct Printer {
     ABORTPROC abort = nullptr;
     PdfDoc *pdf = nullptr;
     int fd = -1;
-    std::string path;         // the file the PDF goes to
-    std::string temp;         // written here first, renamed over path at the end
-    bool created = false;     // path (or temp) was made by this job
+    std::string path;      // the file the PDF goes to
+    std::string temp;      // written here first, renamed over path at the end
+    bool created = false;  // path (or temp) was made by this job
     // the page: px is set while a page runs; buffer (of buffer_px pixels)
     // stays for the DC's next pages
     uint32_t *px = nullptr;

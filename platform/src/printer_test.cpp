@@ -222,7 +222,10 @@ TEST_F(Printer, AJobWritesOnePdfWhosePageShowsTheDrawingWhereItBelongs) {
 }
 
 TEST_F(Printer, DocumentNamesBecomeSafeFileNamesInThePrintFolder) {
-    struct Case { const char *doc; const char *file; } cases[] = {
+    struct Case {
+        const char *doc;
+        const char *file;
+    } cases[] = {
         {"Shapes", "Shapes.pdf"},
         {"Shapes", "Shapes-2.pdf"},
         {"../../etc/passwd", "_._.._etc_passwd.pdf"},
@@ -301,7 +304,10 @@ TEST_F(Printer, FailuresGiveTheirCodesAndKeepNothing) {
     EXPECT_TRUE(print_files().empty());
     // the abort procedure cancels at the end of the page
     static int asked = 0;
-    SetAbortProc(dc, [](HDC, int16_t) -> BOOL { ++asked; return FALSE; });
+    SetAbortProc(dc, [](HDC, int16_t) -> BOOL {
+        ++asked;
+        return FALSE;
+    });
     ASSERT_GT(StartDoc(dc, &di), 0);
     ASSERT_GT(StartPage(dc), 0);
     EXPECT_EQ(EndPage(dc), SP_APPABORT);
@@ -374,7 +380,7 @@ TEST_F(Printer, APrintFolderThatCannotBeMadeFailsTheStart) {
 TEST_F(Printer, AnOutputFileThatExistsIsReplacedOnlyByAFinishedDocument) {
     write_file(dir_ + "/old.pdf", "old contents");
     HDC dc = printer();
-    DOCINFO di = doc("x", "C:\\OLD.PDF");   // found case-blind
+    DOCINFO di = doc("x", "C:\\OLD.PDF");  // found case-blind
     ASSERT_GT(StartDoc(dc, &di), 0);
     StartPage(dc);
     AbortDoc(dc);
@@ -455,15 +461,17 @@ TEST_F(Printer, LoadLibraryKnowsOnlyTheBuiltInDriver) {
     HINSTANCE a = LoadLibrary("PDF.DRV");
     EXPECT_GE(a, 32);
     EXPECT_EQ(LoadLibrary("pdf.drv"), a) << "the same library, used twice";
-    struct Case { const char *name; } refused[] = {
+    struct Case {
+        const char *name;
+    } refused[] = {
         {"PDF"}, {"HPPCL.DRV"}, {"C:\\WINDOWS\\SYSTEM\\PDF.DRV"}, {"./PDF.DRV"}, {""}, {"libc.so.6"},
     };
     for (const Case &c : refused) EXPECT_EQ(LoadLibrary(c.name), 2) << c.name;
     EXPECT_EQ(LoadLibrary(nullptr), 2);
     FreeLibrary(a);
     FreeLibrary(a);
-    FreeLibrary(a);   // once too often: nothing happens
-    FreeLibrary(5);   // an error code owns nothing
+    FreeLibrary(a);  // once too often: nothing happens
+    FreeLibrary(5);  // an error code owns nothing
     HINSTANCE b = LoadLibrary("PDF.DRV");
     EXPECT_GE(b, 32);
     FreeLibrary(b);

@@ -16,7 +16,7 @@ namespace win {
 int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, int16_t size) {
     if (!buf || size <= 0) return 0;
     buf[0] = 0;
-    if (!section || !key) return 0;   // key lists are not needed by the programs
+    if (!section || !key) return 0;  // key lists are not needed by the programs
     int16_t n = bas__get_profile_string(section, key, def ? def : "", buf, size);
     buf[size - 1] = 0;
     return n > 0 ? int16_t(strlen(buf)) : int16_t(strlen(buf));
@@ -33,7 +33,7 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int16_t def) {
     if (!buf[0]) return UINT(def);
     char *end = nullptr;
     long v = strtol(buf, &end, 10);
-    if (end == buf) return 0;   // as the original: a value without digits is 0
+    if (end == buf) return 0;  // as the original: a value without digits is 0
     return UINT(v & 0xFFFF);
 }
 

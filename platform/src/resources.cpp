@@ -19,11 +19,17 @@ struct Key {
 };
 Key key_of(LPCSTR name) {
     Key k;
-    if (IS_INTRESOURCE(name)) { k.id = WORD(uintptr_t(name)); return k; }
+    if (IS_INTRESOURCE(name)) {
+        k.id = WORD(uintptr_t(name));
+        return k;
+    }
     if (name[0] == '#' && name[1]) {
         char *end = nullptr;
         long v = strtol(name + 1, &end, 10);
-        if (end && !*end && v > 0 && v <= 0xFFFF) { k.id = WORD(v); return k; }
+        if (end && !*end && v > 0 && v <= 0xFFFF) {
+            k.id = WORD(v);
+            return k;
+        }
     }
     k.text = name;
     return k;
@@ -41,13 +47,16 @@ struct Find {
 HRSRC find(HINSTANCE inst, LPCSTR name, LPCSTR type) {
     if (!name || !type) return 0;
     Find f{inst, key_of(name), key_of(type)};
-    for_each_handle(Kind::resource, [](HANDLE h, void *ctx) {
-        auto *fd = static_cast<Find *>(ctx);
-        ResInfo *r = get<ResInfo>(h);
-        if (!fd->found && r && r->inst == fd->inst && same(fd->type, r->type_id, r->type_name) &&
-            same(fd->name, r->id, r->name))
-            fd->found = h;
-    }, &f);
+    for_each_handle(
+        Kind::resource,
+        [](HANDLE h, void *ctx) {
+            auto *fd = static_cast<Find *>(ctx);
+            ResInfo *r = get<ResInfo>(h);
+            if (!fd->found && r && r->inst == fd->inst && same(fd->type, r->type_id, r->type_name) &&
+                same(fd->name, r->id, r->name))
+                fd->found = h;
+        },
+        &f);
     return f.found;
 }
 
@@ -115,7 +124,9 @@ bool art_dib(const host::PixelArt &a, bool icon, const char *what, std::vector<u
             }
             case 8: row[x] = uint8_t(i); break;
             case 4: row[x >> 1] = uint8_t(row[x >> 1] | (i << ((x & 1) ? 0 : 4))); break;
-            default: if (i) row[x >> 3] = uint8_t(row[x >> 3] | (0x80 >> (x & 7))); break;
+            default:
+                if (i) row[x >> 3] = uint8_t(row[x >> 3] | (0x80 >> (x & 7)));
+                break;
             }
         }
     }
@@ -132,7 +143,8 @@ std::string describe(const host::ResourceDef &d) {
 
 void resources_shutdown() {
     std::vector<HANDLE> hs;
-    for_each_handle(Kind::resource, [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
+    for_each_handle(
+        Kind::resource, [](HANDLE h, void *v) { static_cast<std::vector<HANDLE> *>(v)->push_back(h); }, &hs);
     for (HANDLE h : hs) {
         if (ResInfo *r = get<ResInfo>(h); r && get<Icon>(r->icon)) free_handle(r->icon);
         free_handle(h);
@@ -191,7 +203,8 @@ int16_t add_resources(HINSTANCE inst, const ResourceDef *defs, size_t count) {
         // a name registered again replaces the resource; what was loaded of it stays loaded
         Key t{r->type_id, r->type_name}, n{r->id, r->name};
         std::string tn = t.text, nn = n.text;
-        HRSRC old = find(inst, t.id ? MAKEINTRESOURCE(t.id) : tn.c_str(), n.id ? MAKEINTRESOURCE(n.id) : nn.c_str());
+        HRSRC old = find(inst, t.id ? MAKEINTRESOURCE(t.id) : tn.c_str(),
+                         n.id ? MAKEINTRESOURCE(n.id) : nn.c_str());
         if (ResInfo *o = get<ResInfo>(old)) {
             if (get<Icon>(o->icon)) free_handle(o->icon);
             free_handle(old);
@@ -252,8 +265,8 @@ HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name) {
     HBITMAP hb = 0;
     DibInfo d{};
     if (dib_read(nullptr, info, nullptr, DIB_RGB_COLORS, 0, d)) {
-        const uint8_t *bits =
-            reinterpret_cast<const uint8_t *>(info) + info->bmiHeader.biSize + dib_table_bytes(info->bmiHeader);
+        const uint8_t *bits = reinterpret_cast<const uint8_t *>(info) + info->bmiHeader.biSize +
+                              dib_table_bytes(info->bmiHeader);
         hb = CreateDIBitmap(0, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
     }
     global_discard(g);

@@ -17,7 +17,8 @@ struct Dib {
     HGLOBAL h = 0;
     BITMAPINFO *info = nullptr;
     uint8_t *bits = nullptr;
-    Dib(int32_t w, int32_t height, int bpp, std::vector<uint32_t> table, const std::vector<std::vector<uint32_t>> &top) {
+    Dib(int32_t w, int32_t height, int bpp, std::vector<uint32_t> table,
+        const std::vector<std::vector<uint32_t>> &top) {
         size_t stride = size_t(((w * bpp + 31) / 32) * 4);
         size_t head = 40 + table.size() * 4;
         h = GlobalAlloc(GHND, DWORD(head + stride * size_t(height)));
@@ -43,7 +44,11 @@ struct Dib {
             for (int32_t x = 0; x < w; ++x) {
                 uint32_t v = top[size_t(y)][size_t(x)];
                 switch (bpp) {
-                case 24: row[x * 3] = uint8_t(v); row[x * 3 + 1] = uint8_t(v >> 8); row[x * 3 + 2] = uint8_t(v >> 16); break;
+                case 24:
+                    row[x * 3] = uint8_t(v);
+                    row[x * 3 + 1] = uint8_t(v >> 8);
+                    row[x * 3 + 2] = uint8_t(v >> 16);
+                    break;
                 case 8: row[x] = uint8_t(v); break;
                 case 4: row[x / 2] = uint8_t(row[x / 2] | (v << ((x & 1) ? 0 : 4))); break;
                 default: row[x / 8] = uint8_t(row[x / 8] | (v << (7 - (x & 7)))); break;
@@ -51,7 +56,10 @@ struct Dib {
             }
         }
     }
-    ~Dib() { GlobalUnlock(h); GlobalFree(h); }
+    ~Dib() {
+        GlobalUnlock(h);
+        GlobalFree(h);
+    }
 };
 
 class Dibs : public MemoryDcTest {
@@ -67,13 +75,20 @@ TEST_F(Dibs, EveryDepthDrawsItsRowsBottomUpThroughItsColourTable) {
     // 5 x 3, an odd width so that every row has padding
     const std::vector<std::vector<uint32_t>> idx = {{0, 1, 2, 1, 0}, {1, 1, 1, 1, 1}, {2, 0, 0, 0, 2}};
     const std::vector<uint32_t> table = {kRed, kGreen, kBlue};
-    struct Case { int bpp; std::vector<uint32_t> table; std::vector<std::vector<uint32_t>> top; };
+    struct Case {
+        int bpp;
+        std::vector<uint32_t> table;
+        std::vector<std::vector<uint32_t>> top;
+    };
     const Case cases[] = {
         {1, {kBlack, kWhite}, {{0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 1}}},
         {4, table, idx},
         {8, table, idx},
-        {24, {}, {{kRed, kGreen, kBlue, kGreen, kRed}, {kGreen, kGreen, kGreen, kGreen, kGreen},
-                  {kBlue, kRed, kRed, kRed, kBlue}}},
+        {24,
+         {},
+         {{kRed, kGreen, kBlue, kGreen, kRed},
+          {kGreen, kGreen, kGreen, kGreen, kGreen},
+          {kBlue, kRed, kRed, kRed, kBlue}}},
     };
     for (const Case &c : cases) {
         RECT all{0, 0, 16, 8};
@@ -156,7 +171,10 @@ TEST_F(Dibs, PaletteIndicesLookUpTheSelectedPalette) {
 
 TEST_F(Dibs, HeadersThatAreNoDibOrClaimMoreThanTheirBlockFail) {
     const std::vector<std::vector<uint32_t>> top = {{0, 1}, {1, 0}};
-    struct Case { const char *what; void (*spoil)(BITMAPINFOHEADER &); };
+    struct Case {
+        const char *what;
+        void (*spoil)(BITMAPINFOHEADER &);
+    };
     const Case cases[] = {
         {"more rows than the block holds", [](BITMAPINFOHEADER &h) { h.biHeight = 2000; }},
         {"wider than the block holds", [](BITMAPINFOHEADER &h) { h.biWidth = 4000; }},
@@ -277,7 +295,11 @@ TEST_F(Resources, DrawingsThatContradictThemselvesAreRefusedWhole) {
     const host::ArtColor many[] = {{'a', 1}, {'b', 2}, {'c', 3}};
     const host::ArtColor twice[] = {{'.', 1}, {'.', 2}};
     const host::ArtColor clear[] = {{'.', host::kClear}, {'#', 0}};
-    struct Case { const char *what; host::PixelArt art; LPCSTR type; };
+    struct Case {
+        const char *what;
+        host::PixelArt art;
+        LPCSTR type;
+    };
     const Case cases[] = {
         {"a short row", {5, 3, 4, kArrowColors, 2, shortRow}, RT_BITMAP},
         {"a pixel of no colour", {5, 3, 4, kArrowColors, 2, strange}, RT_BITMAP},

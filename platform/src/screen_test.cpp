@@ -73,7 +73,7 @@ TEST_F(Screen, TheDisplaysFocusDeactivatesAndActivatesTheProgram) {
     EXPECT_TRUE(has(a, WM_ACTIVATEAPP, FALSE));
     EXPECT_TRUE(has(b, WM_ACTIVATEAPP, FALSE));
     EXPECT_TRUE(has(child, WM_KILLFOCUS, 0));
-    host::focus_display(false);   // twice: nothing more
+    host::focus_display(false);  // twice: nothing more
     host::clear_message_log();
     host::pump_until_idle();
     EXPECT_TRUE(host::message_log().empty());

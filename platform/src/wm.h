@@ -46,15 +46,15 @@ struct WmState {
     std::vector<std::unique_ptr<WndClass>> classes;
     HWND desktop = 0;
     HWND active = 0, focus = 0, capture = 0, main = 0, locked = 0;
-    WPARAM menu_key = 0;       // Alt or F10 went down with nothing after it yet
-    std::deque<MSG> posted;    // posted messages
-    std::deque<MSG> cooked;    // input messages made from raw input
+    WPARAM menu_key = 0;     // Alt or F10 went down with nothing after it yet
+    std::deque<MSG> posted;  // posted messages
+    std::deque<MSG> cooked;  // input messages made from raw input
     std::deque<RawInput> raw;
     bool quit = false;
     int16_t quit_code = 0;
-    MSG last{};                // the message GetMessage or PeekMessage took last
+    MSG last{};  // the message GetMessage or PeekMessage took last
     int32_t send_depth = 0;
-    uint32_t get_calls = 0;    // GetMessage calls, to read the screen's events now and then
+    uint32_t get_calls = 0;  // GetMessage calls, to read the screen's events now and then
     std::vector<Timer> timers;
     UINT next_timer_id = 1;
     BYTE keys[256] = {};
@@ -66,24 +66,24 @@ struct WmState {
     UINT blink = 530;
     Tracking track;
     LastClick click;
-    LastClick nc_click;        // the last press outside a client, for WM_NCLBUTTONDBLCLK
-    std::vector<WNDPROC> procs;                 // WndProcToLong's table
-    std::vector<std::string> registered_msgs;   // RegisterWindowMessage's names
+    LastClick nc_click;                        // the last press outside a client, for WM_NCLBUTTONDBLCLK
+    std::vector<WNDPROC> procs;                // WndProcToLong's table
+    std::vector<std::string> registered_msgs;  // RegisterWindowMessage's names
     bool logging = false;
     std::vector<host::LoggedMsg> log;
     HCURSOR stock_cursors[16] = {};
     HICON stock_icons[8] = {};
-    HBRUSH sys_brushes[COLOR_ENDCOLORS + 1] = {};   // class backgrounds COLOR_x + 1
-    int16_t stagger = 0;       // CW_USEDEFAULT positions of top-level windows
-    std::deque<int16_t> box_answers;   // scripted answers of message boxes
+    HBRUSH sys_brushes[COLOR_ENDCOLORS + 1] = {};  // class backgrounds COLOR_x + 1
+    int16_t stagger = 0;                           // CW_USEDEFAULT positions of top-level windows
+    std::deque<int16_t> box_answers;               // scripted answers of message boxes
     host::BoxResponder box_responder;
     std::vector<host::BoxRecord> box_log;
-    uint32_t geom_gen = 1;     // bumps when any window's visible region may change
+    uint32_t geom_gen = 1;  // bumps when any window's visible region may change
     // the display's keyboard focus went to another program: the window that
     // was active and the focus it had, for when it comes back
     bool app_inactive = false;
     HWND saved_active = 0, saved_focus = 0;
-    int16_t metric_override[SM_CMETRICS] = {};   // host::set_system_metric; 0 = the layer's own value
+    int16_t metric_override[SM_CMETRICS] = {};  // host::set_system_metric; 0 = the layer's own value
 };
 extern WmState g_wm;
 
@@ -101,8 +101,8 @@ inline LPARAM move_lparam(const Wnd *w) {
     return MAKELPARAM(WORD(w->rect.l + w->client.l), WORD(w->rect.t + w->client.t));
 }
 bool is_top(Wnd *w);
-Wnd *top_of(Wnd *w);              // the top-level window of w
-bool shows(Wnd *w);               // visible and not iconic itself
+Wnd *top_of(Wnd *w);  // the top-level window of w
+bool shows(Wnd *w);   // visible and not iconic itself
 R frame_insets(DWORD style, DWORD ex);
 void compute_client(Wnd *w);
 Rgn visible_area(Wnd *w, bool client);
@@ -111,7 +111,8 @@ MINMAXINFO query_minmax(Wnd *w);
 bool contains(Wnd *anc, HWND h);  // h is anc or below it
 // Calls f(w) for the desktop and every window below it, a parent before its
 // children, until f gives false; false when f stopped the walk.
-template <class F> bool each_window(F f) {
+template <class F>
+bool each_window(F f) {
     std::vector<HWND> stack{g_wm.desktop};
     while (!stack.empty()) {
         Wnd *w = wnd(stack.back());
@@ -126,7 +127,7 @@ void activate_next(HWND except);
 
 // ---- default procedure and system tables (wnd_defproc.cpp)
 COLORREF syscolor(int16_t i);
-HBRUSH sys_brush(int16_t i);      // the layer's brush of a system colour (not to delete)
+HBRUSH sys_brush(int16_t i);  // the layer's brush of a system colour (not to delete)
 // WM_GETTEXT's answer from a window's text: at most size - 1 characters and
 // the terminator into the buffer lp names; the characters copied.
 LRESULT get_text(const std::string &text, WPARAM size, LPARAM lp);
@@ -140,23 +141,23 @@ int32_t next_wait();
 
 // ---- menus (menu.cpp, menu_track.cpp)
 struct MenuItem {
-    UINT flags = 0;        // MF_ bits as given
-    UINT id = 0;           // the command id, or the pop-up's handle
-    std::string text;      // with its "&"
-    int32_t pos = 0, size = 0;   // laid out: x and width in a bar, y and height in a pop-up
+    UINT flags = 0;             // MF_ bits as given
+    UINT id = 0;                // the command id, or the pop-up's handle
+    std::string text;           // with its "&"
+    int32_t pos = 0, size = 0;  // laid out: x and width in a bar, y and height in a pop-up
 };
 struct Menu : Obj {
     static constexpr Kind kKind = Kind::menu;
     Menu() : Obj(kKind) {}
     bool popup = false;
     std::vector<MenuItem> items;
-    HWND wnd = 0;          // the window whose bar it is
-    int16_t hilite = -1;   // the item shown selected while the menu is tracked
+    HWND wnd = 0;         // the window whose bar it is
+    int16_t hilite = -1;  // the item shown selected while the menu is tracked
 };
 Menu *menu_of(HMENU h);
-int32_t menu_bar_height(const Wnd *w);      // SM_CYMENU for a top-level window with a bar, else 0
-R menu_bar_screen(Wnd *w);                  // the bar, its bottom line included; empty without one
-int16_t menu_bar_item_at(Wnd *w, POINT screenPt);   // -1 when none
+int32_t menu_bar_height(const Wnd *w);             // SM_CYMENU for a top-level window with a bar, else 0
+R menu_bar_screen(Wnd *w);                         // the bar, its bottom line included; empty without one
+int16_t menu_bar_item_at(Wnd *w, POINT screenPt);  // -1 when none
 void draw_menu_bar(Wnd *w, const Target &t, const Rgn &area);
 FontFace *menu_face();
 // The pop-up's items laid out (y and height), and its client size.
@@ -166,7 +167,7 @@ int16_t popup_item_at(Menu *m, int32_t y);
 void draw_popup(Menu *m, const Target &t, int32_t width);
 // The letter after the item's "&" (upper case), 0 when it has none.
 char mnemonic(const MenuItem &it);
-void menu_window_gone(Wnd *w);              // a window with a bar is destroyed
+void menu_window_gone(Wnd *w);  // a window with a bar is destroyed
 // The menu loop of a top-level window: from a press on its bar (mouse),
 // or from the keyboard with the letter of Alt+letter (0: Alt or F10 alone).
 void menu_loop(HWND owner, bool mouse, POINT pt, char letter);
@@ -184,7 +185,8 @@ UINT paint_message(Wnd *w);
 // ---- painting (wnd_paint.cpp)
 // WM_PAINT of a window that paints all it shows itself: paint(dc) between
 // BeginPaint and EndPaint (not called without a DC); 0.
-template <class F> LRESULT answer_paint(HWND h, F paint) {
+template <class F>
+LRESULT answer_paint(HWND h, F paint) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     if (dc) paint(dc);

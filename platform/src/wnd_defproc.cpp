@@ -40,7 +40,10 @@ HBRUSH sys_brush(int16_t i) {
     if (i < 0 || i > COLOR_ENDCOLORS) return 0;
     if (!get<Brush>(g_wm.sys_brushes[i])) {
         g_wm.sys_brushes[i] = CreateSolidBrush(syscolor(i));
-        if (Brush *br = get<Brush>(g_wm.sys_brushes[i])) { br->stock = true; count_live(Kind::brush, -1); }
+        if (Brush *br = get<Brush>(g_wm.sys_brushes[i])) {
+            br->stock = true;
+            count_live(Kind::brush, -1);
+        }
     }
     return g_wm.sys_brushes[i];
 }
@@ -55,7 +58,7 @@ using namespace detail;
 static int16_t hit_test(Wnd *w, POINT pt) {
     R ws = window_screen(w);
     if (!ws.contains(pt.x, pt.y)) return HTNOWHERE;
-    if (w->iconic && is_top(w)) return HTCAPTION;   // an icon moves as a whole
+    if (w->iconic && is_top(w)) return HTCAPTION;  // an icon moves as a whole
     R cs = client_screen(w);
     if (cs.contains(pt.x, pt.y)) return HTCLIENT;
     if (menu_bar_screen(w).contains(pt.x, pt.y)) return HTMENU;
@@ -137,8 +140,10 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCLBUTTONDBLCLK:
         // a double click on an icon restores it; on a caption it maximizes or restores
         if (wp == HTCAPTION) {
-            if (w->iconic) send(h, WM_SYSCOMMAND, SC_RESTORE, lp);
-            else if (w->style & WS_MAXIMIZEBOX) send(h, WM_SYSCOMMAND, w->zoomed ? SC_RESTORE : SC_MAXIMIZE, lp);
+            if (w->iconic)
+                send(h, WM_SYSCOMMAND, SC_RESTORE, lp);
+            else if (w->style & WS_MAXIMIZEBOX)
+                send(h, WM_SYSCOMMAND, w->zoomed ? SC_RESTORE : SC_MAXIMIZE, lp);
         }
         return 0;
     case WM_ERASEBKGND: {
@@ -156,12 +161,19 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         uint16_t shape = 32512;
         switch (hit) {
         case HTCLIENT:
-            if (w->cls->wc.hCursor) { SetCursor(w->cls->wc.hCursor); return TRUE; }
+            if (w->cls->wc.hCursor) {
+                SetCursor(w->cls->wc.hCursor);
+                return TRUE;
+            }
             return FALSE;
-        case HTLEFT: case HTRIGHT: shape = 32644; break;
-        case HTTOP: case HTBOTTOM: shape = 32645; break;
-        case HTTOPLEFT: case HTBOTTOMRIGHT: shape = 32642; break;
-        case HTTOPRIGHT: case HTBOTTOMLEFT: shape = 32643; break;
+        case HTLEFT:
+        case HTRIGHT: shape = 32644; break;
+        case HTTOP:
+        case HTBOTTOM: shape = 32645; break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: shape = 32642; break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: shape = 32643; break;
         default: break;
         }
         SetCursor(stock_cursor(shape));
@@ -221,11 +233,9 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGED: {
         WINDOWPOS *p = LParamTo<WINDOWPOS>(lp);
         if (!p) return 0;
-        if (!(p->flags & SWP_NOMOVE))
-            send(h, WM_MOVE, 0, move_lparam(w));
+        if (!(p->flags & SWP_NOMOVE)) send(h, WM_MOVE, 0, move_lparam(w));
         if (!(w = wnd(h))) return 0;
-        if (!(p->flags & SWP_NOSIZE))
-            send(h, WM_SIZE, w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED, size_lparam(w));
+        if (!(p->flags & SWP_NOSIZE)) send(h, WM_SIZE, w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED, size_lparam(w));
         return 0;
     }
     case WM_SETTEXT: {
@@ -247,9 +257,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN: return TRUE;
-    case WM_KEYDOWN:
-        g_wm.menu_key = 0;
-        return 0;
+    case WM_KEYDOWN: g_wm.menu_key = 0; return 0;
     case WM_SYSKEYUP:
         // Alt or F10 pressed and released alone: the menu bar by keyboard
         if ((wp == VK_MENU || wp == VK_F10) && g_wm.menu_key == wp) {
@@ -281,7 +289,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------- cursors
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) {
     ensure_started();
-    if (inst || !IS_INTRESOURCE(name)) return 0;   // cursor resources: none yet
+    if (inst || !IS_INTRESOURCE(name)) return 0;  // cursor resources: none yet
     uint16_t id = uint16_t(uintptr_t(name));
     for (HCURSOR c : g_wm.stock_cursors)
         if (Cursor *cu = get<Cursor>(c); cu && cu->shape == id) return c;
@@ -301,7 +309,9 @@ int16_t ShowCursor(BOOL show) {
     g_wm.cursor_count = int16_t(g_wm.cursor_count + (show ? 1 : -1));
     return g_wm.cursor_count;
 }
-void GetCursorPos(POINT *pt) { if (pt) *pt = g_wm.mouse; }
+void GetCursorPos(POINT *pt) {
+    if (pt) *pt = g_wm.mouse;
+}
 void SetCursorPos(int16_t x, int16_t y) { g_wm.mouse = POINT{x, y}; }
 
 // ---------------------------------------------------------------- system
@@ -310,25 +320,39 @@ int16_t GetSystemMetrics(int16_t i) {
     Surface &s = screen_surface();
     if (i >= 0 && i < SM_CMETRICS && g_wm.metric_override[i]) return g_wm.metric_override[i];
     switch (i) {
-    case SM_CXSCREEN: case SM_CXFULLSCREEN: return int16_t(s.w);
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN: return int16_t(s.w);
     case SM_CYSCREEN: return int16_t(s.h);
     case SM_CYFULLSCREEN: return int16_t(s.h - 20);
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return 17;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return 20;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 4;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 4;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 18;
-    case SM_CXSIZE: case SM_CYSIZE: return 18;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
     case SM_MOUSEPRESENT: return 1;
     case SM_CXMIN: return 100;
     case SM_CYMIN: return 28;
     case SM_CXMINTRACK: return 100;
     case SM_CYMINTRACK: return 28;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-    case SM_CXICONSPACING: case SM_CYICONSPACING: return 64;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CXICONSPACING:
+    case SM_CYICONSPACING: return 64;
     default: return 0;
     }
 }

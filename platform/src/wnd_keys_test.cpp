@@ -12,7 +12,7 @@ protected:
     struct Got {
         UINT msg;
         WPARAM wp;
-        bool alt;   // the context bit: Alt is down
+        bool alt;  // the context bit: Alt is down
         bool operator==(const Got &o) const { return msg == o.msg && wp == o.wp && alt == o.alt; }
     };
     void SetUp() override {
@@ -36,11 +36,13 @@ protected:
 TEST_F(Keys, AltFtenAndNoFocusMakeSystemKeys) {
     struct Case {
         const char *what;
-        std::vector<std::pair<bool, WPARAM>> keys;   // down?, key
+        std::vector<std::pair<bool, WPARAM>> keys;  // down?, key
         bool focus;
         std::vector<Got> want;
     } cases[] = {
-        {"a plain key", {{true, 'F'}, {false, 'F'}}, true,
+        {"a plain key",
+         {{true, 'F'}, {false, 'F'}},
+         true,
          {{WM_KEYDOWN, 'F', false}, {WM_CHAR, 'f', false}, {WM_KEYUP, 'F', false}}},
         {"Alt+F",
          {{true, VK_MENU}, {true, 'F'}, {false, 'F'}, {false, VK_MENU}},
@@ -50,7 +52,10 @@ TEST_F(Keys, AltFtenAndNoFocusMakeSystemKeys) {
           {WM_SYSCHAR, 'f', true},
           {WM_SYSKEYUP, 'F', true},
           {WM_SYSKEYUP, VK_MENU, false}}},
-        {"F10", {{true, VK_F10}, {false, VK_F10}}, true, {{WM_SYSKEYDOWN, VK_F10, false}, {WM_SYSKEYUP, VK_F10, false}}},
+        {"F10",
+         {{true, VK_F10}, {false, VK_F10}},
+         true,
+         {{WM_SYSKEYDOWN, VK_F10, false}, {WM_SYSKEYUP, VK_F10, false}}},
         {"Ctrl+Alt+F is no system key",
          {{true, VK_CONTROL}, {true, VK_MENU}, {true, 'F'}, {false, 'F'}, {false, VK_MENU}, {false, VK_CONTROL}},
          true,
@@ -61,14 +66,19 @@ TEST_F(Keys, AltFtenAndNoFocusMakeSystemKeys) {
           {WM_KEYUP, 'F', true},
           {WM_KEYUP, VK_MENU, false},
           {WM_KEYUP, VK_CONTROL, false}}},
-        {"no focus: to the active window", {{true, 'F'}, {false, 'F'}}, false,
+        {"no focus: to the active window",
+         {{true, 'F'}, {false, 'F'}},
+         false,
          {{WM_SYSKEYDOWN, 'F', false}, {WM_SYSCHAR, 'f', false}, {WM_SYSKEYUP, 'F', false}}},
     };
     for (const Case &c : cases) {
         SetFocus(c.focus ? main : 0);
         got.clear();
         for (auto [down, vk] : c.keys)
-            if (down) host::key_down(vk); else host::key_up(vk);
+            if (down)
+                host::key_down(vk);
+            else
+                host::key_up(vk);
         host::pump_until_idle();
         EXPECT_EQ(got.size(), c.want.size()) << c.what;
         for (size_t i = 0; i < std::min(got.size(), c.want.size()); ++i) {

@@ -41,7 +41,7 @@ void draw_frame(Wnd *w) {
         Rgn ring = Rgn(inner).minus(R{ws.l + b, ws.t + b, ws.r - b, ws.b - b});
         Rgn ringc = ring.inter(area);
         for (const R &r : ringc.rects) fill_px(t, r, bc);
-        if (w->style & WS_THICKFRAME)   // inner line of a sizing frame
+        if (w->style & WS_THICKFRAME)  // inner line of a sizing frame
             for (const R &r : Rgn(R{ws.l + b - 1, ws.t + b - 1, ws.r - b + 1, ws.b - b + 1})
                                   .minus(R{ws.l + b, ws.t + b, ws.r - b, ws.b - b})
                                   .rects)
@@ -130,7 +130,10 @@ static void relayout_rec(Wnd *w) {
 // is enough.
 void relayout_within(HWND parent) {
     Wnd *p = wnd(parent);
-    if (!p || parent == g_wm.desktop) { relayout(); return; }
+    if (!p || parent == g_wm.desktop) {
+        relayout();
+        return;
+    }
     ++g_wm.geom_gen;
     relayout_rec(p);
 }
@@ -176,7 +179,10 @@ void caret_draw() {
                    cs.t + g_wm.caret.pos.y + g_wm.caret.h});
 }
 void caret_off() {
-    if (g_wm.caret.on) { caret_draw(); g_wm.caret.on = false; }
+    if (g_wm.caret.on) {
+        caret_draw();
+        g_wm.caret.on = false;
+    }
 }
 void caret_on() {
     if (!g_wm.caret.on && g_wm.caret.hide == 0 && IsWindow(g_wm.caret.hwnd)) {
@@ -226,8 +232,11 @@ BOOL ValidateRect(HWND h, const RECT *r) {
     ensure_started();
     Wnd *w = wnd(h);
     if (!w) return FALSE;
-    if (!r) { w->upd = Rgn{}; w->erase = false; }
-    else w->upd = w->upd.minus(from_rect(*r));
+    if (!r) {
+        w->upd = Rgn{};
+        w->erase = false;
+    } else
+        w->upd = w->upd.minus(from_rect(*r));
     if (w->upd.empty()) w->erase = false;
     return TRUE;
 }
@@ -242,7 +251,10 @@ BOOL ValidateRgn(HWND h, HRGN rgn) {
 }
 BOOL GetUpdateRect(HWND h, RECT *r, BOOL erase) {
     Wnd *w = wnd(h);
-    if (!w) { if (r) SetRectEmpty(r); return FALSE; }
+    if (!w) {
+        if (r) SetRectEmpty(r);
+        return FALSE;
+    }
     if (r) *r = to_rect(w->upd.box());
     if (erase && w->erase && !w->upd.empty()) {
         // erase now, as Windows does when asked
@@ -254,7 +266,10 @@ BOOL GetUpdateRect(HWND h, RECT *r, BOOL erase) {
             d->paint = pr;
             dc_changed(d);
             if (send(h, WM_ERASEBKGND, dc, 0)) w->erase = false;
-            if ((d = get<DC>(dc))) { d->paint.reset(); dc_changed(d); }
+            if ((d = get<DC>(dc))) {
+                d->paint.reset();
+                dc_changed(d);
+            }
         }
         ReleaseDC(h, dc);
     }
@@ -295,7 +310,9 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     ps->hdc = dc;
     ps->rcPaint = to_rect(box);
     ps->fErase = FALSE;
-    if (erase) ps->fErase = send(h, paint_message(w) == WM_PAINTICON ? WM_ICONERASEBKGND : WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
+    if (erase)
+        ps->fErase = send(h, paint_message(w) == WM_PAINTICON ? WM_ICONERASEBKGND : WM_ERASEBKGND, dc, 0) ? FALSE
+                                                                                                          : TRUE;
     return dc;
 }
 
@@ -340,8 +357,12 @@ void SetCaretPos(int16_t x, int16_t y) {
     g_wm.caret.pos = POINT{x, y};
     if (was) caret_on();
 }
-void GetCaretPos(POINT *pt) { if (pt) *pt = g_wm.caret.pos; }
+void GetCaretPos(POINT *pt) {
+    if (pt) *pt = g_wm.caret.pos;
+}
 UINT GetCaretBlinkTime() { return g_wm.blink; }
-void SetCaretBlinkTime(UINT ms) { if (ms) g_wm.blink = ms; }
+void SetCaretBlinkTime(UINT ms) {
+    if (ms) g_wm.blink = ms;
+}
 
 }  // namespace win

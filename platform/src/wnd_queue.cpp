@@ -41,7 +41,10 @@ static void post_input(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 
 static void track_move(POINT pt) {
     Wnd *w = wnd(g_wm.track.hwnd);
-    if (!w) { g_wm.track = Tracking{}; return; }
+    if (!w) {
+        g_wm.track = Tracking{};
+        return;
+    }
     int32_t dx = pt.x - g_wm.track.start.x, dy = pt.y - g_wm.track.start.y;
     R r = g_wm.track.rect;
     int16_t hit = g_wm.track.hit;
@@ -56,12 +59,22 @@ static void track_move(POINT pt) {
         auto clampw = [&](bool leftEdge) {
             int32_t wdt = r.r - r.l;
             int32_t nw = std::clamp<int32_t>(wdt, m.ptMinTrackSize.x, m.ptMaxTrackSize.x);
-            if (nw != wdt) { if (leftEdge) r.l = r.r - nw; else r.r = r.l + nw; }
+            if (nw != wdt) {
+                if (leftEdge)
+                    r.l = r.r - nw;
+                else
+                    r.r = r.l + nw;
+            }
         };
         auto clamph = [&](bool topEdge) {
             int32_t h = r.b - r.t;
             int32_t nh = std::clamp<int32_t>(h, m.ptMinTrackSize.y, m.ptMaxTrackSize.y);
-            if (nh != h) { if (topEdge) r.t = r.b - nh; else r.b = r.t + nh; }
+            if (nh != h) {
+                if (topEdge)
+                    r.t = r.b - nh;
+                else
+                    r.b = r.t + nh;
+            }
         };
         clampw(hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT);
         clamph(hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT);
@@ -99,7 +112,7 @@ static void display_focus(bool in) {
     g_wm.saved_active = g_wm.saved_focus = 0;
     std::vector<HWND> tops = desktop()->children;
     for (HWND t : tops) send(t, WM_ACTIVATEAPP, TRUE, 0);
-    if (g_wm.active) return;   // activated meanwhile
+    if (g_wm.active) return;  // activated meanwhile
     Wnd *a = wnd(act);
     if (!a || !shows(a) || (a->style & WS_DISABLED)) {
         activate_next(0);
@@ -120,15 +133,9 @@ static bool cook_one() {
     case RawInput::close:
         if (IsWindow(g_wm.main)) PostMessage(g_wm.main, WM_CLOSE, 0, 0);
         return true;
-    case RawInput::resize:
-        resize_screen(in.x, in.y);
-        return true;
-    case RawInput::focus_out:
-        display_focus(false);
-        return true;
-    case RawInput::focus_in:
-        display_focus(true);
-        return true;
+    case RawInput::resize: resize_screen(in.x, in.y); return true;
+    case RawInput::focus_out: display_focus(false); return true;
+    case RawInput::focus_in: display_focus(true); return true;
     case RawInput::key_down:
     case RawInput::key_up: {
         if (g_wm.app_inactive) display_focus(true);
@@ -160,8 +167,7 @@ static bool cook_one() {
         post_input(target, msg, in.vk, lp);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     // mouse
     g_wm.mouse = pt;
@@ -174,7 +180,10 @@ static bool cook_one() {
     if (in.type == RawInput::rup) g_wm.keys[VK_RBUTTON] &= BYTE(~0x80);
     if (g_wm.track.hwnd) {
         if (in.type == RawInput::move) track_move(pt);
-        if (release) { track_move(pt); g_wm.track = Tracking{}; }
+        if (release) {
+            track_move(pt);
+            g_wm.track = Tracking{};
+        }
         return true;
     }
     bool left = in.type == RawInput::down || in.type == RawInput::up;
@@ -203,7 +212,7 @@ static bool cook_one() {
     if (button && top && top->h != g_wm.active) {
         LRESULT ma = send(h, WM_MOUSEACTIVATE, top->h, MAKELPARAM(WORD(hit), WORD(mm)));
         if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) {
-            SetActiveWindow(top->h);   // WA_CLICKACTIVE: the button is down
+            SetActiveWindow(top->h);  // WA_CLICKACTIVE: the button is down
         }
         if (!IsWindow(h)) return true;
         if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) {
@@ -497,14 +506,17 @@ UINT SetTimer(HWND h, UINT id, UINT elapse, TIMERPROC proc) {
             t.proc = proc;
             return id ? id : 1;
         }
-    if (g_wm.timers.size() >= 32) return 0;   // the system's timers are few
+    if (g_wm.timers.size() >= 32) return 0;  // the system's timers are few
     g_wm.timers.push_back(Timer{h, id, elapse, now_ms() + elapse, proc});
     return id ? id : 1;
 }
 
 BOOL KillTimer(HWND h, UINT id) {
     for (auto it = g_wm.timers.begin(); it != g_wm.timers.end(); ++it)
-        if (it->hwnd == h && it->id == id) { g_wm.timers.erase(it); return TRUE; }
+        if (it->hwnd == h && it->id == id) {
+            g_wm.timers.erase(it);
+            return TRUE;
+        }
     return FALSE;
 }
 

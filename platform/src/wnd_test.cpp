@@ -15,9 +15,9 @@ class Wnd : public PlatformTest {};
 TEST_F(Wnd, CreateSendsTheCreationMessagesInWindowsOrder) {
     HWND h = make_window("One", 10, 10, 200, 150);
     ASSERT_NE(h, 0);
-    EXPECT_EQ(names(h), seq({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                             WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                             WM_WINDOWPOSCHANGED}));
+    EXPECT_EQ(names(h),
+              seq({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                   WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
     EXPECT_EQ(GetActiveWindow(), h);
     EXPECT_EQ(GetFocus(), h);
     // a hidden child: no show and no activation
@@ -36,7 +36,10 @@ TEST_F(Wnd, CreateReportsClientSizeAndPositionAndFirstMessageCarriesTheHandle) {
     g_handler = [&](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT *) {
         if (!first) first = h;
         if (m == WM_CREATE) seen = *LParamTo<CREATESTRUCT>(lp);
-        if (m == WM_SIZE) { sizeType = wp; size = lp; }
+        if (m == WM_SIZE) {
+            sizeType = wp;
+            size = lp;
+        }
         if (m == WM_MOVE) move = lp;
         return false;
     };
@@ -66,7 +69,10 @@ TEST_F(Wnd, CreateFailsForUnknownClassBadParentAndRefusingWindow) {
     HWND h = make_window("p", 0, 0, 100, 100);
     EXPECT_EQ(CreateWindow("TestWnd0", "", WS_CHILD, 0, 0, 10, 10, 0x7777, 0, 0, nullptr), 0);
     g_handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT *r) {
-        if (m == WM_CREATE) { *r = -1; return true; }
+        if (m == WM_CREATE) {
+            *r = -1;
+            return true;
+        }
         return false;
     };
     int32_t before = host::counters().live_windows;
@@ -95,7 +101,7 @@ TEST_F(Wnd, DestroySendsDestroyToParentThenChildrenAndFreesEverything) {
     EXPECT_EQ(GetFocus(), 0);
     EXPECT_EQ(host::counters().live_windows, 0);
     EXPECT_FALSE(KillTimer(c, 5));
-    EXPECT_FALSE(DestroyWindow(h));   // stale handle
+    EXPECT_FALSE(DestroyWindow(h));  // stale handle
 }
 
 TEST_F(Wnd, CloseFromDefaultProcedureDestroysAndOwnedWindowsGoFirst) {
@@ -129,9 +135,15 @@ TEST_F(Wnd, RetrievalOrderIsPostedInputQuitPaintTimer) {
     MSG m;
     for (int i = 0; i < 6 && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++i) {
         got.push_back(m.message);
-        if (m.message == WM_QUIT) { EXPECT_EQ(m.wParam, 3); }
-        if (m.message == WM_PAINT) { ValidateRect(h, nullptr); }   // else it stays
-        if (m.message == WM_TIMER) { EXPECT_EQ(m.wParam, 1); }
+        if (m.message == WM_QUIT) {
+            EXPECT_EQ(m.wParam, 3);
+        }
+        if (m.message == WM_PAINT) {
+            ValidateRect(h, nullptr);
+        }  // else it stays
+        if (m.message == WM_TIMER) {
+            EXPECT_EQ(m.wParam, 1);
+        }
     }
     EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 1, WM_MOUSEMOVE, WM_QUIT, WM_PAINT, WM_TIMER}));
     EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
@@ -160,7 +172,11 @@ TEST_F(Wnd, MessageRoundTripAndSendReturnsTheProcedureResult) {
     HWND h = make_window("r", 0, 0, 100, 100);
     int got = 0;
     g_handler = [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT *r) {
-        if (m == WM_USER + 3) { got += wp; *r = lp * 2; return true; }
+        if (m == WM_USER + 3) {
+            got += wp;
+            *r = lp * 2;
+            return true;
+        }
         return false;
     };
     EXPECT_EQ(SendMessage(h, WM_USER + 3, 1, 21), 42);
@@ -189,7 +205,7 @@ TEST_F(Wnd, TranslateMessageMakesCharsForCharacterKeysOnly) {
     host::key_down(VK_SHIFT);
     host::key_press('B');
     host::key_up(VK_SHIFT);
-    host::key_down('Z', 'Y');   // a layout that puts Y on that key
+    host::key_down('Z', 'Y');  // a layout that puts Y on that key
     host::pump_until_idle();
     using P = std::pair<UINT, WPARAM>;
     EXPECT_EQ(got, (std::vector<P>{P{WM_KEYDOWN, 'A'}, P{WM_CHAR, 'a'}, P{WM_KEYUP, 'A'}, P{WM_KEYDOWN, VK_LEFT},
@@ -204,12 +220,16 @@ TEST_F(Wnd, TranslateMessageMakesCharsForCharacterKeysOnly) {
 TEST_F(Wnd, ScriptedKeysGiveTheCharactersOfAUsLayoutWithShiftAndCtrl) {
     make_window("k", 0, 0, 100, 100);
     host::pump_until_idle();
-    struct Case { WPARAM mod; WPARAM vk; int ch; };   // ch -1: no WM_CHAR
+    struct Case {
+        WPARAM mod;
+        WPARAM vk;
+        int ch;
+    };  // ch -1: no WM_CHAR
     const Case cases[] = {
-        {0, 'Q', 'q'}, {VK_SHIFT, 'Q', 'Q'}, {VK_CONTROL, 'A', 1}, {VK_CONTROL, 'Z', 26},
-        {VK_SHIFT, '2', '@'}, {VK_SHIFT, '0', ')'}, {VK_CONTROL, '5', -1}, {0, VK_NUMPAD0 + 7, '7'},
-        {0, VK_ADD, '+'}, {0, VK_DECIMAL, '.'}, {VK_CONTROL, VK_RETURN, '\n'}, {VK_CONTROL, VK_BACK, 127},
-        {0, VK_F1, -1}, {0, VK_HOME, -1},
+        {0, 'Q', 'q'},        {VK_SHIFT, 'Q', 'Q'}, {VK_CONTROL, 'A', 1},          {VK_CONTROL, 'Z', 26},
+        {VK_SHIFT, '2', '@'}, {VK_SHIFT, '0', ')'}, {VK_CONTROL, '5', -1},         {0, VK_NUMPAD0 + 7, '7'},
+        {0, VK_ADD, '+'},     {0, VK_DECIMAL, '.'}, {VK_CONTROL, VK_RETURN, '\n'}, {VK_CONTROL, VK_BACK, 127},
+        {0, VK_F1, -1},       {0, VK_HOME, -1},
     };
     for (const Case &c : cases) {
         std::vector<WPARAM> chars;
@@ -221,8 +241,10 @@ TEST_F(Wnd, ScriptedKeysGiveTheCharactersOfAUsLayoutWithShiftAndCtrl) {
         host::key_press(c.vk);
         if (c.mod) host::key_up(c.mod);
         host::pump_until_idle();
-        if (c.ch < 0) EXPECT_TRUE(chars.empty()) << "vk " << c.vk << " mod " << c.mod;
-        else EXPECT_EQ(chars, std::vector<WPARAM>{WPARAM(c.ch)}) << "vk " << c.vk << " mod " << c.mod;
+        if (c.ch < 0)
+            EXPECT_TRUE(chars.empty()) << "vk " << c.vk << " mod " << c.mod;
+        else
+            EXPECT_EQ(chars, std::vector<WPARAM>{WPARAM(c.ch)}) << "vk " << c.vk << " mod " << c.mod;
     }
 }
 
@@ -296,7 +318,7 @@ TEST_F(Wnd, UpdateWindowPaintsAtOnceAndValidateRectStopsThePaint) {
     InvalidateRect(h, nullptr, TRUE);
     UpdateWindow(h);
     EXPECT_EQ(paints, 1);
-    UpdateWindow(h);   // nothing invalid any more
+    UpdateWindow(h);  // nothing invalid any more
     EXPECT_EQ(paints, 1);
     InvalidateRect(h, nullptr, TRUE);
     ValidateRect(h, nullptr);
@@ -307,7 +329,7 @@ TEST_F(Wnd, UpdateWindowPaintsAtOnceAndValidateRectStopsThePaint) {
     host::pump_until_idle();
     InvalidateRect(c, nullptr, FALSE);
     UpdateWindow(h);
-    EXPECT_EQ(paints, 3);   // the child's first paint and this one
+    EXPECT_EQ(paints, 3);  // the child's first paint and this one
     RECT u;
     EXPECT_FALSE(GetUpdateRect(c, &u, FALSE));
 }
@@ -316,7 +338,11 @@ TEST_F(Wnd, PumpUntilIdleEndsWhenAWindowNeverValidates) {
     HWND h = make_window("stubborn", 0, 0, 100, 100);
     int paints = 0;
     g_handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT *r) {
-        if (m == WM_PAINT) { ++paints; *r = 0; return true; }   // never validates
+        if (m == WM_PAINT) {
+            ++paints;
+            *r = 0;
+            return true;
+        }  // never validates
         return false;
     };
     host::pump_until_idle();
@@ -346,7 +372,7 @@ TEST_F(Wnd, OwnDcKeepsItsStateAndBeginPaintReturnsIt) {
     InvalidateRect(h, nullptr, FALSE);
     host::pump_until_idle();
     EXPECT_EQ(p, a);
-    EXPECT_EQ(GetTextColor(a), RGB(1, 2, 3));   // the own DC outlives painting
+    EXPECT_EQ(GetTextColor(a), RGB(1, 2, 3));  // the own DC outlives painting
 }
 
 
@@ -393,7 +419,10 @@ TEST_F(Wnd, PressIntoAnInactiveWindowAsksMouseActivateBeforeTheCursorAndCanBeEat
     // MA_NOACTIVATEANDEAT: no activation and no button message
     bool down = false;
     g_handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT *r) {
-        if (h == b && m == WM_MOUSEACTIVATE) { *r = MA_NOACTIVATEANDEAT; return true; }
+        if (h == b && m == WM_MOUSEACTIVATE) {
+            *r = MA_NOACTIVATEANDEAT;
+            return true;
+        }
         if (h == b && m == WM_LBUTTONDOWN) down = true;
         return false;
     };
@@ -413,11 +442,11 @@ TEST_F(Wnd, OverlappedWindowClipsTheLowerOneAndTheScreenShowsTheTop) {
     RECT all{0, 0, 400, 400};
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     FillRect(da, &all, blue);
-    POINT inB{150, 150};   // screen point covered by b
+    POINT inB{150, 150};  // screen point covered by b
     EXPECT_NE(host::screen_color(inB.x, inB.y), RGB(0, 0, 255));
     POINT la = inB;
     ScreenToClient(a, &la);
-    EXPECT_EQ(GetPixel(da, la.x, la.y), 0xFFFFFFFFu);   // not visible through a
+    EXPECT_EQ(GetPixel(da, la.x, la.y), 0xFFFFFFFFu);  // not visible through a
     POINT free{50, 50};
     POINT lf = free;
     ScreenToClient(a, &lf);
@@ -432,8 +461,7 @@ TEST_F(Wnd, OverlappedWindowClipsTheLowerOneAndTheScreenShowsTheTop) {
 
 TEST_F(Wnd, ClipChildrenKeepsParentDrawingOffItsChildren) {
     for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
-        HWND p = make_window("p", 0, 0, 200, 200,
-                             WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | clip);
+        HWND p = make_window("p", 0, 0, 200, 200, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | clip);
         HWND c = make_window("", 10, 10, 50, 50, WS_CHILD | WS_VISIBLE, p);
         host::pump_until_idle();
         HDC dc = GetDC(p);
@@ -457,7 +485,7 @@ TEST_F(Wnd, ResizeInvalidatesTheWholeClientOnlyWithRedrawStyles) {
         SetWindowPos(h, 0, 0, 0, 260, 200, SWP_NOMOVE | SWP_NOZORDER);
         RECT u;
         ASSERT_TRUE(GetUpdateRect(h, &u, FALSE));
-        EXPECT_EQ(u.left, cs ? 0 : 192) << "class style " << cs;   // else only the new strip
+        EXPECT_EQ(u.left, cs ? 0 : 192) << "class style " << cs;  // else only the new strip
         EXPECT_EQ(u.right, 252);
         DestroyWindow(h);
     }
@@ -492,7 +520,7 @@ TEST_F(Wnd, CaptionDragMovesAndFrameDragResizesWithinMinMaxInfo) {
         return false;
     };
     host::pump_until_idle();
-    host::mouse_move(200, 110);   // on the caption
+    host::mouse_move(200, 110);  // on the caption
     host::mouse_down(200, 110);
     host::mouse_move(230, 140);
     host::mouse_up(230, 140);
@@ -516,14 +544,18 @@ TEST_F(Wnd, SystemMenuBoxSendsCloseAndTheWindowDecides) {
     host::pump_until_idle();
     int closes = 0;
     g_handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT *r) {
-        if (m == WM_CLOSE) { ++closes; *r = 0; return true; }   // refuses
+        if (m == WM_CLOSE) {
+            ++closes;
+            *r = 0;
+            return true;
+        }  // refuses
         return false;
     };
     host::click(100 + 4 + 5, 100 + 4 + 5);
     host::pump_until_idle();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(IsWindow(h));
-    host::request_close();   // the X window's close button
+    host::request_close();  // the X window's close button
     host::pump_until_idle();
     EXPECT_EQ(closes, 2);
     g_handler = nullptr;
@@ -559,7 +591,7 @@ TEST_F(Wnd, DisabledWindowGetsNoInputAndBeeps) {
     host::pump_until_idle();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(host::counters().beeps, 1);
-    EXPECT_TRUE(EnableWindow(h, TRUE));   // it was disabled
+    EXPECT_TRUE(EnableWindow(h, TRUE));  // it was disabled
     host::click(100, 100);
     host::pump_until_idle();
     EXPECT_EQ(clicks, 1);
@@ -598,7 +630,7 @@ TEST_F(Wnd, TimersCoalesceFollowTheVirtualClockAndStopWhenKilled) {
     EXPECT_EQ(ticks, 0);
     host::advance_clock(350);
     host::pump_until_idle();
-    EXPECT_EQ(ticks, 1);   // one WM_TIMER however late
+    EXPECT_EQ(ticks, 1);  // one WM_TIMER however late
     host::advance_clock(100);
     host::pump_until_idle();
     EXPECT_EQ(ticks, 2);
@@ -620,7 +652,7 @@ TEST_F(Wnd, BlockingGetMessageWaitsForTheNextTimerAndEndsWhenNothingCanCome) {
     EXPECT_EQ(m.message, WM_TIMER);
     EXPECT_EQ(GetTickCount() - t0, 250u);
     KillTimer(h, 1);
-    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));   // headless, nothing left: quits
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));  // headless, nothing left: quits
 }
 
 TEST_F(Wnd, SystemValuesOfTheOriginal) {
@@ -659,10 +691,10 @@ TEST_F(Wnd, CursorFollowsTheClassCursorAndSetCursorReturnsThePrevious) {
     ASSERT_NE(wait, 0);
     EXPECT_EQ(SetCursor(wait), arrow);
     EXPECT_EQ(host::cursor_shape(), 32514);
-    host::mouse_move(100, 100);   // into the client: the class cursor
+    host::mouse_move(100, 100);  // into the client: the class cursor
     host::pump_until_idle();
     EXPECT_EQ(GetCursor(), arrow);
-    host::mouse_move(2, 100);   // the sizing border
+    host::mouse_move(2, 100);  // the sizing border
     host::pump_until_idle();
     EXPECT_EQ(host::cursor_shape(), 32644);
     EXPECT_EQ(LoadCursor(0, MAKEINTRESOURCE(1)), 0);
@@ -675,7 +707,7 @@ TEST_F(Wnd, CaretBlinksByInvertingAndHidesWhilePainting) {
     COLORREF bg = GetPixel(dc, 11, 11);
     CreateCaret(h, 0, 2, 12);
     SetCaretPos(10, 10);
-    EXPECT_EQ(GetPixel(dc, 11, 11), bg);   // created hidden
+    EXPECT_EQ(GetPixel(dc, 11, 11), bg);  // created hidden
     ShowCaret(h);
     EXPECT_EQ(GetPixel(dc, 11, 11), bg ^ 0xFFFFFF);
     host::advance_clock(530);
@@ -688,7 +720,7 @@ TEST_F(Wnd, CaretBlinksByInvertingAndHidesWhilePainting) {
     EXPECT_EQ(GetPixel(dc, 11, 11), bg);
     ShowCaret(h);
     MSG m;
-    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));   // a blinking caret alone does not keep a headless loop waiting
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));  // a blinking caret alone does not keep a headless loop waiting
     DestroyCaret();
     ReleaseDC(h, dc);
 }
@@ -723,7 +755,7 @@ TEST_F(Wnd, ClassesRegisterOnceAndFindWindowUsesClassAndTitle) {
     char buf[32];
     EXPECT_EQ(GetClassName(z, buf, sizeof buf), 9);
     EXPECT_STREQ(buf, "Zeb-Class");
-    EXPECT_FALSE(UnregisterClass("Zeb-Class", 0));   // a window still uses it
+    EXPECT_FALSE(UnregisterClass("Zeb-Class", 0));  // a window still uses it
     DestroyWindow(z);
     EXPECT_TRUE(UnregisterClass("Zeb-Class", 0));
 }
@@ -784,8 +816,12 @@ TEST_F(Wnd, ActivationMovesBetweenWindowsInWindowsOrder) {
     EXPECT_EQ(names(a), seq({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS,
                              WM_WINDOWPOSCHANGED}));
     for (auto &m : host::message_log()) {
-        if (m.message == WM_KILLFOCUS) { EXPECT_EQ(m.wParam, b); }
-        if (m.message == WM_SETFOCUS) { EXPECT_EQ(m.wParam, a); }
+        if (m.message == WM_KILLFOCUS) {
+            EXPECT_EQ(m.wParam, b);
+        }
+        if (m.message == WM_SETFOCUS) {
+            EXPECT_EQ(m.wParam, a);
+        }
     }
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(GetFocus(), b);
@@ -806,7 +842,7 @@ TEST_F(Wnd, ModalLoopsNestInsideAHandler) {
     g_handler = [&](HWND hw, UINT m, WPARAM wp, LPARAM, LRESULT *) {
         if (m != WM_USER) return false;
         order.push_back(int(wp));
-        if (wp == 1) {   // a modal loop, as a message box runs it
+        if (wp == 1) {  // a modal loop, as a message box runs it
             PostMessage(hw, WM_USER, 2, 0);
             PostMessage(hw, WM_USER, 99, 0);
             MSG inner;
@@ -820,14 +856,12 @@ TEST_F(Wnd, ModalLoopsNestInsideAHandler) {
     PostMessage(h, WM_USER, 1, 0);
     PostMessage(h, WM_USER, 3, 0);
     host::pump_until_idle();
-    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 99}));   // the inner loop takes what was posted first
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 99}));  // the inner loop takes what was posted first
 }
 
 TEST(Backend, NeitherDisplayNorHeadlessIsAClearErrorWithStatusOne) {
     std::string out;
-    int st = kalmic::testing::run("env -u DISPLAY -u KALMIC_HEADLESS " + bin_dir() +
-                                      "/platform-demo 2>&1",
-                                  &out);
+    int st = kalmic::testing::run("env -u DISPLAY -u KALMIC_HEADLESS " + bin_dir() + "/platform-demo 2>&1", &out);
     EXPECT_EQ(st, 1);
     EXPECT_NE(out.find("kalmic: no display"), std::string::npos) << out;
 }

@@ -57,7 +57,7 @@ R frame_insets(DWORD style, DWORD ex) {
     else if (style & WS_BORDER)
         b = 1;
     R in{b, b, b, b};
-    if ((style & WS_CAPTION) == WS_CAPTION) in.t += 19;   // SM_CYCAPTION less the shared line
+    if ((style & WS_CAPTION) == WS_CAPTION) in.t += 19;  // SM_CYCAPTION less the shared line
     return in;
 }
 
@@ -156,8 +156,16 @@ void wm_shutdown() {
         for (HWND c : kids) DestroyWindow(c);
     }
     if (g_wm.desktop) free_handle(g_wm.desktop);
-    for (HCURSOR &c : g_wm.stock_cursors) if (c) { free_handle(c); c = 0; }
-    for (HICON &c : g_wm.stock_icons) if (c) { free_handle(c); c = 0; }
+    for (HCURSOR &c : g_wm.stock_cursors)
+        if (c) {
+            free_handle(c);
+            c = 0;
+        }
+    for (HICON &c : g_wm.stock_icons)
+        if (c) {
+            free_handle(c);
+            c = 0;
+        }
     g_wm.desktop = g_wm.active = g_wm.focus = g_wm.capture = g_wm.main = g_wm.locked = 0;
     g_wm.classes.clear();
     g_wm.posted.clear();
@@ -171,7 +179,7 @@ void wm_shutdown() {
     g_wm.track = Tracking{};
     g_wm.log.clear();
     g_wm.logging = false;
-    for (HBRUSH &b : g_wm.sys_brushes) b = 0;   // freed with the other brushes
+    for (HBRUSH &b : g_wm.sys_brushes) b = 0;  // freed with the other brushes
     g_wm.box_answers.clear();
     g_wm.box_responder = nullptr;
     g_wm.box_log.clear();
@@ -272,10 +280,9 @@ static WndClass *find_class(LPCSTR name) {
 
 ATOM RegisterClass(const WNDCLASS *wc) {
     ensure_started();
-    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
-        !*wc->lpszClassName)
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName)
         return 0;
-    if (find_class(wc->lpszClassName)) return 0;   // already registered
+    if (find_class(wc->lpszClassName)) return 0;  // already registered
     auto c = std::make_unique<WndClass>();
     c->name = wc->lpszClassName;
     c->wc = *wc;
@@ -290,9 +297,12 @@ BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
     ensure_started();
     WndClass *c = find_class(name);
     if (!c || c->system) return FALSE;
-    if (!each_window([c](Wnd *w) { return w->cls != c; })) return FALSE;   // windows of the class still exist
+    if (!each_window([c](Wnd *w) { return w->cls != c; })) return FALSE;  // windows of the class still exist
     for (auto it = g_wm.classes.begin(); it != g_wm.classes.end(); ++it)
-        if (it->get() == c) { g_wm.classes.erase(it); break; }
+        if (it->get() == c) {
+            g_wm.classes.erase(it);
+            break;
+        }
     return TRUE;
 }
 
@@ -347,14 +357,14 @@ WORD SetClassWord(HWND h, int16_t index, WORD v) {
 }
 
 // ---------------------------------------------------------------- creation
-HWND CreateWindow(LPCSTR cls, LPCSTR name, DWORD style, int16_t x, int16_t y, int16_t w, int16_t h,
-                  HWND parent, HMENU menu, HINSTANCE inst, void *param) {
+HWND CreateWindow(LPCSTR cls, LPCSTR name, DWORD style, int16_t x, int16_t y, int16_t w, int16_t h, HWND parent,
+                  HMENU menu, HINSTANCE inst, void *param) {
     return CreateWindowEx(0, cls, name, style, x, y, w, h, parent, menu, inst, param);
 }
 
 
-HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t x, int16_t y,
-                    int16_t cx, int16_t cy, HWND parent, HMENU menu, HINSTANCE inst, void *param) {
+HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t x, int16_t y, int16_t cx,
+                    int16_t cy, HWND parent, HMENU menu, HINSTANCE inst, void *param) {
     ensure_started();
     WndClass *cls = find_class(clsName);
     if (!cls) return 0;
@@ -370,7 +380,7 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
             owner = top_of(o)->h;
         }
         pw = desktop();
-        if (!(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;   // overlapped
+        if (!(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped
     }
     // A scroll bar's default thickness is the system's.
     if (cls->builtin == Builtin::scrollbar) {
@@ -388,7 +398,10 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
             g_wm.stagger = int16_t((g_wm.stagger + 1) % 10);
             x = y = int16_t(g_wm.stagger * 24);
         }
-        if (cx == CW_USEDEFAULT) { cx = int16_t(s.w * 3 / 4); cy = int16_t(s.h * 3 / 4); }
+        if (cx == CW_USEDEFAULT) {
+            cx = int16_t(s.w * 3 / 4);
+            cy = int16_t(s.h * 3 / 4);
+        }
     } else {
         if (x == CW_USEDEFAULT) x = y = 0;
         if (cx == CW_USEDEFAULT) cx = cy = 0;
@@ -414,7 +427,7 @@ HWND CreateWindowEx(DWORD ex, LPCSTR clsName, LPCSTR name, DWORD style, int16_t 
     }
     CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, LONG(style), name, clsName, ex};
     if (!(style & WS_CHILD)) {
-        query_minmax(w);   // the first message of a top-level window
+        query_minmax(w);  // the first message of a top-level window
         if (!IsWindow(hw)) return 0;
     }
     if (!send(hw, WM_NCCREATE, 0, PtrToLParam(&cs))) {
@@ -459,7 +472,10 @@ static void destroy_tree(HWND h) {
     if (!(w = wnd(h))) return;
     menu_window_gone(w);
     for (size_t i = 0; i < g_wm.timers.size();)
-        if (g_wm.timers[i].hwnd == h) g_wm.timers.erase(g_wm.timers.begin() + long(i)); else ++i;
+        if (g_wm.timers[i].hwnd == h)
+            g_wm.timers.erase(g_wm.timers.begin() + long(i));
+        else
+            ++i;
     if (g_wm.caret.hwnd == h) g_wm.caret = Caret{};
     if (g_wm.focus == h) g_wm.focus = 0;
     if (g_wm.capture == h) g_wm.capture = 0;
@@ -468,7 +484,10 @@ static void destroy_tree(HWND h) {
     if (g_wm.locked == h) g_wm.locked = 0;
     if (g_wm.track.hwnd == h) g_wm.track = Tracking{};
     if (w->owndc) {
-        if (DC *dc = get<DC>(w->owndc)) { dc->own = false; DeleteDC(w->owndc); }
+        if (DC *dc = get<DC>(w->owndc)) {
+            dc->own = false;
+            DeleteDC(w->owndc);
+        }
         w->owndc = 0;
     }
     if (Wnd *p = wnd(w->parent)) {
@@ -511,8 +530,14 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
     Wnd *w = wnd(h);
     if (!w || h == g_wm.desktop) return FALSE;
     WINDOWPOS pos{h, after, x, y, cx, cy, flags};
-    if (flags & SWP_NOMOVE) { pos.x = int16_t(w->rect.l); pos.y = int16_t(w->rect.t); }
-    if (flags & SWP_NOSIZE) { pos.cx = int16_t(w->rect.r - w->rect.l); pos.cy = int16_t(w->rect.b - w->rect.t); }
+    if (flags & SWP_NOMOVE) {
+        pos.x = int16_t(w->rect.l);
+        pos.y = int16_t(w->rect.t);
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = int16_t(w->rect.r - w->rect.l);
+        pos.cy = int16_t(w->rect.b - w->rect.t);
+    }
     send(h, WM_WINDOWPOSCHANGING, 0, PtrToLParam(&pos));
     if (!(w = wnd(h))) return FALSE;
     flags = pos.flags;
@@ -539,8 +564,10 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
         Wnd *p = wnd(w->parent);
         auto &v = p->children;
         v.erase(std::remove(v.begin(), v.end(), h), v.end());
-        if (pos.hwndInsertAfter == HWND_BOTTOM) v.push_back(h);
-        else if (pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter >= HWND_NOTOPMOST) v.insert(v.begin(), h);
+        if (pos.hwndInsertAfter == HWND_BOTTOM)
+            v.push_back(h);
+        else if (pos.hwndInsertAfter == HWND_TOP || pos.hwndInsertAfter >= HWND_NOTOPMOST)
+            v.insert(v.begin(), h);
         else {
             auto it = std::find(v.begin(), v.end(), pos.hwndInsertAfter);
             v.insert(it == v.end() ? v.begin() : it + 1, h);
@@ -548,7 +575,10 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
     }
     bool hid = false;
     if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) w->style |= WS_VISIBLE;
-    if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) { w->style &= ~DWORD(WS_VISIBLE); hid = true; }
+    if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
+        w->style &= ~DWORD(WS_VISIBLE);
+        hid = true;
+    }
     relayout_within(w->parent);
     if (hid) {
         // Hiding the active window activates the next one, which takes the
@@ -587,7 +617,8 @@ BOOL ShowWindow(HWND h, int16_t cmd) {
         if (!prev) return FALSE;
         send(h, WM_SHOWWINDOW, FALSE, 0);
         if (IsWindow(h))
-            SetWindowPos(h, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(h, 0, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return prev;
     }
     bool activate = is_top(w) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
@@ -658,8 +689,14 @@ BOOL IsWindowVisible(HWND h) {
         if (!(c->style & WS_VISIBLE)) return FALSE;
     return TRUE;
 }
-BOOL IsIconic(HWND h) { Wnd *w = wnd(h); return w && w->iconic; }
-BOOL IsZoomed(HWND h) { Wnd *w = wnd(h); return w && w->zoomed; }
+BOOL IsIconic(HWND h) {
+    Wnd *w = wnd(h);
+    return w && w->iconic;
+}
+BOOL IsZoomed(HWND h) {
+    Wnd *w = wnd(h);
+    return w && w->zoomed;
+}
 
 BOOL EnableWindow(HWND h, BOOL enable) {
     ensure_started();
@@ -676,18 +713,27 @@ BOOL EnableWindow(HWND h, BOOL enable) {
     }
     return was_disabled;
 }
-BOOL IsWindowEnabled(HWND h) { Wnd *w = wnd(h); return w && !(w->style & WS_DISABLED); }
+BOOL IsWindowEnabled(HWND h) {
+    Wnd *w = wnd(h);
+    return w && !(w->style & WS_DISABLED);
+}
 
 void GetWindowRect(HWND h, RECT *r) {
     Wnd *w = wnd(h);
     if (!r) return;
-    if (!w) { *r = RECT{0, 0, 0, 0}; return; }
+    if (!w) {
+        *r = RECT{0, 0, 0, 0};
+        return;
+    }
     *r = to_rect(window_screen(w));
 }
 void GetClientRect(HWND h, RECT *r) {
     Wnd *w = wnd(h);
     if (!r) return;
-    if (!w) { *r = RECT{0, 0, 0, 0}; return; }
+    if (!w) {
+        *r = RECT{0, 0, 0, 0};
+        return;
+    }
     *r = to_rect(client_area(w));
 }
 void ClientToScreen(HWND h, POINT *pt) {
@@ -765,7 +811,10 @@ HWND GetTopWindow(HWND h) {
     if (!w || w->children.empty()) return 0;
     return w->children.front();
 }
-HWND GetDesktopWindow() { ensure_started(); return g_wm.desktop; }
+HWND GetDesktopWindow() {
+    ensure_started();
+    return g_wm.desktop;
+}
 
 static HWND child_at(Wnd *w, POINT pt, bool skipHidden) {
     for (HWND c : w->children) {
@@ -901,7 +950,11 @@ LONG SetWindowLong(HWND h, int16_t index, LONG v) {
         compute_client(w);
         relayout();
         break;
-    case GWL_EXSTYLE: w->exstyle = DWORD(v); compute_client(w); relayout(); break;
+    case GWL_EXSTYLE:
+        w->exstyle = DWORD(v);
+        compute_client(w);
+        relayout();
+        break;
     case GWL_WNDPROC: {
         WNDPROC p = WndProcFromLong(v);
         if (!p) return 0;
@@ -986,7 +1039,7 @@ HWND SetFocus(HWND h) {
     Wnd *top = top_of(w);
     if (top->h != g_wm.active) SetActiveWindow(top->h);
     if (!IsWindow(h)) return 0;
-    if (g_wm.focus != old) old = g_wm.focus;   // activation moved the focus already
+    if (g_wm.focus != old) old = g_wm.focus;  // activation moved the focus already
     if (g_wm.focus == h) return old;
     g_wm.focus = h;
     if (IsWindow(old)) send(old, WM_KILLFOCUS, h, 0);

@@ -76,12 +76,18 @@ void XvfbTest::SetUp() {
         bool alive = true;
         for (int i = 0; i < 500 && !exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) { alive = false; break; }
+            if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) {
+                alive = false;
+                break;
+            }
         }
         // another test may have taken the display meanwhile: ours then ends
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (alive && waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) alive = false;
-        if (!alive) { xvfb_ = 0; continue; }
+        if (!alive) {
+            xvfb_ = 0;
+            continue;
+        }
         if (exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);

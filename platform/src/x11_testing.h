@@ -34,7 +34,7 @@ protected:
     int sh(const std::string &command, std::string *out = nullptr) const;
     std::string display_, dir_;
     pid_t xvfb_ = 0;
-    std::vector<pid_t> started_;   // killed at the end when still running
+    std::vector<pid_t> started_;  // killed at the end when still running
 };
 
 }  // namespace x11_test

@@ -79,8 +79,7 @@ int16_t bas__native_name(const char *name, int16_t for_create, char *out, uint32
 
 /* The profile (WIN.INI): the file named by $KALMIC_WININI, default
  * $HOME/.kalmic/win.ini.  A missing file or key gives the default. */
-int16_t bas__get_profile_string(const char *section, const char *key, const char *def,
-                                char *buf, int16_t size);
+int16_t bas__get_profile_string(const char *section, const char *key, const char *def, char *buf, int16_t size);
 int16_t bas__write_profile_string(const char *section, const char *key, const char *value);
 
 KALM_END_DECLS

@@ -13,8 +13,8 @@ KALM_BEGIN_DECLS
 typedef uint32_t Dat_hdl;
 
 #define DAT_EMPTY ((Dat_hdl)0x01000001u) /* the empty handle: no dat */
-#define DAT_MARK_DATA ((uint16_t)0xABCD)  /* objects and ordinary data */
-#define DAT_MARK_LIST ((uint16_t)0x1234)  /* list blocks */
+#define DAT_MARK_DATA ((uint16_t)0xABCD) /* objects and ordinary data */
+#define DAT_MARK_LIST ((uint16_t)0x1234) /* list blocks */
 
 int16_t dat_init_(Tab_resizefunc callback);
 int16_t dat_uninit_(void);

@@ -45,12 +45,12 @@ extern const char *DbgOut;
 /* The propagation of a failure in one line: when expr is 0, the
  * call-trace line under funcname, and the enclosing function returns 0
  * (0, false or null, whatever it returns). */
-#define DBG_TRY(expr, funcname)        \
-    do {                               \
-        if (!(expr)) {                 \
-            DBG_CALLERR(funcname);     \
-            return 0;                  \
-        }                              \
+#define DBG_TRY(expr, funcname)    \
+    do {                           \
+        if (!(expr)) {             \
+            DBG_CALLERR(funcname); \
+            return 0;              \
+        }                          \
     } while (0)
 
 KALM_END_DECLS

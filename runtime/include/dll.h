@@ -14,8 +14,7 @@ int16_t dll_free_(Dat_hdl list);
 int16_t dll_clr_(Dat_hdl list);
 int16_t dll_appval_(Dat_hdl list, uint32_t value);
 int16_t dll_app_(Dat_hdl list, int16_t count, const uint32_t *values);
-int16_t dll_del_(Dat_hdl list, uint32_t value, Dat_hdl *block, Dat_hdl *before,
-                 int16_t *position, int16_t *freed);
+int16_t dll_del_(Dat_hdl list, uint32_t value, Dat_hdl *block, Dat_hdl *before, int16_t *position, int16_t *freed);
 int16_t dll_find_(Dat_hdl list, uint32_t value, int16_t *found);
 int16_t dll_bytes_(Dat_hdl list, uint32_t *total);
 int16_t dll_dup_(Dat_hdl list, Dat_hdl *copy);

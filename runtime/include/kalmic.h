@@ -28,6 +28,10 @@
 #ifndef KALM_KALMIC_H
 #define KALM_KALMIC_H
 
+/* The macros below open and close the blocks of generated code, so their
+ * braces do not pair up inside one macro: they keep their hand layout. */
+/* clang-format off */
+
 #include <stddef.h>
 #include "kalm_base.h"
 #include "dbg.h"
@@ -676,4 +680,5 @@ static inline void obj__forleave(const int16_t *level)
 
 KALM_END_DECLS
 
+/* clang-format on */
 #endif

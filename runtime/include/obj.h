@@ -55,10 +55,10 @@ KALM_BEGIN_DECLS
 typedef int16_t (*Obj_freefunc)(void *data);
 typedef int16_t (*Obj_clonefunc)(Dat_hdl newobj, Dat_hdl oldobj, void *data);
 
-#define OBJ_TYPE_NONE ((uint16_t)0xFFFF)   /* ends typeval lists: no class */
-#define OBJ_CLASS_FREEALL ((uint16_t)0xFFFD) /* class field while obj_freeall_ runs */
+#define OBJ_TYPE_NONE ((uint16_t)0xFFFF)        /* ends typeval lists: no class */
+#define OBJ_CLASS_FREEALL ((uint16_t)0xFFFD)    /* class field while obj_freeall_ runs */
 #define OBJ_HANDLES_END ((uint32_t)0xFFFFFFFFu) /* ends the part handles */
-#define OBJ_MIXED_MAX 16380                   /* lists of the mixed registry */
+#define OBJ_MIXED_MAX 16380                     /* lists of the mixed registry */
 
 /* Flag bits of the object header. */
 #define OBJ_FLAG_INLIST 0x01 /* appended to an object list at least once */
@@ -83,23 +83,23 @@ extern int16_t obj_fornest;     /* running loops (0: none) */
 extern int16_t obj_formax;      /* number of records */
 
 /* Configuration (obj__config items in brackets). */
-extern int16_t obj_unchecked;      /* [0] unchecked mode */
-extern int32_t obj_maxmodules;     /* [1] modules; typevals stay below it * 256 */
-extern int32_t obj_deflistlimit;   /* [2] default per-module list limit */
-extern int16_t obj_fastfree;       /* [3] fast free variants leave lists alone */
-extern uint32_t obj_warnflags;     /* [4] bit 0: warnings of the object lists */
-extern int16_t obj_fornestlimit;   /* [5] for-each records requested at start-up */
-extern int32_t obj_dispatchsize;   /* [6] handles per level of the dispatch search */
-extern int32_t *obj_modlimits;     /* [7] 256 per-module list limits (made by the first
-                                      obj__config or by start-up) */
-extern uint16_t obj_warncount;     /* warnings of the object lists so far */
+extern int16_t obj_unchecked;    /* [0] unchecked mode */
+extern int32_t obj_maxmodules;   /* [1] modules; typevals stay below it * 256 */
+extern int32_t obj_deflistlimit; /* [2] default per-module list limit */
+extern int16_t obj_fastfree;     /* [3] fast free variants leave lists alone */
+extern uint32_t obj_warnflags;   /* [4] bit 0: warnings of the object lists */
+extern int16_t obj_fornestlimit; /* [5] for-each records requested at start-up */
+extern int32_t obj_dispatchsize; /* [6] handles per level of the dispatch search */
+extern int32_t *obj_modlimits;   /* [7] 256 per-module list limits (made by the first
+                                    obj__config or by start-up) */
+extern uint16_t obj_warncount;   /* warnings of the object lists so far */
 
 /* Registries of object lists, read by the object debugger. */
-extern Dat_hdl *obj_mixedlists;  /* OBJ_MIXED_MAX handles */
+extern Dat_hdl *obj_mixedlists; /* OBJ_MIXED_MAX handles */
 extern uint16_t obj_mixedcount;
-extern Dat_hdl **obj_modlists;   /* per module: a block of handles or null */
-extern uint16_t *obj_modcount;   /* per module: lists in its block */
-extern uint16_t *obj_modsused;   /* modules with a block, ended by 0xFFFF */
+extern Dat_hdl **obj_modlists; /* per module: a block of handles or null */
+extern uint16_t *obj_modcount; /* per module: lists in its block */
+extern uint16_t *obj_modsused; /* modules with a block, ended by 0xFFFF */
 
 /* Configuration, start-up and shut-down. */
 int16_t obj__config(uint8_t item, int32_t value);
@@ -112,9 +112,9 @@ int16_t obj_uninit_(void);
 int32_t obj__modules(void);
 
 /* Classes. */
-int16_t obj__add_funcs(Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name,
-                       uint16_t w1, uint16_t w2, uint16_t w3, uint16_t w4, uint16_t w5,
-                       uint16_t w6, uint16_t w7, uint16_t w8, uint16_t typeval);
+int16_t obj__add_funcs(Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name, uint16_t w1, uint16_t w2,
+                       uint16_t w3, uint16_t w4, uint16_t w5, uint16_t w6, uint16_t w7, uint16_t w8,
+                       uint16_t typeval);
 /* Registers a class's parent-type list (ended by 0xFFFF); the list must
  * live as long as the program (constructors pass a static array). */
 int16_t obj__add_parents(uint16_t typeval, const int16_t *parents);
@@ -141,9 +141,9 @@ const int16_t *obj__parentlist(uint32_t ref);
  * description (0 for none).  Gives the data address, or null after a
  * report. */
 void *obj__construct(Dat_hdl obj, int16_t *registered, const int16_t *parents, uint16_t typeval,
-                     Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name,
-                     uint16_t size, uint16_t nparts, int16_t zebcount, const void *zeboffsets,
-                     const void *zebnames, const void *zebsizes);
+                     Obj_freefunc freefunc, Obj_clonefunc clonefunc, const char *name, uint16_t size,
+                     uint16_t nparts, int16_t zebcount, const void *zeboffsets, const void *zebnames,
+                     const void *zebsizes);
 /* A new object block of size bytes (marker 0xABCD); 0 after a report. */
 Dat_hdl obj__alloc(uint32_t size);
 /* Free functions and clone functions of generated classes: obj__freebeg
@@ -222,7 +222,7 @@ KALM_END_DECLS
  * stopped it; 0 when f failed, or after a failing block step (the
  * runtime's line, then a call-trace line under caller naming the caller's
  * source line).  obj::walk_values does the same value by value: f(value). */
-extern "C++" {  /* also when this header is included inside extern "C" */
+extern "C++" { /* also when this header is included inside extern "C" */
 #include <source_location>
 
 namespace obj {

@@ -50,8 +50,8 @@ int16_t tab_init_(void);
  * master block); handles are unused afterwards; tab_init_ may run again. */
 int16_t tab_uninit_(void);
 uint32_t tab__blocklimit(uint32_t newlimit);
-int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *group,
-                 Tab_resizefunc callback, Tab_hdl *out);
+int16_t tab_new_(int16_t bytes, int16_t align, int16_t growage, const char *group, Tab_resizefunc callback,
+                 Tab_hdl *out);
 int16_t tab_free_(Tab_hdl tab);
 int16_t tab_app_(Tab_hdl tab, const void *data);
 void *tab__app(Tab_hdl tab, const void *data);

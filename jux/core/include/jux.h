@@ -64,10 +64,26 @@ typedef struct Jux_objhead {
 #define JUX_PARTS_END 0xFFFFFFFFu
 
 /* Records of the small part classes. */
-typedef struct Jux_Null { Jux_objhead hdr; uint32_t end; } Jux_Null;
-typedef struct Jux_Class { Jux_objhead hdr; uint32_t end; int16_t value; } Jux_Class;
-typedef struct Jux_Lst { Jux_objhead hdr; uint32_t end; Dat_hdl list; int32_t enr; } Jux_Lst;
-typedef struct Jux_Container { Jux_objhead hdr; uint32_t end; uint32_t value1, value2; } Jux_Container;
+typedef struct Jux_Null {
+    Jux_objhead hdr;
+    uint32_t end;
+} Jux_Null;
+typedef struct Jux_Class {
+    Jux_objhead hdr;
+    uint32_t end;
+    int16_t value;
+} Jux_Class;
+typedef struct Jux_Lst {
+    Jux_objhead hdr;
+    uint32_t end;
+    Dat_hdl list;
+    int32_t enr;
+} Jux_Lst;
+typedef struct Jux_Container {
+    Jux_objhead hdr;
+    uint32_t end;
+    uint32_t value1, value2;
+} Jux_Container;
 typedef struct Jux_Owner {
     Jux_objhead hdr;
     uint32_t end;
@@ -76,7 +92,12 @@ typedef struct Jux_Owner {
     int16_t partner_kind; /* meaningful while partner is set */
     Dat_hdl partner;      /* 0 = none */
 } Jux_Owner;
-typedef struct Jux_Id { Jux_objhead hdr; uint32_t end; uint32_t value1, value2, value3; int16_t value4; } Jux_Id;
+typedef struct Jux_Id {
+    Jux_objhead hdr;
+    uint32_t end;
+    uint32_t value1, value2, value3;
+    int16_t value4;
+} Jux_Id;
 
 /* The colour record: red, green, blue, palette value, the solid brush the
  * Color owns (0 = none) and a second brush given by the creator (two
@@ -87,7 +108,11 @@ typedef struct Jux_colorval {
     uint16_t brush;
     uint16_t brush2[2];
 } Jux_colorval;
-typedef struct Jux_Color { Jux_objhead hdr; uint32_t end; Jux_colorval val; } Jux_Color;
+typedef struct Jux_Color {
+    Jux_objhead hdr;
+    uint32_t end;
+    Jux_colorval val;
+} Jux_Color;
 
 typedef struct Jux_Text {
     Jux_objhead hdr;
@@ -108,8 +133,18 @@ typedef struct Jux_Symbol {
     char info_text[34];
 } Jux_Symbol;
 
-typedef struct Jux_Longs { Jux_objhead hdr; uint32_t end; uint16_t count, capacity; uint32_t values[120]; } Jux_Longs;
-typedef struct Jux_Pipe { Jux_objhead hdr; uint32_t end; Dat_hdl list; int16_t free_contents; } Jux_Pipe;
+typedef struct Jux_Longs {
+    Jux_objhead hdr;
+    uint32_t end;
+    uint16_t count, capacity;
+    uint32_t values[120];
+} Jux_Longs;
+typedef struct Jux_Pipe {
+    Jux_objhead hdr;
+    uint32_t end;
+    Dat_hdl list;
+    int16_t free_contents;
+} Jux_Pipe;
 
 /* Memory blocks. */
 typedef struct Jux_Mem {
@@ -168,7 +203,10 @@ typedef struct Jux_Root {
 #define JUX_SCRATCH_SIZE 65000u
 
 /* The root (0 and null while there is none) and the one Null object. */
-typedef struct Jux_rootref { Dat_hdl hdl; Jux_Root *data; } Jux_rootref;
+typedef struct Jux_rootref {
+    Dat_hdl hdl;
+    Jux_Root *data;
+} Jux_rootref;
 extern Jux_rootref jux_root;
 extern Dat_hdl jux_null;
 
@@ -179,7 +217,10 @@ extern int16_t jux_trace_maxdepth;
 
 /* The free watch: handles ended by a null handle, each with a typeval
  * (0 = any class). */
-typedef struct Jux_zebfree_entry { Dat_hdl obj; uint16_t typeval; } Jux_zebfree_entry;
+typedef struct Jux_zebfree_entry {
+    Dat_hdl obj;
+    uint16_t typeval;
+} Jux_zebfree_entry;
 #define JUX_ZEBFREE_MAX 32
 extern Jux_zebfree_entry jux_zebfree[JUX_ZEBFREE_MAX + 1];
 
@@ -208,8 +249,8 @@ Dat_hdl _N_Lst(Dat_hdl hdl);
 Dat_hdl _N_Container(Dat_hdl hdl, uint32_t value1, uint32_t value2);
 Dat_hdl _N_Owner(Dat_hdl hdl, Dat_hdl owner);
 Dat_hdl _N_Id(Dat_hdl hdl, uint32_t value1, uint32_t value2, uint32_t value3, int16_t value4);
-Dat_hdl _N_Color(Dat_hdl hdl, int16_t red, int16_t green, int16_t blue, uint16_t brush2_lo,
-                 uint16_t brush2_hi, Dat_hdl creator, int16_t palette);
+Dat_hdl _N_Color(Dat_hdl hdl, int16_t red, int16_t green, int16_t blue, uint16_t brush2_lo, uint16_t brush2_hi,
+                 Dat_hdl creator, int16_t palette);
 Dat_hdl _N_Text(Dat_hdl hdl, Dat_hdl window, const char *text, uint32_t ref);
 Dat_hdl _N_Symbol(Dat_hdl hdl, const char *name, const char *info_text, Dat_hdl named);
 Dat_hdl _N_Longs(Dat_hdl hdl);

@@ -48,7 +48,9 @@ typedef struct Jux_pos {
 } Jux_pos;
 
 /* Rectangles: left, right, top, bottom. */
-typedef struct Jux_bounds { int16_t left, right, top, bottom; } Jux_bounds;
+typedef struct Jux_bounds {
+    int16_t left, right, top, bottom;
+} Jux_bounds;
 
 /* ---------------------------------------------------------------------
  * Deferred operations.  An Operation records a name of at most 32
@@ -78,7 +80,11 @@ typedef struct Jux_Trash {
     int16_t kind;
     Dat_hdl list;
 } Jux_Trash;
-typedef struct Jux_TrashHolder { Jux_objhead hdr; Dat_hdl trash; uint32_t end; } Jux_TrashHolder; /* StdTrash, FastTrash */
+typedef struct Jux_TrashHolder {
+    Jux_objhead hdr;
+    Dat_hdl trash;
+    uint32_t end;
+} Jux_TrashHolder; /* StdTrash, FastTrash */
 
 /* Named globals. */
 typedef struct Jux_Globals {

@@ -21,12 +21,12 @@ int16_t jux_users_trace_(char *buffer) {
 }
 static Dat_hdl new_obj(uint16_t typeval) { return dat__new(jux_class_size_(typeval), DAT_MARK_DATA, NULL); }
 
-#define CHECK(cond)                                                  \
-    do {                                                             \
-        if (!(cond)) {                                               \
+#define CHECK(cond)                                                           \
+    do {                                                                      \
+        if (!(cond)) {                                                        \
             fprintf(stderr, "%s:%d: %s failed\n", __FILE__, __LINE__, #cond); \
-            return 1;                                                \
-        }                                                            \
+            return 1;                                                         \
+        }                                                                     \
     } while (0)
 
 int main(void) {

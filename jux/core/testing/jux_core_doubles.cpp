@@ -138,9 +138,7 @@ void CoreTest::TearDown() {
     kalmic::testing::TempDirTest::TearDown();
 }
 
-Dat_hdl CoreTest::alloc(uint16_t typeval) {
-    return dat__new(jux_class_size_(typeval), DAT_MARK_DATA, nullptr);
-}
+Dat_hdl CoreTest::alloc(uint16_t typeval) { return dat__new(jux_class_size_(typeval), DAT_MARK_DATA, nullptr); }
 
 Dat_hdl CoreTest::str32(const char *text) {
     Dat_hdl s = alloc(JUX_TV_STR32);

@@ -21,7 +21,7 @@ struct Hooks {
     std::vector<Dat_hdl> gc_objects;
     int trace_calls = 0;
     int16_t trace_result = 1;
-    int trace_fail_at = 0;  // the call of that number (from 1) fails, whatever trace_result says
+    int trace_fail_at = 0;   // the call of that number (from 1) fails, whatever trace_result says
     std::string trace_text;  // what the trace hook writes into its buffer
 };
 Hooks &hooks();

@@ -68,12 +68,13 @@ void WindowTest::TearDown() {
 }
 
 Dat_hdl WindowTest::make_window(const char *ident, uint8_t kind, int16_t left, int16_t right, int16_t top,
-                                int16_t bottom, int16_t modal, uint16_t parent, int16_t sysmenu, Dat_hdl background) {
+                                int16_t bottom, int16_t modal, uint16_t parent, int16_t sysmenu,
+                                Dat_hdl background) {
     Dat_hdl w = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
     Dat_hdl group = jux_application.data->window_group;
     if (!background) background = preset(1);
-    if (_N_Window(w, 0, group, ident, 1, ident, 0, modal, 0, kind, 0, sysmenu, background, parent, left, right, top,
-                  bottom) != w)
+    if (_N_Window(w, 0, group, ident, 1, ident, 0, modal, 0, kind, 0, sysmenu, background, parent, left, right,
+                  top, bottom) != w)
         return 0;
     return w;
 }

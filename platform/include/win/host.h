@@ -64,10 +64,10 @@ struct ArtColor {
 };
 struct PixelArt {
     int16_t width, height;
-    uint16_t bits;                 // of the packed DIB made from it: 1, 4, 8 or 24
+    uint16_t bits;  // of the packed DIB made from it: 1, 4, 8 or 24
     const ArtColor *colors;
     int16_t ncolors;
-    const char *const *rows;       // height rows of width characters, top row first
+    const char *const *rows;  // height rows of width characters, top row first
 };
 // A resource: its type (RT_BITMAP, RT_ICON, ...) and name (MAKEINTRESOURCE
 // or a text), drawn (art) or given as bytes (data, size) when art is null.
@@ -145,7 +145,7 @@ struct LoggedMsg {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    bool posted;   // came through DispatchMessage
+    bool posted;  // came through DispatchMessage
 };
 void log_messages(bool on);
 const std::vector<LoggedMsg> &message_log();
@@ -164,15 +164,15 @@ std::string message_name(UINT message);
 // for a minute of virtual time) returns 0 at once with a line on standard
 // error naming its caption and text.
 struct BoxRecord {
-    HWND owner;        // as given (0 when it was no window)
-    HWND box;          // the box's window while it is up
+    HWND owner;  // as given (0 when it was no window)
+    HWND box;    // the box's window while it is up
     std::string caption, text;
-    UINT style;        // as given; the box adds nothing to it
-    int16_t answer;    // IDOK ... IDNO, or 0
+    UINT style;      // as given; the box adds nothing to it
+    int16_t answer;  // IDOK ... IDNO, or 0
 };
 void queue_box_answer(int16_t answer);
 using BoxResponder = std::function<int16_t(const BoxRecord &)>;
-void set_box_responder(BoxResponder responder);   // an empty function removes it
+void set_box_responder(BoxResponder responder);  // an empty function removes it
 const std::vector<BoxRecord> &box_log();
 void clear_box_log();
 // The screen rectangle of a button (IDOK, IDYES, ...) of an open box;
@@ -184,8 +184,7 @@ struct Counters {
     int32_t beeps;
     int32_t flashes;
     int32_t bitblts;
-    int32_t live_pens, live_brushes, live_fonts, live_bitmaps, live_regions, live_palettes,
-        live_dcs;
+    int32_t live_pens, live_brushes, live_fonts, live_bitmaps, live_regions, live_palettes, live_dcs;
     int32_t live_windows;
 };
 Counters counters();
@@ -211,14 +210,14 @@ void set_dialog_idle(std::function<void(HWND dialog)> fn);
 // Every PrintDlg call is logged, answered or not.
 struct PrintDialogAnswer {
     enum Kind { ok, cancel, failed } kind = ok;
-    DWORD error = 0;       // the CommDlgExtendedError code when failed
-    int16_t paper = 0;     // DMPAPER_A4 or DMPAPER_LETTER; 0 keeps the printer's
+    DWORD error = 0;    // the CommDlgExtendedError code when failed
+    int16_t paper = 0;  // DMPAPER_A4 or DMPAPER_LETTER; 0 keeps the printer's
 };
 struct PrintDialogCall {
     HWND owner = 0;
     DWORD flags = 0;
-    std::string device, driver, port;   // the printer the dialog named
-    bool asked = false;    // the dialog (or the responder) was asked
+    std::string device, driver, port;  // the printer the dialog named
+    bool asked = false;                // the dialog (or the responder) was asked
     BOOL result = FALSE;
     DWORD error = 0;
 };
@@ -250,26 +249,26 @@ struct FileDialogCall {
     bool save = false;
     HWND owner = 0;
     std::string title;
-    std::vector<std::pair<std::string, std::string>> filters;   // description, pattern
-    DWORD filter_index = 0;   // of the type the dialog starts with, 1 for the first
-    std::string file;         // lpstrFile as given
-    std::string folder;       // the dialog's DOS folder when asked
+    std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
+    DWORD filter_index = 0;  // of the type the dialog starts with, 1 for the first
+    std::string file;        // lpstrFile as given
+    std::string folder;      // the dialog's DOS folder when asked
     DWORD flags = 0;
     int32_t attempt = 1;
 };
 struct FileDialogAnswer {
     enum Kind { ok, cancel, failed } kind = ok;
     std::string path;
-    DWORD error = 0;   // the CommDlgExtendedError code when failed
+    DWORD error = 0;  // the CommDlgExtendedError code when failed
 };
 using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogCall &)>;
 void set_file_dialog_responder(FileDialogResponder responder);
 // Every GetOpenFileName and GetSaveFileName call, answered or not.
 struct FileDialogRecord {
-    FileDialogCall call;      // as the dialog started
+    FileDialogCall call;  // as the dialog started
     BOOL result = FALSE;
     DWORD error = 0;
-    std::string file, file_title;   // what OK gave
+    std::string file, file_title;  // what OK gave
 };
 const std::vector<FileDialogRecord> &file_dialog_log();
 void clear_file_dialog_log();

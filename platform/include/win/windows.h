@@ -79,9 +79,15 @@ inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(uintptr
 inline bool IS_INTRESOURCE(LPCSTR p) { return (uintptr_t(p) >> 16) == 0; }
 
 // ---- Records ----
-struct POINT { int16_t x, y; };
-struct RECT { int16_t left, top, right, bottom; };
-struct SIZE { int16_t cx, cy; };
+struct POINT {
+    int16_t x, y;
+};
+struct RECT {
+    int16_t left, top, right, bottom;
+};
+struct SIZE {
+    int16_t cx, cy;
+};
 
 // MSG, LOGPEN and LOGBRUSH keep the field order of the original with
 // natural alignment (their 32-bit fields stay aligned for the callers).
@@ -195,8 +201,16 @@ struct TEXTMETRIC {
 static_assert(sizeof(LOGFONT) == 50, "LOGFONT is 50 bytes");
 static_assert(sizeof(TEXTMETRIC) == 31, "TEXTMETRIC is 31 bytes");
 
-struct LOGPEN { UINT lopnStyle; POINT lopnWidth; COLORREF lopnColor; };
-struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; int16_t lbHatch; };
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+};
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    int16_t lbHatch;
+};
 static_assert(sizeof(PAINTSTRUCT) == 32 && sizeof(MINMAXINFO) == 20 && sizeof(WINDOWPOS) == 14,
               "PAINTSTRUCT, MINMAXINFO and WINDOWPOS as the original");
 
@@ -225,14 +239,18 @@ struct BITMAPINFOHEADER {
     DWORD biClrUsed;
     DWORD biClrImportant;
 };
-struct RGBQUAD { BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved; };
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
 struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
 
-struct PALETTEENTRY { BYTE peRed, peGreen, peBlue, peFlags; };
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
 struct LOGPALETTE {
     WORD palVersion;
     WORD palNumEntries;
@@ -581,8 +599,8 @@ inline constexpr UINT SWP_NOCOPYBITS = UINT(0x0100);
 inline constexpr UINT SWP_NOOWNERZORDER = UINT(0x0200);
 constexpr HWND HWND_TOP = 0;
 constexpr HWND HWND_BOTTOM = 1;
-constexpr HWND HWND_TOPMOST = 0xFFFF;     // (HWND)-1
-constexpr HWND HWND_NOTOPMOST = 0xFFFE;   // (HWND)-2
+constexpr HWND HWND_TOPMOST = 0xFFFF;    // (HWND)-1
+constexpr HWND HWND_NOTOPMOST = 0xFFFE;  // (HWND)-2
 constexpr HWND HWND_BROADCAST = 0xFFFF;
 
 // GetWindow relations
@@ -1069,12 +1087,10 @@ LONG GetClassLong(HWND hwnd, int16_t index);
 WORD SetClassWord(HWND hwnd, int16_t index, WORD value);
 
 // Windows
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
-                  int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE inst,
-                  void *param);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                    int16_t x, int16_t y, int16_t width, int16_t height, HWND parent, HMENU menu,
-                    HINSTANCE inst, void *param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
+                  int16_t height, HWND parent, HMENU menu, HINSTANCE inst, void *param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
+                    int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE inst, void *param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmd);
@@ -1082,8 +1098,7 @@ BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy,
-                  UINT flags);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy, UINT flags);
 void BringWindowToTop(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
@@ -1119,7 +1134,10 @@ LONG WndProcToLong(WNDPROC proc);
 // for a token that is no pointer or that 4096 later registrations expired.
 LPARAM PtrToLParam(const void *p);
 void *LParamToPtr(LPARAM lParam);
-template <class T> T *LParamTo(LPARAM lParam) { return static_cast<T *>(LParamToPtr(lParam)); }
+template <class T>
+T *LParamTo(LPARAM lParam) {
+    return static_cast<T *>(LParamToPtr(lParam));
+}
 inline SEGPTR FarPtr(const void *p) { return SEGPTR(PtrToLParam(p)); }
 int16_t GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND parent, int16_t id);
@@ -1374,10 +1392,10 @@ BOOL RoundRect(HDC hdc, int16_t left, int16_t top, int16_t right, int16_t bottom
 COLORREF SetPixel(HDC hdc, int16_t x, int16_t y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int16_t x, int16_t y);
 BOOL PatBlt(HDC hdc, int16_t x, int16_t y, int16_t width, int16_t height, DWORD rop);
-BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t sx,
-            int16_t sy, DWORD rop);
-BOOL StretchBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t sx,
-                int16_t sy, int16_t sw, int16_t sh, DWORD rop);
+BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t sx, int16_t sy,
+            DWORD rop);
+BOOL StretchBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height, HDC src, int16_t sx, int16_t sy,
+                int16_t sw, int16_t sh, DWORD rop);
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
 BOOL PaintRgn(HDC hdc, HRGN rgn);
 
@@ -1399,14 +1417,13 @@ BOOL PtVisible(HDC hdc, int16_t x, int16_t y);
 BOOL RectVisible(HDC hdc, const RECT *r);
 
 // Text and fonts
-HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation,
-                 int16_t weight, BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                 BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                 LPCSTR face);
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
+                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                 BYTE quality, BYTE pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT *lf);
 BOOL TextOut(HDC hdc, int16_t x, int16_t y, LPCSTR text, int16_t count);
-BOOL ExtTextOut(HDC hdc, int16_t x, int16_t y, UINT options, const RECT *r, LPCSTR text,
-                UINT count, const int16_t *dx);
+BOOL ExtTextOut(HDC hdc, int16_t x, int16_t y, UINT options, const RECT *r, LPCSTR text, UINT count,
+                const int16_t *dx);
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int16_t count);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC *tm);
 int16_t GetTextFace(HDC hdc, int16_t size, LPSTR face);
@@ -1437,9 +1454,9 @@ UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color);
 // Drawing reaches the page between StartPage and EndPage.
 #pragma pack(push, 1)
 struct DOCINFO {
-    int16_t cbSize;        // 10
+    int16_t cbSize;  // 10
     SEGPTR lpszDocName;
-    SEGPTR lpszOutput;     // 0: the port
+    SEGPTR lpszOutput;  // 0: the port
 };
 #pragma pack(pop)
 static_assert(sizeof(DOCINFO) == 10, "DOCINFO is 10 bytes");
@@ -1478,7 +1495,7 @@ struct DEVMODE {
     int16_t dmScale;
     int16_t dmCopies;
     int16_t dmDefaultSource;
-    int16_t dmPrintQuality;   // dots per inch when positive
+    int16_t dmPrintQuality;  // dots per inch when positive
     int16_t dmColor;
     int16_t dmDuplex;
     int16_t dmYResolution;
@@ -1556,7 +1573,7 @@ inline constexpr DWORD FNERR_BUFFERTOOSMALL = DWORD(0x3003);
 // and, with PD_RETURNDC, the printer DC.
 #pragma pack(push, 1)
 struct PRINTDLG {
-    DWORD lStructSize;   // 52
+    DWORD lStructSize;  // 52
     HWND hwndOwner;
     HGLOBAL hDevMode;
     HGLOBAL hDevNames;
@@ -1614,14 +1631,14 @@ BOOL PrintDlg(PRINTDLG *pd);
 // needs in its first two bytes.  lpstrCustomFilter is not filled in.
 #pragma pack(push, 1)
 struct OPENFILENAME {
-    DWORD lStructSize;   // 72
+    DWORD lStructSize;  // 72
     HWND hwndOwner;
     HINSTANCE hInstance;
-    SEGPTR lpstrFilter;          // pairs of description and pattern ("*.m;*.i"), ended by an empty string
+    SEGPTR lpstrFilter;  // pairs of description and pattern ("*.m;*.i"), ended by an empty string
     SEGPTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;          // 1 for the first pair
-    SEGPTR lpstrFile;            // in: a file name, a pattern or empty; out: the DOS path
+    DWORD nFilterIndex;  // 1 for the first pair
+    SEGPTR lpstrFile;    // in: a file name, a pattern or empty; out: the DOS path
     DWORD nMaxFile;
     SEGPTR lpstrFileTitle;
     DWORD nMaxFileTitle;
