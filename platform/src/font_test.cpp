@@ -33,13 +33,19 @@ TEST_F(Fonts, HeightRulesOfOutlineAndRasterFaces) {
         int16_t cell;
     };
     const Case cases[] = {
-        {"Arial", 20, 20},                                      // positive: the cell height
-        {"Courier New", 30, 30},   {"Times New Roman", 0, 16},  // 0: the face default
-        {"System", 0, 16},                                      // the system font has one size
-        {"System", 30, 16},        {"FixedSys", 8, 15},        {"MS Sans Serif", 8, 13},  // raster sizes: largest
-                                                                                          // not higher, else the
-                                                                                          // smallest
-        {"MS Sans Serif", 10, 13}, {"MS Sans Serif", 19, 16},  {"Tms Rmn", 24, 24},      {"Helv", 100, 37},
+        {"Arial", 20, 20},  // positive: the cell height
+        {"Courier New", 30, 30},
+        {"Times New Roman", 0, 16},  // 0: the face default
+        {"System", 0, 16},           // the system font has one size
+        {"System", 30, 16},
+        {"FixedSys", 8, 15},
+        {"MS Sans Serif", 8, 13},  // raster sizes: largest
+                                   // not higher, else the
+                                   // smallest
+        {"MS Sans Serif", 10, 13},
+        {"MS Sans Serif", 19, 16},
+        {"Tms Rmn", 24, 24},
+        {"Helv", 100, 37},
     };
     for (const Case &c : cases) {
         TEXTMETRIC tm = metrics(c.face, c.height);
