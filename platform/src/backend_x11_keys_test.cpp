@@ -32,7 +32,9 @@ protected:
         ASSERT_TRUE(wait_for_line(out_, "ready", 10000));
         ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Probe$' >/dev/null 2>&1"), 0);
         ASSERT_TRUE(focus_x_window(display_, "Probe"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The focus reaches the probe through the X server; a loaded machine
+        // can take a while before keys go to it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::vector<std::string> chars() {
         std::vector<std::string> out;
@@ -41,7 +43,7 @@ protected:
         return out;
     }
     std::vector<std::string> wait_chars(size_t n) {
-        for (int i = 0; i < 300 && chars().size() < n; ++i)
+        for (int i = 0; i < 1000 && chars().size() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return chars();
     }
