@@ -8,7 +8,7 @@
 #include "jux_draw_internal.h"
 #include "kalmic_testing.h"
 
-#include <png.h>
+#include "kalmic_png.h"
 
 #include <cstdio>
 #include <cstring>
@@ -289,51 +289,9 @@ TEST_F(Print, FontsAreLeftToTheApplicationWhilePrinting) {
 }
 
 
-// A page as pdftoppm renders it, 0x00RRGGBB per pixel.
-struct Page {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const {
-        return x < 0 || y < 0 || x >= w || y >= h ? 0xFFFFFFFFu : px[size_t(y) * w + x];
-    }
-};
-bool read_page(const std::string &file, Page *out) {
-    FILE *f = fopen(file.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_palette_to_rgb(png);
-    png_set_gray_to_rgb(png);
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    out->w = int(png_get_image_width(png, info));
-    out->h = int(png_get_image_height(png, info));
-    std::vector<uint8_t> raw(size_t(out->w) * size_t(out->h) * 3);
-    std::vector<png_bytep> rows(size_t(out->h));
-    for (int y = 0; y < out->h; ++y) rows[size_t(y)] = raw.data() + size_t(y) * size_t(out->w) * 3;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    out->px.resize(size_t(out->w) * size_t(out->h));
-    for (size_t i = 0; i < out->px.size(); ++i)
-        out->px[i] = (uint32_t(raw[i * 3]) << 16) | (uint32_t(raw[i * 3 + 1]) << 8) | raw[i * 3 + 2];
-    return true;
-}
-bool near(uint32_t a, uint32_t b) {
-    for (int s : {0, 8, 16}) {
-        int d = int((a >> s) & 0xFF) - int((b >> s) & 0xFF);
-        if (d < -12 || d > 12) return false;
-    }
-    return true;
-}
+// A page as pdftoppm renders it.
+using Page = kalmic::testing::Image;
+using kalmic::testing::near_colour;
 
 // The page of a window of shapes printed at 4.0 shows the window's pixels
 // four times as large: the screen's pixel (x, y) at (4x, 4y) of the page.
@@ -370,7 +328,7 @@ TEST_F(Print, APageShowsTheWindowsPixelsScaledFourTimes) {
                                    "/page' 2>&1"),
               0);
     Page page;
-    ASSERT_TRUE(read_page(dir_ + "/page-1.png", &page));
+    ASSERT_TRUE(kalmic::testing::read_png(dir_ + "/page-1.png", &page));
     struct Probe {
         int16_t x, y;
     };
@@ -384,15 +342,16 @@ TEST_F(Print, APageShowsTheWindowsPixelsScaledFourTimes) {
         uint32_t want = screen_at(w_, p.x, p.y);
         bool found = false;
         for (int dy = -1; dy <= 1 && !found; ++dy)
-            for (int dx = -1; dx <= 1 && !found; ++dx) found = near(page.at(4 * p.x + dx, 4 * p.y + dy), want);
+            for (int dx = -1; dx <= 1 && !found; ++dx)
+                found = near_colour(page.at(4 * p.x + dx, 4 * p.y + dy), want);
         EXPECT_TRUE(found) << p.x << "," << p.y << " screen " << std::hex << want << " page "
                            << page.at(4 * p.x, 4 * p.y);
     }
     // Inside a fill every device pixel of the block has the colour.
     for (int dy = 0; dy < 4; ++dy)
-        for (int dx = 0; dx < 4; ++dx) EXPECT_TRUE(near(page.at(4 * 30 + dx, 4 * 25 + dy), 0xFF0000u));
+        for (int dx = 0; dx < 4; ++dx) EXPECT_TRUE(near_colour(page.at(4 * 30 + dx, 4 * 25 + dy), 0xFF0000u));
     // Nothing of the window lies beyond its shapes: white.
-    EXPECT_TRUE(near(page.at(4 * 300, 4 * 250), 0xFFFFFFu));
+    EXPECT_TRUE(near_colour(page.at(4 * 300, 4 * 250), 0xFFFFFFu));
     jux_free_(red);
     jux_free_(green);
     jux_free_(blue);
