@@ -788,11 +788,7 @@ public:
         Call c(selection_, obj);
         if (!c.go()) return c.result();
         if (!run_step(step)) return 0;
-        if (!body_) return not_built(name(), site(), Class<Rec>::typeval, Class<Rec>::name);
-        auto *rec = static_cast<Rec *>(
-            checked_ptr(c.self(), name(), Class<Rec>::typeval, site().file, site().line));
-        if (!rec) return 0;
-        return body_(rec, args...);
+        return run_rest(c, args...);
     }
 
     // The body, from the layer of the class: 1, or 0 after a report when
@@ -813,6 +809,19 @@ public:
     }
 
 private:
+    // The ptr statement and the body.  The selected record is of the class
+    // (the selection found it); only a foreign one goes through jux_ptr_,
+    // which reports it.
+    int16_t run_rest(const Call &c, A... args) const {
+        if (!body_) return not_built(name(), site(), Class<Rec>::typeval, Class<Rec>::name);
+        void *rec = c.record();
+        if (head(rec)->typeval != Class<Rec>::typeval) {
+            checked_ptr(c.self(), name(), Class<Rec>::typeval, site().file, site().line);
+            return 0;
+        }
+        return body_(static_cast<Rec *>(rec), args...);
+    }
+
     Selection selection_;
     Body body_;
 };
@@ -927,6 +936,19 @@ int16_t each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
 int16_t for_each_begin(Dat_hdl list, const Site &s);
 int16_t for_each_step(int16_t level, const Site &s, Dat_hdl *out);  // 1 value, 2 end, 0 fail
 void for_each_end(int16_t level);
+// The common step inline: the next value of the current block while the
+// loop is the innermost one and its list stands; the rest (the next
+// block, the end, a broken nesting) in for_each_step.
+inline int16_t for_each_next(int16_t level, const Site &s, Dat_hdl *out) {
+    Obj_forrec *r = &obj_forrecs[level];
+    if (r->remaining && !r->aborted && obj_fornest == level) {
+        r->remaining--;
+        *out = r->values[r->index++];
+        r->valid = 1;
+        return 1;
+    }
+    return for_each_step(level, s, out);
+}
 template <class F>
 int16_t for_each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
     Site s = site_of(l);
@@ -934,7 +956,7 @@ int16_t for_each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
     if (!lv) return 0;
     for (;;) {
         Dat_hdl v = 0;
-        int16_t st = for_each_step(lv, s, &v);
+        int16_t st = for_each_next(lv, s, &v);
         if (st == 0) return 0;
         if (st == 2) break;
         Walk w = f(v);
@@ -949,8 +971,9 @@ int16_t for_each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
 }
 
 // The members of a group's list in the order of their update priorities
-// (JuxGetUpdPriority): when every member has the default priority 5, one
-// walk in list order; otherwise eleven walks, for the priorities 0 to 10,
+// (JuxGetUpdPriority): when every member has the default priority 5 (a
+// first walk asks each member until one has another), one walk in list
+// order; otherwise eleven walks, for the priorities 0 to 10,
 // each in list order, so that a member whose priority lies outside 0 to
 // 10 is left out.  f(member) is a nested operation: when it fails, the
 // walk ends there with a call-trace line of the caller and the result is
@@ -960,12 +983,15 @@ int16_t by_priority(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
     uint32_t count = 0, at_default = 0;
     if (!call(obj_objs_num_(list, &count), l)) return 0;
     auto priority_of = [&](Dat_hdl m, int16_t *p) { return call(JuxGetUpdPriority(m, p), l); };
+    // The count only tells whether every member has the default priority:
+    // it stops at the first that has another.
     if (!for_each(
             list,
             [&](Dat_hdl m) {
                 int16_t p = 0;
                 if (!priority_of(m, &p)) return Walk::Fail;
-                if (p == 5) ++at_default;
+                if (p != 5) return Walk::Stop;
+                ++at_default;
                 return Walk::Next;
             },
             l))
