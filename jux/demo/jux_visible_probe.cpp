@@ -46,8 +46,8 @@ int16_t free_field(void *data) {
     return jux::free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
 }
 const Obj_typeval kFieldParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
-const jux::ClassDef kField = {JUX_TV_EDITFIELD, "_N_EditField", free_field, nullptr, kFieldParents,
-                              sizeof(Jux_EditField), 0};
+const jux::ClassDef kField = {JUX_TV_EDITFIELD, "_N_EditField",        free_field, nullptr,
+                              kFieldParents,    sizeof(Jux_EditField), 0};
 
 Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
 
@@ -61,7 +61,9 @@ Dat_hdl edit_field(Dat_hdl group, Jux_bounds b) {
                                 (int16_t)(b.bottom - b.top - 2), parent, 0, 1, nullptr);
     f->widget = new_dat(sizeof(Jux_Widget));
     f->owner = new_dat(sizeof(Jux_Owner));
-    if (!f->hwnd || !_N_Widget(f->widget, "", "", group, 0, h, jux::native_handle(f->hwnd), b.left, b.right, b.top, b.bottom, 1, 1, 1) ||
+    if (!f->hwnd ||
+        !_N_Widget(f->widget, "", "", group, 0, h, jux::native_handle(f->hwnd), b.left, b.right, b.top, b.bottom,
+                   1, 1, 1) ||
         !_N_Owner(f->owner, g_window) || !JuxAppF(group, h))
         return 0;
     return h;
@@ -98,8 +100,8 @@ int16_t run(const std::string &cmd) {
 extern "C" int16_t JuxFileNew_(void) {
     jux_application.data->update = 0;
     g_window = new_dat(sizeof(Jux_Window));
-    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Visible probe", 0, 0, 0, 8,
-                   0, 1, jux_application.data->light_yellow, 0, 100, 500, 100, 400))
+    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Visible probe", 0, 0, 0,
+                   8, 0, 1, jux_application.data->light_yellow, 0, 100, 500, 100, 400))
         return 0;
     Dat_hdl top = static_cast<Jux_Window *>(dat__tmp(g_window))->ctrl_group;
     g_group = new_dat(sizeof(Jux_CtrlGroup));

@@ -47,7 +47,8 @@ TEST_F(VisibleProbe, AHiddenGroupsEditFieldsGetNoClickAndNoKeys) {
         }
     }
     ASSERT_GT(x, 0);
-    std::string click = "xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    std::string click = "xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+                        " click 1";
     pause(300);
 
     command("hide");

@@ -28,7 +28,8 @@ int16_t free_control(void *data) {
     return jux::free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
 }
 const Obj_typeval kControlParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
-const jux::ClassDef kControl = {JUX_TV_BUTTON, "_N_Button", free_control, nullptr, kControlParents, sizeof(Control), 0};
+const jux::ClassDef kControl = {
+    JUX_TV_BUTTON, "_N_Button", free_control, nullptr, kControlParents, sizeof(Control), 0};
 
 struct Setup {
     Dat_hdl app = 0, window = 0, top = 0, control = 0, widget = 0;
