@@ -369,6 +369,20 @@ void paint_list(HWND h, HDC dc) {
     }
 }
 
+// The next item after the selection (from the top when there is none)
+// whose text begins with the character, case-blind; -1 when none does or
+// the character is a control character.
+int32_t item_starting_with(const Ctl &c, char ch) {
+    int32_t n = int32_t(c.items.size());
+    if (uint8_t(ch) < 0x20 || n == 0) return -1;
+    for (int32_t k = 1; k <= n; ++k) {
+        int32_t i = ((c.sel < 0 ? -1 : c.sel) + k) % n;
+        const std::string &t = c.items[size_t(i)].text;
+        if (!t.empty() && tolower((unsigned char)t[0]) == tolower((unsigned char)ch)) return i;
+    }
+    return -1;
+}
+
 void list_select(HWND h, int32_t i, bool tell) {
     Ctl &c = ctl(h);
     int32_t n = int32_t(c.items.size());
@@ -437,16 +451,8 @@ LRESULT list_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     }
     case WM_CHAR: {
         // the next item whose text begins with the character
-        char ch = char(wp);
-        if (uint8_t(ch) < 0x20 || n == 0) return 0;
-        for (int32_t k = 1; k <= n; ++k) {
-            int32_t i = ((c.sel < 0 ? -1 : c.sel) + k) % n;
-            const std::string &t = c.items[size_t(i)].text;
-            if (!t.empty() && tolower((unsigned char)t[0]) == tolower((unsigned char)ch)) {
-                list_select(h, i, true);
-                break;
-            }
-        }
+        int32_t i = item_starting_with(c, char(wp));
+        if (i >= 0) list_select(h, i, true);
         return 0;
     }
     case WM_SETFOCUS:
@@ -677,16 +683,8 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         }
         return DefWindowProc(h, m, wp, lp);
     case WM_CHAR: {
-        char ch = char(wp);
-        if (uint8_t(ch) < 0x20 || n == 0) return 0;
-        for (int32_t k = 1; k <= n; ++k) {
-            int32_t i = ((c.sel < 0 ? -1 : c.sel) + k) % n;
-            const std::string &t = c.items[size_t(i)].text;
-            if (!t.empty() && tolower((unsigned char)t[0]) == tolower((unsigned char)ch)) {
-                combo_select(h, i, true);
-                break;
-            }
-        }
+        int32_t i = item_starting_with(c, char(wp));
+        if (i >= 0) combo_select(h, i, true);
         return 0;
     }
     case WM_SETFOCUS: InvalidateRect(h, nullptr, FALSE); return 0;
