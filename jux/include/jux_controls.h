@@ -83,6 +83,25 @@ Dat_hdl _N_VScrollBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl
 int16_t _F_VScrollBar(void *data);
 int16_t _C_VScrollBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 
+/* Coded texts of text fields.  A coded text is a sequence of pieces that
+ * each begin with "%": "%:" and a run of plain characters (line feeds
+ * belong to the runs), "%#tab" for a tab, "%#perc" for a percent sign,
+ * and the format codes "%#<name>" or "%#<name>=<value>".
+ * jux_tf_is_code_: 1 when the text, after any leading line feeds, begins
+ * with "%#" or "%:".  jux_prepare_for_textfield_: codes the plain text of
+ * a Text or string object in place (a coded text stays as it is; a coded
+ * form longer than 64000 characters, or one a fixed string cannot hold,
+ * is refused and the text stays plain).  jux_tf_expand_codes_: turns a
+ * coded text back into plain text in place.  jux_str_to_long_: 1 and the
+ * value when the whole text is a decimal number (a handle written as an
+ * unsigned value reads back as its 32 bits), else 0; jux_long_to_str_
+ * writes a value as decimal text (at most 12 bytes). */
+int16_t jux_tf_is_code_(const char *text);
+int16_t jux_prepare_for_textfield_(Dat_hdl text);
+int16_t jux_tf_expand_codes_(char *text);
+int16_t jux_str_to_long_(const char *text, int32_t *out);
+int16_t jux_long_to_str_(int32_t value, char *buffer);
+
 KALM_END_DECLS
 
 #endif
