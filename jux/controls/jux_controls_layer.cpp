@@ -6,10 +6,12 @@ namespace jux {
 
 void shapes_init();
 void scrollbar_init();
+void menu_init();
 
 void controls_init() {
     shapes_init();
     scrollbar_init();
+    menu_init();
 }
 
 std::span<const ClassInfo> controls_classes() {
@@ -17,6 +19,7 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_Font>,   class_info<Jux_ToolBarLst>, class_info<Jux_Rect>,       class_info<Jux_CRect>,
         class_info<Jux_Line>,   class_info<Jux_CLine>,      class_info<Jux_HLine>,      class_info<Jux_VLine>,
         class_info<Jux_CPoint>, class_info<Jux_ScrollBar>,  class_info<Jux_HScrollBar>, class_info<Jux_VScrollBar>,
+        class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>,
     };
     return kClasses;
 }

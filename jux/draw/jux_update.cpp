@@ -8,6 +8,7 @@
 #include "win/windows.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace jux;
 
@@ -33,6 +34,18 @@ extern "C" int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds) {
 
 static int16_t update_window(Jux_Window *w) {
     Dat_hdl me = self(w);
+    if (!w->menu_bar) {
+        // A window without a bar takes the first one named like it.
+        Dat_hdl named = 0;
+        JUX_STEP("Window", walk(app()->menu_bars, "Window", [&](Dat_hdl bar) {
+                     auto *b = JUX_PTR_OF(Jux_MenuBar, bar);
+                     if (!b) return Walk::Fail;
+                     if (std::strcmp(b->name, w->ident)) return Walk::Next;
+                     named = bar;
+                     return Walk::Stop;
+                 }));
+        if (named) JUX_STEP("Window", JuxSetMenuBar(me, named));
+    }
     JUX_STEP("Window", JuxUpdate(w->menu_bar));
     int16_t flag = 0;
     JUX_STEP("Window", JuxBegOffscreen(me, &flag));

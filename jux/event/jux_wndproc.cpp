@@ -1,6 +1,7 @@
 // WNDPROC, the window procedure of the library's window class, and its
 // message handlers.
 #include "jux_event_internal.h"
+#include "jux_props_internal.h"
 
 #include "win/windows.h"
 
@@ -157,6 +158,38 @@ static int16_t jux_on_sbar_(uint16_t hwnd, uint16_t sbar_hwnd, uint16_t code, in
     return 1;
 }
 
+// WM_COMMAND: a menu command goes to the item of the window's bar that
+// has its id (an id no item has is ignored); a native edit control that
+// got the focus gives the library's focus to the control that wraps it.
+static int16_t jux_on_command_(uint16_t hwnd, uint16_t id, uint16_t control, uint16_t code) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 1;
+    Jux_Window *w = window_rec(window, "jux_on_command_");
+    if (!w) return 0;
+    if (code == 0) {
+        Dat_hdl bar = w->menu_bar, item = 0;
+        int16_t menu_id = 0;
+        H_STEP("jux_on_command_", jux_menuinfo_(id, bar, &item, &menu_id));
+        if (item) H_STEP("jux_on_command_", JuxMsgMenu(bar, menu_id, (int16_t)id));
+    } else if (code == win::EN_SETFOCUS) {
+        Dat_hdl found = 0;
+        H_STEP("jux_on_command_", JuxFindHdl(w->ctrl_group, native_handle(control), 1, &found));
+        if (found) H_STEP("jux_on_command_", JuxSetFocus(window, found));
+    }
+    return 1;
+}
+
+// WM_INITMENU and WM_INITMENUPOPUP: the application brings the window's
+// menus up to date before they show.
+static int16_t jux_on_initmenu_(uint16_t hwnd) {
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 0;
+    Jux_Window *w = window_rec(window, "WNDPROC");
+    if (!w) return 0;
+    H_STEP("WNDPROC", JuxUpdate(w->menu_bar));
+    return 1;
+}
+
 static void icon_paint(uint16_t hwnd) {
     uint16_t icon = win::LoadIcon(app() ? app()->instance : jux_instance, win::MAKEINTRESOURCE(1));
     uint16_t dc = win::BeginPaint(hwnd, &g_paint);
@@ -200,6 +233,11 @@ extern "C" int32_t WNDPROC(uint16_t hwnd, uint16_t message, uint16_t wparam, int
     case win::WM_WINDOWPOSCHANGING:
         if (Jux_Application *a = app(); a && a->open_popup) JuxSetActive(a->open_popup, 0);
         return 0;
+    case win::WM_COMMAND:
+        jux_on_command_(hwnd, wparam, win::LOWORD((uint32_t)lparam), win::HIWORD((uint32_t)lparam));
+        return 0;
+    case win::WM_INITMENU:
+    case win::WM_INITMENUPOPUP: jux_on_initmenu_(hwnd); return 0;
     case win::WM_TIMER: jux_on_timer_(hwnd, wparam); return 0;
     case win::WM_HSCROLL:
     case win::WM_VSCROLL:

@@ -102,6 +102,29 @@ int16_t jux_tf_expand_codes_(char *text);
 int16_t jux_str_to_long_(const char *text, int32_t *out);
 int16_t jux_long_to_str_(int32_t value, char *buffer);
 
+/* Menus.  A MenuBar (entered into the Application's list of menu bars)
+ * wraps a native bar, a Menu one of its pop-ups (refused with "bad title"
+ * when its title is empty), a MenuItem one command of the menu's pop-up,
+ * or a separator line when its text begins with "-".  The mnemonic
+ * position is the 1-based place of the character that gets the "&" (0 or
+ * less, or beyond the text: none).  The last-item flag puts the menu into
+ * its bar.  Every item takes an id from its bar: 2 to 32000 in order,
+ * then from a counter shared by all bars that skips the ids the bar's
+ * items hold.  Freeing a bar or a menu leaves its menus or items alive;
+ * freeing an item takes its command out of the pop-up.  None can be
+ * cloned. */
+Dat_hdl _N_MenuBar(Dat_hdl hdl, Dat_hdl owner, const char *name);
+int16_t _F_MenuBar(void *data);
+int16_t _C_MenuBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_Menu(Dat_hdl hdl, Dat_hdl bar, Dat_hdl owner, const char *title, int16_t mnemonic);
+int16_t _F_Menu(void *data);
+int16_t _C_Menu(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_MenuItem(Dat_hdl hdl, Dat_hdl menu, const char *text, char shortcut, int16_t mnemonic,
+                    int16_t user_word1, int16_t user_word2, int16_t last);
+int16_t _F_MenuItem(void *data);
+int16_t _C_MenuItem(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t jux_next_menuid_(Dat_hdl menu, uint16_t *id);
+
 KALM_END_DECLS
 
 #endif

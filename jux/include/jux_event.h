@@ -168,6 +168,16 @@ int16_t jux_on_sbar_ctrlgroup_(Dat_hdl group, uint16_t sbar_hwnd, uint16_t code,
 int16_t JuxMsgControl(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event, int32_t value1,
                       int32_t value2);
 int16_t JuxMsgMouse(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y);
+/* A chosen menu item: the menu of the bar whose id (its place in the bar)
+ * is menu_id and its item of command id item_id go to JuxMsgMenu_ with the
+ * bar's owner and the menu's (null for what is not found).  While a modal
+ * window is current a menu other than the Application's modal menu
+ * beeps; a menu id of 0 or less calls nothing. */
+int16_t JuxMsgMenu(Dat_hdl bar, int16_t menu_id, int16_t item_id);
+/* The item of a bar (its menus and their items in list order) whose
+ * command id is id, and its menu's id; both 0 when none or for a null
+ * bar. */
+int16_t jux_menuinfo_(uint16_t id, Dat_hdl bar, Dat_hdl *item, int16_t *menu_id);
 int16_t JuxMsgMouseMove(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y);
 int16_t JuxMsgUpdate(Dat_hdl window);
 int16_t JuxMsgActivate(Dat_hdl window, int16_t active);

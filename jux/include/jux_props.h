@@ -134,6 +134,7 @@ int16_t JuxSetAbortMD(Dat_hdl obj, int16_t flag);
 int16_t JuxGetDocument(Dat_hdl obj, Dat_hdl *out);
 int16_t JuxSetPitch(Dat_hdl obj, int16_t x, int16_t y);
 int16_t JuxGetPitch(Dat_hdl obj, int16_t *x, int16_t *y);
+int16_t JuxSetMenuBar(Dat_hdl window, Dat_hdl bar);
 int16_t JuxGetMenuBar(Dat_hdl obj, Dat_hdl *out);
 int16_t JuxGetId(Dat_hdl obj, int32_t *out);
 

@@ -6,6 +6,8 @@
 // texts (selection mode, AbortMD, clipping, pitch).
 #include "jux_props_internal.h"
 
+#include "win/windows.h"
+
 using namespace jux;
 
 // ---------------------------------------------------------------------
@@ -196,8 +198,46 @@ static int16_t get_pitch_text(Jux_Text *t, int16_t *x, int16_t *y) {
     return 1;
 }
 
+// The window shows the bar: each names the other and the native bar goes
+// under the window's caption.  A bar the window showed before, and a
+// window the bar was attached to before, no longer name it.
+static int16_t set_menubar(Jux_Window *w, Dat_hdl bar) {
+    Dat_hdl me = self(w);
+    auto *b = JUX_PTR_OF(Jux_MenuBar, bar);
+    if (!b) return 0;
+    if (b->window && b->window != me)
+        if (auto *old = static_cast<Jux_Window *>(dat__peek(b->window));
+            old && old->hdr.typeval == JUX_TV_WINDOW && old->menu_bar == bar) {
+            if (old->hwnd && win::GetMenu(old->hwnd) == b->native) win::SetMenu(old->hwnd, 0);
+            old->menu_bar = 0;
+        }
+    if (w->menu_bar && w->menu_bar != bar)
+        if (auto *prev = static_cast<Jux_MenuBar *>(dat__peek(w->menu_bar));
+            prev && prev->hdr.typeval == JUX_TV_MENUBAR && prev->window == me)
+            prev->window = 0;
+    w->menu_bar = bar;
+    b->window = me;
+    win::SetMenu(w->hwnd, b->native);
+    return call(JuxUpdate(bar));
+}
+
 static int16_t menubar_window(Jux_Window *w, Dat_hdl *out) {
     *out = w->menu_bar;
+    return 1;
+}
+
+static int16_t menubar_menu(Jux_Menu *m, Dat_hdl *out) {
+    *out = m->menu_bar;
+    return 1;
+}
+
+static int16_t id_menu(Jux_Menu *m, int32_t *out) {
+    *out = (int16_t)m->position;
+    return 1;
+}
+
+static int16_t id_item(Jux_MenuItem *it, int32_t *out) {
+    *out = (int16_t)it->id;
     return 1;
 }
 
@@ -230,8 +270,9 @@ Operation<int16_t *, int16_t *> JuxGetPitch{"JuxGetPitch",
                                             {JUX_BODY(get_pitch_text), listed(JUX_TV_PICTURE, "Picture"),
                                              listed(JUX_TV_LISTBOX, "ListBox"),
                                              listed(JUX_TV_POPLBOX, "PopLBox")}};
-Operation<Dat_hdl *> JuxGetMenuBar{"JuxGetMenuBar", {JUX_BODY(menubar_window), listed(JUX_TV_MENU, "Menu")}};
-Operation<int32_t *> JuxGetId{"JuxGetId", {listed(JUX_TV_MENU, "Menu"), listed(JUX_TV_MENUITEM, "MenuItem")}};
+OneClass<Jux_Window, Dat_hdl> JuxSetMenuBar{"JuxSetMenuBar", set_menubar};
+Operation<Dat_hdl *> JuxGetMenuBar{"JuxGetMenuBar", {JUX_BODY(menubar_window), JUX_BODY(menubar_menu)}};
+Operation<int32_t *> JuxGetId{"JuxGetId", {JUX_BODY(id_menu), JUX_BODY(id_item)}};
 }  // namespace jux::op
 
 extern "C" int16_t JuxSetOwner(Dat_hdl obj, Dat_hdl owner) { return op::JuxSetOwner(obj, owner); }
@@ -264,6 +305,7 @@ extern "C" int16_t JuxSetAbortMD(Dat_hdl obj, int16_t flag) { return op::JuxSetA
 extern "C" int16_t JuxGetDocument(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetDocument(obj, out); }
 extern "C" int16_t JuxSetPitch(Dat_hdl obj, int16_t x, int16_t y) { return op::JuxSetPitch(obj, x, y); }
 extern "C" int16_t JuxGetPitch(Dat_hdl obj, int16_t *x, int16_t *y) { return op::JuxGetPitch(obj, x, y); }
+extern "C" int16_t JuxSetMenuBar(Dat_hdl window, Dat_hdl bar) { return op::JuxSetMenuBar(window, bar); }
 extern "C" int16_t JuxGetMenuBar(Dat_hdl obj, Dat_hdl *out) { return op::JuxGetMenuBar(obj, out); }
 extern "C" int16_t JuxGetId(Dat_hdl obj, int32_t *out) {
     return op::JuxGetId.run(

@@ -223,14 +223,11 @@ TEST_F(FindTest, DocumentMenuBarAndIdOfAWindow) {
     Dat_hdl bar = 5;
     ASSERT_EQ(JuxGetMenuBar(window_, &bar), 1);
     EXPECT_EQ(bar, 0u);
-    // The item's id is its menu layer's: cleared, then refused.
+    // An item's id is its command id, sign-extended.
     Dat_hdl item = menu_item(7);
     int32_t id = 5;
-    EXPECT_EQ(JuxGetId(item, &id), 0);
-    EXPECT_EQ(id, 0);
-    EXPECT_TRUE(logged("JuxGetIdSupport",
-                       "the class 'MenuItem' (0x2808) has no body in this program (its layer is "
-                       "not built or not started)"));
+    EXPECT_EQ(JuxGetId(item, &id), 1);
+    EXPECT_EQ(id, 7);
     jux_free_(item);
 }
 

@@ -141,6 +141,7 @@ const Row kRows[] = {
     ROW(JuxGetDocument, &m.h[0]),
     ROW(JuxSetPitch, 1, 2),
     ROW(JuxGetPitch, &m.s[0], &m.s[1]),
+    ROW(JuxSetMenuBar, 0),
     ROW(JuxGetMenuBar, &m.h[0]),
     ROW(JuxGetId, &m.l[0]),
     // Visibility
