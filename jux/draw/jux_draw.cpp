@@ -4,6 +4,7 @@
 // The painters of the other controls come with their classes.
 #include "jux_upper.h"
 
+#include "jux_controls.h"
 #include "jux_props.h"
 
 #include "win/windows.h"
@@ -204,6 +205,38 @@ int16_t draw_crect(Jux_CRect *c, int16_t, Jux_bounds b, int16_t) {
     return 1;
 }
 
+// A Picture: its second bitmap while its Widget state is 2, else its
+// first (nothing without one), moved by its pitch.  A copy that the
+// window's picture store keeps under the bitmap's resource id goes to the
+// screen; otherwise the bitmap is drawn, and a device bitmap drawn wholly
+// inside the port's clip rectangle is stored for the next time.
+int16_t draw_picture(Jux_Picture *p, int16_t, Jux_bounds b, int16_t) {
+    Dat_hdl me = self(p);
+    Dat_hdl window = 0;
+    uint8_t state = 0;
+    if (!call(JuxGetWindow(me, &window)) || !call(JuxGetState(me, &state))) return 0;
+    bool second = state == 2;
+    uint16_t bitmap = second ? p->pict2 : p->pict1;
+    auto id = (uint16_t)(second ? p->name2 : p->name1);
+    if (!bitmap) return 1;
+    int16_t dx = 0, dy = 0;
+    if (!call(JuxGetPitch(me, &dx, &dy))) return 0;
+    b = {(int16_t)(b.left + dx), (int16_t)(b.right + dx), (int16_t)(b.top + dy), (int16_t)(b.bottom + dy)};
+    int16_t found = 0;
+    if (!call(JuxCopyToScreen(window, id, b.left, b.right, b.top, b.bottom, &found))) return 0;
+    if (found) return 1;
+    if (p->bitmap_kind) {
+        if (!call(jux_draw_bitmap_(jux_get_main_dc_(0), bitmap, b.left, b.top))) return 0;
+    } else if (!call(jux_dib_draw_(window, me, bitmap, b.left, b.top))) {
+        return 0;
+    }
+    const Jux_Window *w = port();
+    if (w && w->clip.clipping && p->bitmap_kind && JuxRectInRect_(&b, &w->clip.rect) &&
+        !call(JuxCopyFromScreen(window, id, b.left, b.right, b.top, b.bottom, &found)))
+        return 0;
+    return 1;
+}
+
 }  // namespace
 
 namespace jux::op {
@@ -216,7 +249,7 @@ Operation<int16_t, Jux_bounds, int16_t> JuxDraw{"JuxDraw",
                                                  JUX_BODY(draw_cline),
                                                  JUX_BODY(draw_hline),
                                                  JUX_BODY(draw_vline),
-                                                 listed(JUX_TV_PICTURE, "Picture"),
+                                                 JUX_BODY(draw_picture),
                                                  listed(JUX_TV_EDITFIELD, "EditField"),
                                                  listed(JUX_TV_LBOXOBJ, "LBoxObj"),
                                                  listed(JUX_TV_BUTTON, "Button"),

@@ -99,6 +99,44 @@ static int16_t update_ctrlgroup(Jux_CtrlGroup *g) {
     return 1;
 }
 
+// A Picture: drawn once at its bounds, or, while its tiled area is
+// switched on, side by side from the area's left and row after row from
+// its top until the area is covered, clipped to the area; its bounds are
+// what they were afterwards.  A picture without width or height covers
+// nothing and is drawn once.
+static int16_t update_picture(Jux_Picture *p) {
+    Dat_hdl me = self(p);
+    if (!p->multi_word) {
+        JUX_STEP("Picture", JuxDraw(me));
+        return 1;
+    }
+    Jux_bounds b = {};
+    JUX_STEP("Picture", JuxGetBounds(me, &b));
+    int32_t w = b.right - b.left, h = b.bottom - b.top;
+    const Jux_bounds a = p->multi_rect;
+    JUX_STEP("Picture", JuxBegClipRect_(a));
+    int16_t ok = 1;
+    if (w <= 0 || h <= 0) {
+        ok = JuxDraw(me);
+    } else {
+        for (int32_t y = a.top; ok; y += h) {
+            for (int32_t x = a.left; ok; x += w) {
+                ok = JuxSetBoundsNoUpd(me, {(int16_t)x, (int16_t)(x + w), (int16_t)y, (int16_t)(y + h)}) &&
+                     JuxDraw(me);
+                if (x + w > a.right) break;
+            }
+            if (y + h > a.bottom) break;
+        }
+    }
+    ok = JuxSetBoundsNoUpd(me, b) && ok;
+    JuxEndClipRect_();
+    if (!ok) {
+        DBG_CALLERR("Picture");
+        return 0;
+    }
+    return 1;
+}
+
 static int16_t update_nothing(Jux_objhead *) { return 1; }
 
 // ---------------------------------------------------------------------
@@ -135,7 +173,7 @@ ClassFunction<> JuxUpdateSupport("JuxUpdateSupport",
                                      JUX_NOT_BUILT(JUX_TV_SPINBUTTON, "SpinButton"),
                                      JUX_NOT_BUILT(JUX_TV_NOTEBOOK, "NoteBook"),
                                      JUX_NOT_BUILT(JUX_TV_BOOKPAGE, "BookPage"),
-                                     JUX_NOT_BUILT(JUX_TV_PICTURE, "Picture"),
+                                     JUX_TYPED(JUX_TV_PICTURE, "Picture", update_picture),
                                      JUX_NOT_BUILT(JUX_TV_USERCTRL, "UserCtrl"),
                                  });
 }  // namespace jux::op

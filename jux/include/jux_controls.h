@@ -125,6 +125,46 @@ int16_t _F_MenuItem(void *data);
 int16_t _C_MenuItem(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t jux_next_menuid_(Dat_hdl menu, uint16_t *id);
 
+/* Pictures: a bitmap resource of the program's instance shown as a
+ * control (as_control set: appended to its container) or held as an
+ * image in its window's trash can (as_control 0).  name1 is the normal
+ * picture, name2 the one shown while the Widget state is 2; each an
+ * integer resource id in the low word, 0 for none.  bitmap_kind set:
+ * loaded with LoadBitmap; else as packed DIB resources, drawn under a
+ * palette made once from the first drawn one's colour table.  A missing
+ * resource leaves its picture 0 and draws nothing.  Pictures refuse to be
+ * cloned. */
+Dat_hdl _N_Picture(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, uint32_t name1,
+                   uint32_t name2, int16_t as_control, int16_t bitmap_kind, Jux_bounds bounds, int16_t visible);
+int16_t _F_Picture(void *data);
+int16_t _C_Picture(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+/* Loads (or reloads) the picture's two resources; the bounds are not
+ * used.  The resources loaded before are released first. */
+int16_t JuxLoadPicture_(Dat_hdl picture, Dat_hdl window, uint32_t name1, uint32_t name2, Jux_bounds bounds);
+/* Draws one of the picture's DIB resources (a handle of another object
+ * draws nothing) with its top-left corner at (x, y) of the window's
+ * drawing DC.  A DIB that does not fit its resource is refused. */
+int16_t jux_dib_draw_(Dat_hdl window, Dat_hdl picture, uint16_t resource, int16_t x, int16_t y);
+
+/* Packed DIBs (a BITMAPINFOHEADER, its colour table, its pixel bits), by
+ * address; a null address gives 0.  The colour table holds biClrUsed
+ * entries, else 2, 16 or 256 for 1, 4 or 8 bits per pixel, else none;
+ * three masks (12 bytes) only for BI_BITFIELDS at 16 and 32 bits.
+ * jux_dib_size_ writes a biSizeImage of 0 back as the computed size.
+ * jux_dib_fits_ tells whether a DIB is one the library draws (1, 4, 8, 16,
+ * 24 or 32 bits, positive sizes, no more colours than its bits can name)
+ * and lies wholly within size bytes. */
+uint32_t jux_dib_num_colors_(const void *dib);
+uint32_t jux_dib_palette_size_(const void *dib);
+void *jux_dib_bits_(void *dib);
+uint32_t jux_dib_image_size_(const void *dib);
+uint32_t jux_dib_size_(void *dib);
+int16_t jux_dib_fits_(const void *dib, uint32_t size);
+uint16_t jux_dib_make_palette_(const void *dib, uint8_t flags);
+uint16_t jux_dib_to_bitmap_(uint16_t dc, uint16_t palette, const void *dib);
+void *jux_lock_resource_(uint16_t resource);
+int16_t jux_unlock_global_(uint16_t handle);
+
 KALM_END_DECLS
 
 #endif

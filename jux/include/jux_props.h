@@ -101,6 +101,10 @@ int16_t JuxGetRange(Dat_hdl bar, int32_t *minimum, int32_t *maximum);
  * closes). */
 int16_t JuxGetWidget(Dat_hdl obj, Dat_hdl *out);
 int16_t JuxSetActive(Dat_hdl poplbox, int16_t open);
+/* A Picture's tiled area and its switch (nonzero: drawn side by side and
+ * row after row over the area, clipped to it); no redraw. */
+int16_t JuxSetMultiDraw(Dat_hdl picture, Jux_bounds area, int16_t word);
+int16_t JuxGetMultiDraw(Dat_hdl picture, Jux_bounds *area, int16_t *word);
 
 /* Dimming, look, focus flags, colour mode, the background flag. */
 int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out);

@@ -656,6 +656,7 @@ typedef struct Jux_Picture {
     int16_t bitmap_kind;
     Jux_bounds multi_rect;
     int16_t multi_word;
+    uint16_t palette; /* DIB kind: the palette made from its colour table, 0 until drawn */
 } Jux_Picture;
 
 typedef struct Jux_Rect {

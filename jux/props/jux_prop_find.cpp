@@ -221,6 +221,18 @@ static int16_t set_menubar(Jux_Window *w, Dat_hdl bar) {
     return call(JuxUpdate(bar));
 }
 
+static int16_t set_pitch_picture(Jux_Picture *p, int16_t x, int16_t y) {
+    p->pitch_x = x;
+    p->pitch_y = y;
+    return 1;
+}
+
+static int16_t get_pitch_picture(Jux_Picture *p, int16_t *x, int16_t *y) {
+    *x = p->pitch_x;
+    *y = p->pitch_y;
+    return 1;
+}
+
 static int16_t menubar_window(Jux_Window *w, Dat_hdl *out) {
     *out = w->menu_bar;
     return 1;
@@ -264,10 +276,10 @@ OneClass<Jux_Widget, uint8_t *> JuxGetSelMode{"JuxGetSelMode", get_sel_mode};
 OneClass<Jux_Widget, int16_t> JuxSetAbortMD{"JuxSetAbortMD", set_abort_md};
 Operation<Dat_hdl *> JuxGetDocument{"JuxGetDocument", {JUX_BODY(document_window), JUX_BODY(document_windowgroup)}};
 Operation<int16_t, int16_t> JuxSetPitch{"JuxSetPitch",
-                                        {JUX_BODY(set_pitch_text), listed(JUX_TV_PICTURE, "Picture"),
+                                        {JUX_BODY(set_pitch_text), JUX_BODY(set_pitch_picture),
                                          listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox")}};
 Operation<int16_t *, int16_t *> JuxGetPitch{"JuxGetPitch",
-                                            {JUX_BODY(get_pitch_text), listed(JUX_TV_PICTURE, "Picture"),
+                                            {JUX_BODY(get_pitch_text), JUX_BODY(get_pitch_picture),
                                              listed(JUX_TV_LISTBOX, "ListBox"),
                                              listed(JUX_TV_POPLBOX, "PopLBox")}};
 OneClass<Jux_Window, Dat_hdl> JuxSetMenuBar{"JuxSetMenuBar", set_menubar};

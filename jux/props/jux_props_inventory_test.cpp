@@ -104,6 +104,8 @@ const Row kRows[] = {
     // The Widget part and the open pop-up
     ROW(JuxGetWidget, &m.h[0]),
     ROW(JuxSetActive, 1),
+    ROW(JuxSetMultiDraw, kB, 1),
+    ROW(JuxGetMultiDraw, m.b, &m.s[0]),
     // Dimming, look, focus flags and frames, colours, the background flag
     ROW(JuxGetDimmed, &m.s[0]),
     ROW(JuxGetLook, &m.u8),
