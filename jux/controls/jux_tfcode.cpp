@@ -52,8 +52,10 @@ extern "C" int16_t jux_tf_is_code_(const char *text) {
 // One walk, writing behind the reading position (every piece becomes
 // shorter or goes): "%#tab" gives a tab, "%#perc" a percent sign, "%:"
 // goes, and every other code goes with its value, which ends at the next
-// "%" of the coded text (a tab or percent sign written back is never part
-// of a value).  A "%" that starts no piece stays as it is.
+// "%" of the coded text, at a line feed or at the end (a tab or percent
+// sign written back is never part of a value, and a line feed behind a
+// code stays, so that the lines around it are not joined).  A "%" that
+// starts no piece stays as it is.
 extern "C" int16_t jux_tf_expand_codes_(char *text) {
     JUX_NAMED("jux_tf_expand_codes_");
     if (!text) JUX_FAIL("no text given");
@@ -69,7 +71,7 @@ extern "C" int16_t jux_tf_expand_codes_(char *text) {
                 r += 6;
             } else {
                 r += 2;
-                while (*r && *r != '%') ++r;
+                while (*r && *r != '%' && *r != '\n') ++r;
             }
         } else if (r[0] == '%' && r[1] == ':') {
             r += 2;

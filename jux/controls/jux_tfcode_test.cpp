@@ -89,8 +89,8 @@ TEST_F(TextCoding, TellsCodedTextsFromPlainOnes) {
 }
 
 // Codes of the application, the caret and the selection go with their
-// values; a value ends at the next "%", so a tab or a percent sign behind
-// a code is kept.
+// values; a value ends at the next "%" or line feed, so a tab, a percent
+// sign or a line break behind a code is kept.
 TEST_F(TextCoding, ExpandingDropsCodesWithTheirValues) {
     const Coding cases[] = {
         {"abc", "%#bc=12%:ab%#cs=0%:c"},
@@ -101,6 +101,8 @@ TEST_F(TextCoding, ExpandingDropsCodesWithTheirValues) {
         {"x", "%#beg!%:x%#end!"},
         {"q", "%#my_own_code=with value%:q"},
         {"%x", "%x"},  // a "%" that starts no piece stays
+        {"a\nb", "%:a%#cs=0\nb"},
+        {"\n\n", "%#fc=3\n%#bc=00\n"},
     };
     for (const Coding &c : cases) {
         std::string t = c.coded;

@@ -47,12 +47,39 @@ int16_t JuxSetValueH(Dat_hdl obj, int32_t value);
 int16_t JuxSetStep(Dat_hdl bar, int32_t first, int32_t second);
 int16_t JuxGetStep(Dat_hdl bar, int32_t *first, int32_t *second);
 int16_t JuxSetThumbSize(Dat_hdl bar, int16_t size);
+int16_t JuxGetValueV(Dat_hdl obj, int32_t *out);
+/* The state byte of a control's Widget part (no redraw). */
+int16_t JuxSetState(Dat_hdl obj, uint8_t state);
 int16_t JuxGetState(Dat_hdl obj, uint8_t *out);
+/* An application-drawn control's state: the one before becomes the
+ * previous state; a counted control keeps its states below their number. */
+int16_t JuxSetUState(Dat_hdl obj, int16_t state);
 int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous);
+/* The scroll bars of a control (0 when it has none); a list box's default
+ * value (read by its pop-up button's drawing). */
+int16_t JuxGetHScrollBar(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetVScrollBar(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetDefaultValue(Dat_hdl lbox, int32_t *out);
+int16_t JuxSetDefaultValue(Dat_hdl lbox, int16_t value);
 
-/* Fonts (shared: never copied, freed or owned by what they are given to). */
+/* Texts.  JuxGetText empties the buffer first; size 0 means 255.  A text
+ * of 64000 characters or more fails with "size of text > 63K"; a text
+ * longer than size leaves the buffer empty and gives its length in
+ * needed (call again with a buffer of needed + 1 bytes); otherwise the
+ * text is copied with its terminator and needed is 0.  A text field's
+ * codes are expanded.  JuxSetText redraws a control whose text changed. */
+int16_t JuxGetText(Dat_hdl obj, int32_t size, char *buffer, int32_t *needed);
+int16_t JuxSetText(Dat_hdl obj, const char *text);
+
+/* Fonts (shared: never copied, freed or owned by what they are given to);
+ * the character height of a font (12 when its metrics gave none); a list
+ * box's quick-drawing flag, which reads 1 except during direct drawing (a
+ * print job). */
 int16_t JuxSetFont(Dat_hdl obj, Dat_hdl font);
 int16_t JuxGetFont(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetHeight(Dat_hdl font, int16_t *out);
+int16_t JuxSetQuick(Dat_hdl lbox, int16_t flag);
+int16_t JuxGetQuick(Dat_hdl lbox, int16_t *out);
 
 /* List-box options and object lists. */
 int16_t JuxSetAutoDeselCol(Dat_hdl lbox, int16_t value);
@@ -106,10 +133,31 @@ int16_t JuxSetActive(Dat_hdl poplbox, int16_t open);
 int16_t JuxSetMultiDraw(Dat_hdl picture, Jux_bounds area, int16_t word);
 int16_t JuxGetMultiDraw(Dat_hdl picture, Jux_bounds *area, int16_t *word);
 
-/* Dimming, look, focus flags, colour mode, the background flag. */
+/* Dimming: a dimmed control is drawn grey and ignores the mouse; a group
+ * dims its members, a composite control its sub-controls.  NoUpd stores
+ * the flag without a redraw (a group: its members only).  ById dims the
+ * object an identifier names among the application's or window's
+ * symbols (none: nothing happens). */
 int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out);
+int16_t JuxSetDimmed(Dat_hdl obj, int16_t flag);
+int16_t JuxSetDimmedNoUpd(Dat_hdl obj, int16_t flag);
+int16_t JuxSetDimmedById(Dat_hdl owner, const char *ident, int16_t flag);
+
+/* Dirty flags of documents and menu bars, reached also through a window
+ * (its group's document), the application (its current window), a menu
+ * (its bar) and a menu item (its menu).  No redraw. */
+int16_t JuxSetDirty(Dat_hdl obj);
+int16_t JuxClrDirty(Dat_hdl obj);
+int16_t JuxGetDirty(Dat_hdl obj, int16_t *out);
+
+/* The default object of a window (a Button, PictureButton or UserCtrl; 0
+ * keeps it); the look (0: the container's, along the groups to the window
+ * and the application); focus flags; colour mode; the background flag. */
+int16_t JuxSetDefaultObj(Dat_hdl window, Dat_hdl obj);
+int16_t JuxGetDefaultObj(Dat_hdl window, Dat_hdl *out);
 int16_t JuxGetLook(Dat_hdl obj, uint8_t *out);
 int16_t JuxSetLook(Dat_hdl obj, uint8_t look);
+int16_t JuxSetGetFocus(Dat_hdl obj, int16_t flag);
 int16_t JuxGetGetFocus(Dat_hdl obj, int16_t *out);
 int16_t JuxGetSetFocus(Dat_hdl obj, int16_t *out);
 int16_t JuxSetSetFocus(Dat_hdl obj, int16_t flag);
@@ -159,9 +207,21 @@ int16_t JuxSetBoundsTxtFocus(Dat_hdl obj, Jux_bounds offsets, int16_t width, int
 int16_t JuxGetBoundsTxtFocus(Dat_hdl obj, Jux_bounds *offsets, int16_t *width, int16_t *height, int16_t *flag);
 
 /* The Color an object is drawn in (shared handles, never owned); setting
- * a Window's or a Rect's redraws it. */
+ * a Window's or a Rect's redraws it.  The values of a Color (a Window's
+ * and a Rect's through their Color, and redrawn): red, green and blue as
+ * given, the solid brush made from their low 8 bits, the alternative
+ * brush forgotten; the one-value setter leaves a Color as it is.  The
+ * shadow colour of texts; a list box's background (a Color or a Picture,
+ * which it then owns) and the picture of a list-box cell. */
 int16_t JuxSetColor(Dat_hdl obj, Dat_hdl colour);
 int16_t JuxGetColor(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxGetColorVal(Dat_hdl obj, Jux_colorval *out);
+int16_t JuxSetColorVal(Dat_hdl obj, int16_t red, int16_t green, int16_t blue);
+int16_t JuxSetColorValOS2(Dat_hdl obj, uint32_t value);
+int16_t JuxSetColorShadow(Dat_hdl obj, Dat_hdl colour);
+int16_t JuxGetColorShadow(Dat_hdl obj, Dat_hdl *out);
+int16_t JuxSetBackgrnd(Dat_hdl obj, Dat_hdl background);
+int16_t JuxGetBackgrnd(Dat_hdl cell, Dat_hdl *out);
 
 KALM_END_DECLS
 

@@ -1,6 +1,9 @@
 // Values and states: the value of a control (a scroll bar's position, the
-// first visible line of a list box, ...), its horizontal position, the raw
-// state byte of a control and the states of an application-drawn control.
+// first visible line of a list box, ...), its vertical and horizontal
+// positions, the raw state byte of a control, the states of an
+// application-drawn control, the scroll bars of a control, a list box's
+// default value and a scroll bar's thumb size.  Setting values is in
+// jux_prop_setvalue.cpp.
 #include "jux_props_internal.h"
 
 using namespace jux;
@@ -24,6 +27,13 @@ static int16_t value_h_listbox(Jux_ListBox *b, int32_t *out) {
     return call(JuxGetValue(b->hscroll, out));
 }
 
+// The vertical position: a vertical bar's own value.
+static int16_t value_v_vscrollbar(Jux_VScrollBar *v, int32_t *out) { return call(JuxGetValue(self(v), out)); }
+
+static int16_t set_state(Jux_Widget *g, uint8_t state) {
+    g->state = state;
+    return 1;
+}
 static int16_t get_state(Jux_Widget *g, uint8_t *out) {
     *out = g->state;
     return 1;
@@ -36,6 +46,41 @@ static int16_t get_ustate(Jux_UserCtrl *u, int16_t *current, int16_t *previous) 
     return 1;
 }
 
+// The state before becomes the previous one; a counted control keeps its
+// states below their number (a negative state is kept as given).
+static int16_t set_ustate(Jux_UserCtrl *u, int16_t state) {
+    u->prev_state = u->state;
+    u->state = state;
+    if (u->counted && state >= u->nstates) u->state = (int16_t)(u->nstates - 1);
+    return 1;
+}
+
+// The scroll bars of a control: a plain Widget has none, a bar is its own.
+static int16_t hbar_widget(Jux_Widget *, Dat_hdl *) { return 1; }
+static int16_t hbar_hscrollbar(Jux_HScrollBar *h, Dat_hdl *out) {
+    *out = self(h);
+    return 1;
+}
+static int16_t vbar_widget(Jux_Widget *, Dat_hdl *) { return 1; }
+static int16_t vbar_vscrollbar(Jux_VScrollBar *v, Dat_hdl *out) {
+    *out = self(v);
+    return 1;
+}
+
+static int16_t get_default_value(Jux_ListBox *b, int32_t *out) {
+    *out = b->default_value;
+    return 1;
+}
+static int16_t set_default_value(Jux_ListBox *b, int16_t value) {
+    b->default_value = value;
+    return 1;
+}
+
+static int16_t set_thumb_size(Jux_ScrollBar *s, int16_t size) {
+    s->thumb = size;
+    return 1;
+}
+
 namespace jux::op {
 Operation<int32_t *> JuxGetValue{"JuxGetValue",
                                  {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_LISTBOX, "ListBox"),
@@ -44,8 +89,22 @@ Operation<int32_t *> JuxGetValue{"JuxGetValue",
                                   listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
                                   JUX_BODY(value_scrollgroup)}};
 Operation<int32_t *> JuxGetValueH{"JuxGetValueH", {JUX_BODY(value_h_listbox), JUX_BODY(value_h_hscrollbar)}};
+Operation<int32_t *> JuxGetValueV{"JuxGetValueV", {listed(JUX_TV_LISTBOX, "ListBox"), JUX_BODY(value_v_vscrollbar)}};
+OneClass<Jux_Widget, uint8_t> JuxSetState{"JuxSetState", set_state};
 OneClass<Jux_Widget, uint8_t *> JuxGetState{"JuxGetState", get_state};
+OneClass<Jux_UserCtrl, int16_t> JuxSetUState{"JuxSetUState", set_ustate};
 OneClass<Jux_UserCtrl, int16_t *, int16_t *> JuxGetUState{"JuxGetUState", get_ustate};
+Operation<Dat_hdl *> JuxGetHScrollBar{"JuxGetHScrollBar",
+                                      {JUX_BODY(hbar_widget), JUX_BODY(hbar_hscrollbar),
+                                       listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox"),
+                                       listed(JUX_TV_TEXTFIELD, "TextField")}};
+Operation<Dat_hdl *> JuxGetVScrollBar{"JuxGetVScrollBar",
+                                      {JUX_BODY(vbar_widget), JUX_BODY(vbar_vscrollbar),
+                                       listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox"),
+                                       listed(JUX_TV_TEXTFIELD, "TextField")}};
+OneClass<Jux_ListBox, int32_t *> JuxGetDefaultValue{"JuxGetDefaultValue", get_default_value};
+OneClass<Jux_ListBox, int16_t> JuxSetDefaultValue{"JuxSetDefaultValue", set_default_value};
+OneClass<Jux_ScrollBar, int16_t> JuxSetThumbSize{"JuxSetThumbSize", set_thumb_size};
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetValue(Dat_hdl obj, int32_t *out) {
@@ -60,3 +119,17 @@ extern "C" int16_t JuxGetState(Dat_hdl obj, uint8_t *out) { return op::JuxGetSta
 extern "C" int16_t JuxGetUState(Dat_hdl obj, int16_t *current, int16_t *previous) {
     return op::JuxGetUState(obj, current, previous);
 }
+extern "C" int16_t JuxGetValueV(Dat_hdl obj, int32_t *out) { return op::JuxGetValueV(obj, out); }
+extern "C" int16_t JuxSetState(Dat_hdl obj, uint8_t state) { return op::JuxSetState(obj, state); }
+extern "C" int16_t JuxSetUState(Dat_hdl obj, int16_t state) { return op::JuxSetUState(obj, state); }
+extern "C" int16_t JuxGetHScrollBar(Dat_hdl obj, Dat_hdl *out) {
+    return op::JuxGetHScrollBar.run(
+        obj, [&] { *out = 0; }, out);
+}
+extern "C" int16_t JuxGetVScrollBar(Dat_hdl obj, Dat_hdl *out) {
+    return op::JuxGetVScrollBar.run(
+        obj, [&] { *out = 0; }, out);
+}
+extern "C" int16_t JuxGetDefaultValue(Dat_hdl lbox, int32_t *out) { return op::JuxGetDefaultValue(lbox, out); }
+extern "C" int16_t JuxSetDefaultValue(Dat_hdl lbox, int16_t value) { return op::JuxSetDefaultValue(lbox, value); }
+extern "C" int16_t JuxSetThumbSize(Dat_hdl bar, int16_t size) { return op::JuxSetThumbSize(bar, size); }

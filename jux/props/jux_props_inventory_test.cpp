@@ -23,6 +23,8 @@ struct Out {
     uint32_t u32;
     Dat_hdl h[2];
     Jux_bounds b[1];
+    char text[16];
+    Jux_colorval val[1];
 };
 
 struct Row {
@@ -146,6 +148,44 @@ const Row kRows[] = {
     ROW(JuxSetMenuBar, 0),
     ROW(JuxGetMenuBar, &m.h[0]),
     ROW(JuxGetId, &m.l[0]),
+    // Dimming
+    ROW(JuxSetDimmed, 1),
+    ROW(JuxSetDimmedNoUpd, 1),
+    ROW(JuxSetDimmedById, "ID-X", 1),
+    // Values and states
+    ROW(JuxGetValueV, &m.l[0]),
+    ROW(JuxSetState, 1),
+    ROW(JuxSetUState, 1),
+    ROW(JuxGetHScrollBar, &m.h[0]),
+    ROW(JuxGetVScrollBar, &m.h[0]),
+    ROW(JuxGetDefaultValue, &m.l[0]),
+    ROW(JuxSetDefaultValue, 1),
+    ROW(JuxSetThumbSize, 1),
+    // Texts and steps
+    ROW(JuxGetText, 10, m.text, &m.l[0]),
+    ROW(JuxSetText, "x"),
+    ROW(JuxSetStep, 1, 2),
+    ROW(JuxGetStep, &m.l[0], &m.l[1]),
+    // Colours
+    ROW(JuxGetColorVal, m.val),
+    ROW(JuxSetColorVal, 1, 2, 3),
+    ROW(JuxSetColorValOS2, 1),
+    ROW(JuxSetColorShadow, 0),
+    ROW(JuxGetColorShadow, &m.h[0]),
+    ROW(JuxSetBackgrnd, 0),
+    ROW(JuxGetBackgrnd, &m.h[0]),
+    // Fonts and quick drawing
+    ROW(JuxGetHeight, &m.s[0]),
+    ROW(JuxSetQuick, 1),
+    ROW(JuxGetQuick, &m.s[0]),
+    // Default object, look and focus
+    ROW(JuxSetDefaultObj, 0),
+    ROW(JuxGetDefaultObj, &m.h[0]),
+    ROW(JuxSetGetFocus, 1),
+    // Dirty flags
+    ROW(JuxSetDirty),
+    ROW(JuxClrDirty),
+    ROW(JuxGetDirty, &m.s[0]),
     // Visibility
     ROW(JuxSetVisible, 1),
     ROW(JuxSetVisibleExcept, 0, 1),

@@ -1,0 +1,147 @@
+// Dimming: a dimmed control is drawn grey and passed over by the hit
+// test; a dimmed menu or item is greyed in the menu bar.  Reading the
+// dimmed state, setting it with and without a redraw, and setting it on
+// the object an identifier names.  Dimming propagates: a group dims its
+// members, a composite control its sub-controls, a button and the menu
+// item it is partnered with follow each other.
+#include "jux_props_internal.h"
+
+#include "win/windows.h"
+
+using namespace jux;
+
+// ---------------------------------------------------------------------
+// JuxGetDimmed (the output is cleared first).
+
+static int16_t dimmed_widget(Jux_Widget *g, int16_t *out) {
+    *out = g->dimmed;
+    return 1;
+}
+// The state of the object the text is shown for, else the text's own.
+static int16_t dimmed_text(Jux_Text *t, int16_t *out) {
+    uint32_t ref = 0;
+    if (!call(JuxGetRef(t->str, &ref))) return 0;
+    if (ref && !call(JuxGetDimmed((Dat_hdl)ref, out))) return 0;
+    if (!*out) *out = t->dimmed;
+    return 1;
+}
+static int16_t dimmed_cell(Jux_LBoxObj *, int16_t *) { return 1; }
+static int16_t dimmed_column(Jux_LBoxCol *c, int16_t *out) { return call(JuxGetDimmed(c->lbox, out)); }
+static int16_t dimmed_menu(Jux_Menu *m, int16_t *out) {
+    *out = m->dimmed;
+    return 1;
+}
+static int16_t dimmed_item(Jux_MenuItem *m, int16_t *out) {
+    *out = m->dimmed;
+    return 1;
+}
+
+// ---------------------------------------------------------------------
+// JuxSetDimmedNoUpd: the flag alone; a group's members, not the group.
+
+static int16_t noupd_widget(Jux_Widget *g, int16_t flag) {
+    g->dimmed = flag;
+    return 1;
+}
+static int16_t noupd_group(Jux_CtrlGroup *g, int16_t flag) {
+    Dat_hdl list = 0;
+    if (!call(JuxGetList(self(g), &list))) return 0;
+    return for_each(list, [&](Dat_hdl m) { return call(JuxSetDimmedNoUpd(m, flag)) ? Walk::Next : Walk::Fail; });
+}
+
+// ---------------------------------------------------------------------
+// JuxSetDimmed.
+
+static int16_t set_dimmed_text(Jux_Text *t, int16_t flag) {
+    t->dimmed = flag;
+    return 1;
+}
+
+// Whether a control is a native child window that Windows enables.
+static bool native_control(Dat_hdl control) {
+    if (!control) return true;
+    switch (own_class(control)) {
+    case JUX_TV_EDITFIELD:
+    case JUX_TV_HSCROLLBAR:
+    case JUX_TV_VSCROLLBAR:
+    case JUX_TV_SCROLLBAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The flag; a native control is enabled or disabled as a window too; the
+// control is redrawn while the group that holds it is visible.
+static int16_t set_dimmed_widget(Jux_Widget *g, int16_t flag) {
+    g->dimmed = flag;
+    Dat_hdl group = 0;
+    int16_t visible = 0;
+    if (!call(JuxGetCtrlGroup(self(g), &group, 1))) return 0;
+    if (group && !call(JuxGetVisible(group, &visible))) return 0;
+    uint16_t hwnd = (uint16_t)(g->native & 0xFFFFu);
+    if (hwnd && native_control(g->control)) win::EnableWindow(hwnd, flag ? 0 : 1);
+    if (visible && !call(JuxUpdate(g->control))) return 0;
+    return 1;
+}
+
+// The group's own flag, then its members in the order of their update
+// priorities (each redraws itself).
+static int16_t set_dimmed_group(Jux_CtrlGroup *g, int16_t flag) {
+    auto *w = JUX_PTR_OF(Jux_Widget, g->widget);
+    if (!w) return 0;
+    w->dimmed = flag;
+    Dat_hdl list = 0;
+    if (!call(JuxGetList(self(g), &list))) return 0;
+    return by_priority(list, [&](Dat_hdl m) { return JuxSetDimmed(m, flag); });
+}
+
+// ---------------------------------------------------------------------
+// JuxSetDimmedById: the object the identifier names among the
+// application's or the window's symbols (none: nothing happens).
+
+static int16_t dimmed_by_id(Dat_hdl owner, const char *ident, int16_t flag) {
+    Dat_hdl obj = 0;
+    if (!call(JuxFindSymbol(owner, ident, &obj))) return 0;
+    return call(JuxSetDimmed(obj, flag));
+}
+
+namespace jux::op {
+Operation<int16_t *> JuxGetDimmed{"JuxGetDimmed",
+                                  {JUX_BODY(dimmed_widget), JUX_BODY(dimmed_text), JUX_BODY(dimmed_cell),
+                                   JUX_BODY(dimmed_column), JUX_BODY(dimmed_menu), JUX_BODY(dimmed_item)}};
+SingleOperation<const char *, int16_t> JuxSetDimmedById{
+    "JuxSetDimmedById", {JUX_TV_APPLICATION, JUX_TV_WINDOW}, common<dimmed_by_id>()};
+Operation<int16_t> JuxSetDimmedNoUpd{"JuxSetDimmedNoUpd", {JUX_BODY(noupd_widget), JUX_BODY(noupd_group)}};
+Operation<int16_t> JuxSetDimmed{"JuxSetDimmed",
+                                {JUX_BODY(set_dimmed_text), listed(JUX_TV_PICTUREBUTTON, "PictureButton"),
+                                 listed(JUX_TV_BUTTON, "Button"), listed(JUX_TV_LISTBOX, "ListBox"),
+                                 listed(JUX_TV_SPINBUTTON, "SpinButton"), JUX_BODY(set_dimmed_widget),
+                                 listed(JUX_TV_MENU, "Menu"), listed(JUX_TV_MENUITEM, "MenuItem"),
+                                 listed(JUX_TV_POPLBOX, "PopLBox"), listed(JUX_TV_BOOKPAGE, "BookPage"),
+                                 JUX_BODY(set_dimmed_group), listed(JUX_TV_TEXTFIELD, "TextField")}};
+}  // namespace jux::op
+
+extern "C" int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out) {
+    return op::JuxGetDimmed.run(
+        obj, [&] { *out = 0; }, out);
+}
+extern "C" int16_t JuxSetDimmedById(Dat_hdl owner, const char *ident, int16_t flag) {
+    return op::JuxSetDimmedById(owner, ident ? ident : "", flag);
+}
+extern "C" int16_t JuxSetDimmedNoUpd(Dat_hdl obj, int16_t flag) { return op::JuxSetDimmedNoUpd(obj, flag); }
+extern "C" int16_t JuxSetDimmed(Dat_hdl obj, int16_t flag) { return op::JuxSetDimmed(obj, flag); }
+
+namespace jux {
+
+// The partner's own link is cut for the nested call, so that its dimming
+// does not come back to self, and restored on every path.
+int16_t dim_partner(Dat_hdl partner, Dat_hdl self, int16_t flag) {
+    if (!partner) return 1;
+    if (!call(JuxSetPartner(partner, 0, 1))) return 0;
+    int16_t dimmed = call(JuxSetDimmed(partner, flag));
+    int16_t restored = call(JuxSetPartner(partner, self, 1));
+    return dimmed && restored ? 1 : 0;
+}
+
+}  // namespace jux
