@@ -13,7 +13,7 @@ using namespace jux;
 static int16_t g_toolbar_hit = 0;
 
 // The name of a control's symbol, "" when it has none.
-static int16_t symbol_text(Dat_hdl control, const char **out, const char *caller) {
+int16_t jux::symbol_text(Dat_hdl control, const char **out, const char *caller) {
     *out = "";
     Dat_hdl sym = 0;
     JUX_STEP(caller, JuxGetSymbol(control, &sym));
@@ -97,6 +97,13 @@ Operation<Dat_hdl, int32_t, int32_t> JuxMsgMouse("JuxMsgMouse", {JUX_TYPED(JUX_T
 extern "C" int16_t JuxMsgMouse(Dat_hdl window, Dat_hdl control, int32_t x, int32_t y) {
     auto &op = jux::op::JuxMsgMouse;
     return op(window, control, x, y);
+}
+
+int16_t jux::toolbar_hit_left(Dat_hdl window, int32_t x, int32_t y) {
+    if (!g_toolbar_hit) return 1;
+    g_toolbar_hit = 0;
+    JUX_STEP("jux_ev_mouse_move_cgrp_", JuxMsgToolBarHit_(window, 0, x, y));
+    return 1;
 }
 
 static int16_t msg_mousemove(Jux_Window *w, Dat_hdl control, int32_t x, int32_t y) {
@@ -268,7 +275,12 @@ static int16_t msg_timer(Jux_Window *w, int32_t id) {
     if (!found) return 1;
     g_last_timer = found;
     auto *t = static_cast<Jux_Timer *>(dat__tmp(found));
-    if (t->name[0] == '_') return 1;
+    if (t->name[0] == '_') {
+        Jux_Application *a = app();
+        if (!a || a->current_window != self(w)) return 1;
+        if (!std::strcmp(t->name, "_LBox")) JUX_STEP("Window", jux_replay_mousemove_());
+        return 1;
+    }
     JUX_STEP("Window", JuxMsgTimer_(self(w), found, t->name, id));
     return 1;
 }

@@ -158,6 +158,184 @@ static int16_t jux_on_sbar_(uint16_t hwnd, uint16_t sbar_hwnd, uint16_t code, in
     return 1;
 }
 
+// ---------------------------------------------------------------------
+// Keys.
+
+// The library's code of a pressed key, 0 for a key without one.  Tab has a
+// code but is never delivered from a key-down: it arrives as the character
+// 9 of WM_CHAR.
+static int16_t key_code(uint16_t vk) {
+    switch (vk) {
+    case win::VK_LEFT: return JUX_KEY_LEFT;
+    case win::VK_RIGHT: return JUX_KEY_RIGHT;
+    case win::VK_UP: return JUX_KEY_UP;
+    case win::VK_DOWN: return JUX_KEY_DOWN;
+    case win::VK_NEXT: return JUX_KEY_PAGEDOWN;
+    case win::VK_PRIOR: return JUX_KEY_PAGEUP;
+    case win::VK_TAB: return JUX_KEY_TAB;
+    case win::VK_SPACE: return 0x20;
+    case win::VK_DELETE: return 0x2E;
+    default: return 0;
+    }
+}
+
+// Whether the window's focused edit field is shown: the native edit
+// control then has the keys.  No window means no edit field.
+static int16_t edit_field_shown(Dat_hdl window, int16_t *shown, const char *caller) {
+    *shown = 0;
+    if (!window) return 1;
+    Jux_Window *w = window_rec(window, caller);
+    if (!w) return 0;
+    if (w->run.edit_field) JUX_STEP(caller, JuxGetVisible(w->run.edit_field, shown));
+    return 1;
+}
+
+// A key-down or key-up: Shift and Pause act at once; a press of a key
+// with a code delivers it repeat times (character 0); every key ends with
+// the Application's trash can emptied.
+extern "C" int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t, int16_t down, int16_t repeat) {
+    const char *fn = "jux_on_key";
+    Jux_Application *a = app();
+    if (!a) return 1;
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (vk == win::VK_SHIFT) {
+        a->shift = down ? 1 : 0;
+        return 1;
+    }
+    if (vk == win::VK_PAUSE) {
+        H_STEP(fn, JuxUserBreak_());
+        return 1;
+    }
+    if (down) {
+        int16_t code = key_code(vk);
+        if (!code) repeat = 0;
+        for (int32_t i = 0; i < repeat; ++i) {
+            int16_t shown = 0;
+            H_STEP(fn, edit_field_shown(window, &shown, fn));
+            if (shown || code == JUX_KEY_TAB) continue;
+            H_STEP(fn, JuxMsgKey(jux_application.hdl, code, 0));
+            a = app();
+            if (!a) return 1;
+        }
+    }
+    H_STEP(fn, JuxEmpty(a->trash));
+    return 1;
+}
+
+// A character: delivered repeat times with itself as code and character.
+extern "C" int16_t jux_on_char(uint16_t, uint8_t character, int16_t repeat) {
+    for (int32_t i = 0; i < repeat && app(); ++i)
+        H_STEP("jux_on_char", JuxMsgKey(jux_application.hdl, character, character));
+    return 1;
+}
+
+// ---------------------------------------------------------------------
+// The mouse.
+
+// A mouse move.  A move to the position of the last one is dropped unless
+// it is the list box's replay.  A move over a window other than the
+// current one only records its position: the walks work on the current
+// window's controls, in whose coordinates it is not.
+static int16_t mouse_move(uint16_t hwnd, int16_t x, int16_t y, uint16_t keys, bool replay) {
+    const char *fn = "jux_on_mousemove_";
+    Jux_Application *a = app();
+    if (!a || !a->current_window) return 1;
+    if (!replay && jux_last_mouse.x == x && jux_last_mouse.y == y) return 1;
+    jux_last_mouse = {x, y};
+    jux_last_mousemove = {hwnd, x, y, keys};
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (window && window == jux_freed_window) return 1;
+    Dat_hdl current = a->current_window;
+    if (window != current) return 1;
+    Dat_hdl app_h = jux_application.hdl;
+    Dat_hdl focused = 0;
+    H_STEP(fn, JuxGetFocus(app_h, &focused));
+    if (focused) {
+        Dat_hdl in = 0;
+        H_STEP(fn, JuxGetWindow(focused, &in));
+        if (in != current) {
+            H_STEP(fn, JuxSetFocus(app_h, 0));
+            focused = 0;
+        }
+    }
+    if (a->button_down && focused) {
+        Dat_hdl widget = 0;
+        H_STEP(fn, JuxGetWidget(focused, &widget));
+        int16_t in_list = 0;
+        H_STEP(fn, obj_objs_find_(a->drag_list, focused, &in_list));
+        if (!in_list && widget) H_STEP(fn, obj_objs_find_(a->drag_list, widget, &in_list));
+        if (in_list) H_STEP(fn, JuxMouseDrag(focused, x, y));
+    }
+    a = app();
+    if (!a || a->current_window != current) return 1;
+    Jux_Window *w = window_rec(current, fn);
+    if (!w) return 0;
+    H_STEP(fn, jux_ev_mouse_move_cgrp_(w->ctrl_group, x, y, 0));
+    return 1;
+}
+
+static int16_t jux_on_mousemove_(uint16_t hwnd, int16_t x, int16_t y, uint16_t keys) {
+    return mouse_move(hwnd, x, y, keys, false);
+}
+
+extern "C" int16_t jux_replay_mousemove_(void) {
+    const Jux_mousemove m = jux_last_mousemove;
+    return mouse_move(m.hwnd, m.x, m.y, m.keys, true);
+}
+
+static int16_t jux_on_lbuttondown_(uint16_t hwnd, int16_t x, int16_t y) {
+    const char *fn = "jux_on_lbuttondown_";
+    Jux_Application *a = app();
+    if (!a || !a->current_window) return 1;
+    Dat_hdl window = window_of_hwnd(hwnd);
+    if (!window) return 1;
+    H_STEP(fn, JuxKillTimer(window, "_LBox"));
+    a->button_down = 1;
+    H_STEP(fn, jux_ev_content2_(window, x, y));
+    return 1;
+}
+
+// After a release: when the Windows focus is on a native window that a
+// control of the current window wraps and that control is in the Tab
+// order, it becomes the library's focused control too.
+extern "C" int16_t jux_handle_focus_(void) {
+    const char *fn = "jux_handle_focus_";
+    Jux_Application *a = app();
+    if (!a || !a->current_window) return 1;
+    uint16_t native = win::GetFocus();
+    if (!native) return 1;
+    Jux_Window *w = window_rec(a->current_window, fn);
+    if (!w) return 0;
+    Dat_hdl control = 0;
+    H_STEP(fn, JuxFindHdl(w->ctrl_group, native, 1, &control));
+    if (!control) return 1;
+    auto *top = JUX_PTR(Jux_CtrlGroup, w->ctrl_group, fn, JUX_TV_CTRLGROUP);
+    if (!top) return 0;
+    int32_t pos = -1;
+    H_STEP(fn, JuxFindObj(top->focus_list, control, &pos));
+    if (pos >= 0) H_STEP(fn, JuxSetFocus(a->current_window, control));
+    return 1;
+}
+
+// A release: the list box's timer stops, the walk delivers the release,
+// and the drag list is emptied whatever happened before.
+static int16_t jux_on_lbuttonup_(uint16_t hwnd, int16_t x, int16_t y) {
+    const char *fn = "jux_on_lbuttonup_";
+    Jux_Application *a = app();
+    if (!a) return 1;
+    int16_t ok = 1;
+    if (a->current_window) {
+        if (Dat_hdl window = window_of_hwnd(hwnd)) ok = JuxKillTimer(window, "_LBox");
+        a->button_down = 0;
+        if (ok) ok = jux_ev_mouse_up_(hwnd, x, y);
+        if (ok) ok = jux_handle_focus_();
+    }
+    a = app();
+    if (a && !obj_objsclr_(a->drag_list)) ok = 0;
+    if (!ok) DBG_CALLERR(fn);
+    return ok;
+}
+
 // WM_COMMAND: a menu command goes to the item of the window's bar that
 // has its id (an id no item has is ignored); a native edit control that
 // got the focus gives the library's focus to the control that wraps it.
@@ -238,6 +416,23 @@ extern "C" int32_t WNDPROC(uint16_t hwnd, uint16_t message, uint16_t wparam, int
         return 0;
     case win::WM_INITMENU:
     case win::WM_INITMENUPOPUP: jux_on_initmenu_(hwnd); return 0;
+    case win::WM_KEYDOWN:
+    case win::WM_KEYUP:
+        jux_on_key(hwnd, wparam, 0, message == win::WM_KEYDOWN, (int16_t)win::LOWORD((uint32_t)lparam));
+        return 0;
+    case win::WM_CHAR:
+        jux_on_char(hwnd, (uint8_t)(wparam & 0xFF), (int16_t)win::LOWORD((uint32_t)lparam));
+        return 0;
+    case win::WM_MOUSEMOVE:
+        jux_on_mousemove_(hwnd, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam),
+                          wparam);
+        return 0;
+    case win::WM_LBUTTONDOWN:
+        jux_on_lbuttondown_(hwnd, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam));
+        return 0;
+    case win::WM_LBUTTONUP:
+        jux_on_lbuttonup_(hwnd, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam));
+        return 0;
     case win::WM_TIMER: jux_on_timer_(hwnd, wparam); return 0;
     case win::WM_HSCROLL:
     case win::WM_VSCROLL:

@@ -165,6 +165,16 @@ uint16_t jux_dib_to_bitmap_(uint16_t dc, uint16_t palette, const void *dib);
 void *jux_lock_resource_(uint16_t resource);
 int16_t jux_unlock_global_(uint16_t handle);
 
+/* The mouse operations of the controls: a press (the Widget's state
+ * 0 -> 2 and 1 -> 3, a text field's cursor, a list box's cell), a release
+ * (2 -> 1 and 3 -> 0 with the state change; a double click when it comes
+ * within the double-click time and 4 pixels of the last one), the double
+ * click, and the list-box cell under the Application's drag position. */
+int16_t JuxMouseDown(Dat_hdl obj, int16_t x, int16_t y);
+int16_t JuxMouseUp(Dat_hdl obj, int16_t x, int16_t y);
+int16_t JuxDblClick(Dat_hdl obj, int16_t x, int16_t y);
+int16_t JuxHitXY(Dat_hdl lbox, int32_t *column, int32_t *line, int16_t *hit);
+
 KALM_END_DECLS
 
 #endif

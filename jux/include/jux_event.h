@@ -192,6 +192,50 @@ int16_t JuxSetCursor(Dat_hdl window, const char *name);
 int16_t jux_msg_update_ctrlgroup_(Dat_hdl group);
 
 /* ---------------------------------------------------------------------
+ * Input: the key and mouse handlers of the window procedure, the walks
+ * that hand a press, a move and a release to the controls of a window's
+ * groups, the keyboard and the dragging. */
+int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t character, int16_t down, int16_t repeat);
+int16_t jux_on_char(uint16_t hwnd, uint8_t character, int16_t repeat);
+/* The last mouse move again, its position unchanged (the list box's
+ * "_LBox" timer). */
+int16_t jux_replay_mousemove_(void);
+int16_t jux_handle_focus_(void);
+int16_t jux_ev_content2_(Dat_hdl window, int16_t x, int16_t y);
+int16_t jux_ev_check_ctrlgroup_(Dat_hdl group, int16_t x, int16_t y, int16_t *found);
+int16_t jux_ev_mouse_move_cgrp_(Dat_hdl group, int16_t x, int16_t y, int16_t depth);
+int16_t jux_ev_mouse_up_(uint16_t hwnd, int16_t x, int16_t y);
+int16_t jux_ev_mouse_up_ctrlgroup_(Dat_hdl group, int16_t x, int16_t y, int16_t depth);
+int16_t jux_release_buttons_(Dat_hdl window);
+
+/* The end of a click that changed a control's state (the state before
+ * and after): the focus follows, the class reacts, "state" is reported. */
+int16_t JuxStateChanged(Dat_hdl obj, uint8_t previous, uint8_t now);
+
+/* Keys: a key code (or a character, code and character equal) for the
+ * current window's focused control; the Tab order; the cursor and page
+ * keys per class; the error signal. */
+int16_t JuxMsgKey(Dat_hdl obj, int16_t code, int16_t character);
+int16_t jux_move_focus_(Dat_hdl window, int32_t step);
+int16_t jux_virtkey_(Dat_hdl window, Dat_hdl control, int16_t code, int16_t *handled);
+int16_t jux_beep_(Dat_hdl window);
+/* The text cursor code "%#cs=..." of a text field's text: where it
+ * stands (null when none) and the code up to the next "%", line end or
+ * end (empty when none; code has room for 33 bytes). */
+int16_t jux_get_format_cs_(char *text, char *code, char **position);
+/* Deletes every highlight start code (of the Application's highlight
+ * colour) and every highlight end code "%#bc=00" from the text, in
+ * place; where the first of each stood (null when none). */
+int16_t jux_strip_format_bc_(char *text, char **first_start, char **first_end);
+
+/* Dragging: a move while the button is held, split into steps at most
+ * six pixels apart, each given to the control's class; the points of a
+ * line at most step pixels apart, appended to a list as CPoints. */
+int16_t JuxMouseDrag(Dat_hdl control, int16_t x, int16_t y);
+int16_t JuxMouseDragExecute(Dat_hdl control, int16_t old_x, int16_t old_y, int16_t new_x, int16_t new_y);
+int16_t JuxCalcLine_(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t step, Dat_hdl list);
+
+/* ---------------------------------------------------------------------
  * Message boxes (owned by the current window, task-modal). */
 int16_t jux_message_box_(const char *text, const char *caption, uint32_t style);
 int16_t JuxInfoBox_(const char *text);

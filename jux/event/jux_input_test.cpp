@@ -1,0 +1,445 @@
+// Input through the window procedure: presses, moves and releases walked
+// through a window's groups, double clicks, keys, state changes and
+// dragging, driven by the platform's scripted input and virtual clock,
+// with an application that records every hook call.
+#include "jux_window_testing.h"
+
+#include "jux_controls.h"
+#include "jux_frame.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace jux::testing;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+// ---------------------------------------------------------------------
+// The recording application.
+
+static std::vector<std::string> g_hooks;
+static int16_t g_key_used = 0;  // what JuxMsgKey_ sets
+
+static std::string ident(Dat_hdl control) {
+    if (!control) return "none";
+    char text[33] = "";
+    if (!dat__peek(control) || !JuxGetIdent(control, text)) return "?";
+    return text;
+}
+static void record(const std::string &line) { g_hooks.push_back(line); }
+
+extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl control, const char *symbol, const char *event, int32_t v1,
+                                  int32_t v2) {
+    record("control " + ident(control) + " " + symbol + " " + event + " " + std::to_string(v1) + " " +
+           std::to_string(v2));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouse_(Dat_hdl, Dat_hdl control, int32_t x, int32_t y) {
+    record("mouse " + ident(control) + " " + std::to_string(x) + " " + std::to_string(y));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouseMove_(Dat_hdl, Dat_hdl control, int32_t x, int32_t y) {
+    record("move " + ident(control) + " " + std::to_string(x) + " " + std::to_string(y));
+    return 1;
+}
+extern "C" int16_t JuxMsgToolBarHit_(Dat_hdl, Dat_hdl control, int32_t, int32_t) {
+    record("toolbar " + ident(control));
+    return 1;
+}
+extern "C" int16_t JuxMsgKey_(Dat_hdl, int16_t key, int16_t character, int16_t *used) {
+    record("key " + std::to_string(key) + " " + std::to_string(character));
+    *used = g_key_used;
+    return 1;
+}
+extern "C" int16_t JuxMsgDblClick_(Dat_hdl, Dat_hdl control, int32_t v1, int32_t v2) {
+    record("dblclick " + ident(control) + " " + std::to_string(v1) + " " + std::to_string(v2));
+    return 1;
+}
+extern "C" int16_t JuxMsgStateChanged_(Dat_hdl, Dat_hdl control, int32_t kind, int16_t value, int16_t state) {
+    record("statechanged " + ident(control) + " " + std::to_string(kind) + " " + std::to_string(value) + " " +
+           std::to_string(state));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouseDrag_(Dat_hdl, Dat_hdl control, int16_t state, int16_t now, int16_t before,
+                                    int16_t x, int16_t y, int16_t, int16_t) {
+    record("drag " + ident(control) + " " + std::to_string(state) + " " + std::to_string(now) + " " +
+           std::to_string(before) + " " + std::to_string(x) + " " + std::to_string(y));
+    return 1;
+}
+extern "C" int16_t JuxMsgMouseUpDrag_(Dat_hdl control, int16_t a, int16_t b) {
+    record("updrag " + ident(control) + " " + std::to_string(a) + " " + std::to_string(b));
+    return 1;
+}
+extern "C" int16_t JuxUserBreak_(void) {
+    record("break");
+    return 1;
+}
+
+// ---------------------------------------------------------------------
+// The fixture: one window of controls, input by client coordinates.
+
+class Input : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        g_hooks.clear();
+        g_key_used = 0;
+        window_ = make_window("ID-Input");
+        ASSERT_NE(window_, 0u);
+        hwnd_ = rec(window_)->hwnd;
+        win::SetFocus(hwnd_);
+        pump();
+        g_hooks.clear();
+    }
+
+    win::POINT screen(int16_t x, int16_t y) const {
+        win::POINT p = {x, y};
+        win::ClientToScreen(hwnd_, &p);
+        return p;
+    }
+    void move(int16_t x, int16_t y) {
+        win::POINT p = screen(x, y);
+        win::host::mouse_move((int16_t)p.x, (int16_t)p.y);
+        pump();
+    }
+    void down(int16_t x, int16_t y) {
+        win::POINT p = screen(x, y);
+        win::host::mouse_down((int16_t)p.x, (int16_t)p.y);
+        pump();
+    }
+    void up(int16_t x, int16_t y) {
+        win::POINT p = screen(x, y);
+        win::host::mouse_up((int16_t)p.x, (int16_t)p.y);
+        pump();
+    }
+    void click(int16_t x, int16_t y) {
+        down(x, y);
+        up(x, y);
+    }
+    // A message straight to the window (where a native child window
+    // would take the scripted one).
+    void send(uint16_t message, uint16_t wparam, int16_t x, int16_t y) {
+        win::SendMessage(hwnd_, message, wparam, win::MAKELPARAM((uint16_t)x, (uint16_t)y));
+    }
+    // The hooks recorded since the last call.
+    static std::vector<std::string> hooks() {
+        std::vector<std::string> h = g_hooks;
+        g_hooks.clear();
+        return h;
+    }
+    Dat_hdl control(const char *name, Jux_bounds b, int16_t get_focus = 1) {
+        return make_control(name, window_, get_focus, 1, b);
+    }
+    static Jux_Widget *wid(Dat_hdl c) {
+        Dat_hdl w = 0;
+        if (!JuxGetWidget(c, &w)) return nullptr;
+        return static_cast<Jux_Widget *>(dat__tmp(w));
+    }
+    uint8_t state_of(Dat_hdl c) { return wid(c)->state; }
+
+    Dat_hdl window_ = 0;
+    uint16_t hwnd_ = 0;
+};
+
+// ---------------------------------------------------------------------
+// Press.
+
+TEST_F(Input, PressReachesTheControlsUnderTheMouse) {
+    struct Row {
+        const char *what;
+        bool dim_first, clear_abort, bar_dimmed;
+        int16_t x, y;
+        std::vector<std::string> want;
+    };
+    const std::vector<Row> rows = {
+        {"a dimmed control reaches nothing", true, false, false, 15, 15, {"mouse none 15 15"}},
+        {"outside every control", false, false, false, 300, 200, {"mouse none 300 200"}},
+        {"one control", false, false, false, 15, 15, {"updrag A 1 0"}},
+        {"overlapping with the first's abort flag cleared",
+         false,
+         true,
+         false,
+         25,
+         15,
+         {"updrag A 1 0", "updrag B 1 0"}},
+        {"a dimmed vertical bar is reached", false, false, true, 205, 50, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Dat_hdl w = make_window("ID-Press");
+        hwnd_ = rec(w)->hwnd;
+        window_ = w;
+        pump();
+        Dat_hdl a = control("A", {10, 30, 10, 30});
+        Dat_hdl b = control("B", {20, 40, 10, 30});
+        Jux_bounds bb = {200, 216, 20, 120};
+        Dat_hdl bar = dat__new(sizeof(Jux_VScrollBar), DAT_MARK_DATA, nullptr);
+        ASSERT_EQ(_N_VScrollBar(bar, "VBar", "", w, 0, bb, 1), bar);
+        if (row.dim_first) wid(a)->dimmed = 1;
+        if (row.clear_abort) wid(a)->abort_md = 0;
+        if (row.bar_dimmed) wid(bar)->dimmed = 1;
+        (void)b;
+        hooks();
+        // The scroll bar's native window would take a scripted press.
+        send(win::WM_LBUTTONDOWN, win::MK_LBUTTON, row.x, row.y);
+        EXPECT_EQ(hooks(), row.want);
+        send(win::WM_LBUTTONUP, 0, row.x, row.y);
+        hooks();
+    }
+}
+
+TEST_F(Input, PressOnAControlFocusesItAndPressesIt) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    Dat_hdl b = control("B", {50, 70, 10, 30});
+    down(15, 15);
+    EXPECT_EQ(rec(window_)->focused, a);
+    EXPECT_EQ(state_of(a), 2);
+    EXPECT_EQ(jux_application.data->button_down, 1);
+    up(15, 15);
+    EXPECT_EQ(state_of(a), 1);
+    EXPECT_EQ(jux_application.data->button_down, 0);
+    EXPECT_EQ(jux_application.data->focused, 0u) << "the release forgets the pressed control";
+    EXPECT_EQ(rec(window_)->focused, a) << "the window keeps its focus";
+    uint32_t in_drag_list = 1;
+    obj_objs_num_(jux_application.data->drag_list, &in_drag_list);
+    EXPECT_EQ(in_drag_list, 0u);
+    EXPECT_THAT(hooks(), ElementsAre("updrag A 1 0", "control A A state 0 0", "updrag A 0 0"));
+    click(55, 15);
+    EXPECT_EQ(rec(window_)->focused, b);
+}
+
+// ---------------------------------------------------------------------
+// Move and release.
+
+TEST_F(Input, MovesTellTheControlsUnderTheMouse) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    control("_part", {100, 130, 10, 30});
+    (void)a;
+    move(15, 15);
+    EXPECT_THAT(hooks(), ElementsAre("toolbar A", "move A 15 15"));
+    move(15, 15);
+    EXPECT_THAT(hooks(), ElementsAre()) << "a second move to the same point does nothing";
+    move(300, 200);
+    EXPECT_THAT(hooks(), ElementsAre("toolbar none")) << "leaving the controls tells the tool-bar hook once";
+    EXPECT_EQ(win::host::cursor_shape(), 32512) << "the arrow over nothing";
+    move(301, 200);
+    EXPECT_THAT(hooks(), ElementsAre());
+    // A press reaches it; the move and the release walks never do.
+    move(110, 15);
+    click(110, 15);
+    EXPECT_THAT(hooks(), ElementsAre("updrag _part 1 0"));
+}
+
+TEST_F(Input, AReleaseWithoutAPressRunsNoClassBody) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    send(win::WM_LBUTTONUP, 0, 15, 15);
+    EXPECT_THAT(hooks(), ElementsAre("updrag A 15 15"));
+    EXPECT_EQ(state_of(a), 0);
+}
+
+TEST_F(Input, DoubleClickWithinTimeAndFourPixels) {
+    struct Row {
+        int16_t x2, y2;
+        win::DWORD gap;
+        bool dbl;
+    };
+    const Row rows[] = {{14, 6, 300, true}, {15, 10, 300, false}, {10, 15, 300, false}, {14, 6, 600, false}};
+    for (const Row &row : rows) {
+        Dat_hdl a = control("A", {0, 40, 0, 40});
+        click(10, 10);
+        win::host::advance_clock(row.gap);
+        click(row.x2, row.y2);
+        std::vector<std::string> h = hooks();
+        bool dbl = false;
+        for (const std::string &s : h) dbl |= s.rfind("dblclick A", 0) == 0;
+        EXPECT_EQ(dbl, row.dbl) << row.x2 << "," << row.y2 << " after " << row.gap << " ms";
+        if (row.dbl) {
+            EXPECT_THAT(h, Contains("dblclick A " + std::to_string(row.x2) + " " + std::to_string(row.y2)));
+        }
+        jux_free_(a);
+        win::host::advance_clock(2000);
+    }
+}
+
+// ---------------------------------------------------------------------
+// Keys.
+
+TEST_F(Input, KeysReachTheKeyHookByTheirCodes) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    click(15, 15);
+    hooks();
+    struct Row {
+        const char *what;
+        std::function<void()> input;
+        std::vector<std::string> want;
+    };
+    const std::vector<Row> rows = {
+        {"home sends nothing", [] { win::host::key_press(win::VK_HOME); }, {}},
+        {"right arrow repeated three times",
+         [&] { win::SendMessage(hwnd_, win::WM_KEYDOWN, win::VK_RIGHT, 3); },
+         {"key 501 0", "key 501 0", "key 501 0"}},
+        {"tab only as the character 9", [] { win::host::key_press(win::VK_TAB, '\t'); }, {"key 9 9"}},
+        {"delete and the character '.'",
+         [&] {
+             win::host::key_press(win::VK_DELETE);
+             pump();
+             win::SendMessage(hwnd_, win::WM_CHAR, '.', 1);
+         },
+         {"key 46 0", "key 46 46"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        row.input();
+        pump();
+        std::vector<std::string> keys;
+        for (const std::string &h : hooks())
+            if (h.rfind("key ", 0) == 0) keys.push_back(h);
+        EXPECT_EQ(keys, row.want);
+    }
+    (void)a;
+}
+
+TEST_F(Input, EveryKeyEmptiesTheTrashCan) {
+    Dat_hdl obj = alloc(JUX_TV_STR32);
+    ASSERT_EQ(_N_Str32(obj, "x", 0), obj);
+    ASSERT_EQ(JuxIn(jux_application.data->trash, obj), 1);
+    win::host::key_press(win::VK_HOME);
+    pump();
+    EXPECT_EQ(dat__peek(obj), nullptr);
+}
+
+TEST_F(Input, ShiftAndPause) {
+    win::host::key_down(win::VK_SHIFT);
+    pump();
+    EXPECT_EQ(jux_application.data->shift, 1);
+    win::host::key_up(win::VK_SHIFT);
+    pump();
+    EXPECT_EQ(jux_application.data->shift, 0);
+    win::host::key_press(win::VK_PAUSE);
+    pump();
+    EXPECT_THAT(hooks(), ElementsAre("break", "break"));
+}
+
+TEST_F(Input, SpaceClicksTheFocusedControlOncePerPress) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    click(15, 15);
+    wid(a)->state = 0;
+    hooks();
+    win::host::key_press(win::VK_SPACE, ' ');
+    pump();
+    int clicks = 0;
+    for (const std::string &h : hooks()) clicks += h == "control A A state 0 0";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(state_of(a), 1);
+    EXPECT_EQ(win::host::counters().beeps, 0);
+}
+
+TEST_F(Input, EnterPressesTheDefaultObjectWithoutTheKeyHook) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    Dat_hdl ok = control("OK", {50, 70, 10, 30});
+    click(15, 15);
+    rec(window_)->default_obj = ok;
+    hooks();
+    win::host::type_text("\r");
+    pump();
+    std::vector<std::string> h = hooks();
+    EXPECT_THAT(h, Contains("updrag OK 1 0"));
+    EXPECT_THAT(h, Contains("control OK OK state 0 0"));
+    for (const std::string &s : h) EXPECT_NE(s.rfind("key ", 0), 0u) << s;
+    (void)a;
+}
+
+TEST_F(Input, AnUnhandledCharacterBeepsAndFlashesTheTitleOnAndOff) {
+    control("A", {10, 30, 10, 30});
+    click(15, 15);
+    win::host::Counters before = win::host::counters();
+    win::host::type_text("x");
+    pump();
+    win::host::Counters after = win::host::counters();
+    EXPECT_EQ(after.beeps - before.beeps, 1);
+    EXPECT_EQ(after.flashes - before.flashes, 2);
+    EXPECT_THAT(hooks(), Contains("control A A key 120 0"));
+    g_key_used = 1;
+    win::host::type_text("y");
+    pump();
+    EXPECT_EQ(win::host::counters().beeps, after.beeps) << "a key the application used is not the library's";
+}
+
+TEST_F(Input, KeysWithoutAWindowOrFocusAreHarmless) {
+    EXPECT_EQ(jux_on_key(0, win::VK_RIGHT, 0, 1, 5), 1);
+    EXPECT_EQ(jux_on_char(0, 'a', 3), 1);
+    EXPECT_EQ(jux_on_key(hwnd_, win::VK_RIGHT, 0, 1, 32767), 1);
+    int keys = 0;
+    for (const std::string &h : hooks()) keys += h == "key 501 0";
+    EXPECT_EQ(keys, 5 + 32767);
+}
+
+// ---------------------------------------------------------------------
+// Focus and state.
+
+TEST_F(Input, ANoFocusControlKeepsTheFocusWhereItWas) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    Dat_hdl tool = control("Tool", {50, 70, 10, 30});
+    ASSERT_EQ(JuxSetSetFocus(tool, 0), 1);
+    click(15, 15);
+    hooks();
+    click(55, 15);
+    EXPECT_EQ(rec(window_)->focused, a);
+    EXPECT_THAT(hooks(), Contains("control Tool Tool state 0 0"));
+}
+
+// ---------------------------------------------------------------------
+// Dragging.
+
+static std::vector<std::pair<int, int>> line_points(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    Dat_hdl list = 0;
+    obj_objsnew_(&list, JUX_MODULE);
+    std::vector<std::pair<int, int>> pts;
+    if (JuxCalcLine_(x0, y0, x1, y1, 6, list) == 1) {
+        uint32_t n = 0;
+        obj_objs_num_(list, &n);
+        for (uint32_t i = 0; i < n; ++i) {
+            Dat_hdl p = 0;
+            obj_elem_(list, (int32_t)i, &p);
+            auto *c = static_cast<Jux_CPoint *>(dat__tmp(p));
+            pts.emplace_back(c->x, c->y);
+        }
+    }
+    obj_freeall_f_(list);
+    obj_objsfree_(list);
+    return pts;
+}
+
+TEST_F(Input, LinePointsAreAtMostSixPixelsApart) {
+    using P = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(line_points(0, 0, 20, 0), (P{{0, 0}, {5, 0}, {10, 0}, {15, 0}, {20, 0}}));
+    EXPECT_EQ(line_points(0, 0, -13, 7), (P{{0, 0}, {-4, 1}, {-7, 3}, {-13, 7}}));
+    EXPECT_EQ(line_points(3, 3, 3, 3), (P{{3, 3}, {3, 3}}));
+    P far = line_points(-30000, -30000, 30000, 30000);
+    ASSERT_GT(far.size(), 2u);
+    for (size_t i = 1; i < far.size(); ++i) {
+        EXPECT_LE(std::abs(far[i].first - far[i - 1].first), 6);
+        EXPECT_LE(std::abs(far[i].second - far[i - 1].second), 6);
+    }
+    EXPECT_EQ(far.back(), std::make_pair(30000, 30000));
+}
+
+TEST_F(Input, APressedControlDraggedOutAndBack) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    down(15, 15);
+    hooks();
+    move(60, 15);
+    EXPECT_EQ(state_of(a), 0);
+    EXPECT_THAT(hooks(), Contains("updrag A 0 0"));
+    move(20, 15);
+    EXPECT_EQ(state_of(a), 2);
+    EXPECT_THAT(hooks(), Contains("updrag A 1 0"));
+    move(60, 15);
+    up(60, 15);
+    EXPECT_EQ(state_of(a), 0) << "released outside, the control is not clicked";
+    for (const std::string &h : hooks()) EXPECT_NE(h, "control A A state 0 0");
+}
