@@ -19,8 +19,8 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_Font>,   class_info<Jux_ToolBarLst>, class_info<Jux_Rect>,       class_info<Jux_CRect>,
         class_info<Jux_Line>,   class_info<Jux_CLine>,      class_info<Jux_HLine>,      class_info<Jux_VLine>,
         class_info<Jux_CPoint>, class_info<Jux_ScrollBar>,  class_info<Jux_HScrollBar>, class_info<Jux_VScrollBar>,
-        class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>,
-        class_info<Jux_Picture>,
+        class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>, class_info<Jux_ToolBar>,
+        class_info<Jux_InfoPanel>, class_info<Jux_Picture>,
     };
     return kClasses;
 }

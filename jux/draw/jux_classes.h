@@ -18,6 +18,8 @@ JUX_CLASS(Jux_FileSpec, JUX_TV_FILESPEC, "FileSpec");
 JUX_CLASS(Jux_Timer, JUX_TV_TIMER, "Timer");
 JUX_CLASS(Jux_Font, JUX_TV_FONT, "Font");
 JUX_CLASS(Jux_ToolBarLst, JUX_TV_TOOLBARLST, "ToolBarLst");
+JUX_CLASS(Jux_ToolBar, JUX_TV_TOOLBAR, "ToolBar");
+JUX_CLASS(Jux_InfoPanel, JUX_TV_INFOPANEL, "InfoPanel");
 JUX_CLASS(Jux_Rect, JUX_TV_RECT, "Rect");
 JUX_CLASS(Jux_CRect, JUX_TV_CRECT, "CRect");
 JUX_CLASS(Jux_Line, JUX_TV_LINE, "Line");

@@ -29,6 +29,31 @@ int16_t _F_ToolBarLst(void *data);
 int16_t _C_ToolBarLst(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t JuxGetToolBarLst(Dat_hdl window, Dat_hdl *out);
 
+/* Tool bars and the info panel: control groups in the window's own group,
+ * not clipped.  A ToolBar joins its window's tool-bar list, invisible
+ * until the window's controls are shown, over the given bounds or (null)
+ * over the top 41 rows of the window's usable area; the group goes to
+ * *group.  The InfoPanel covers the window's bottom rows (0, W - distance,
+ * H - height, H with W and H the window's size) and replaces the window's
+ * earlier panel; its TextField slot is the application's.  The hooks
+ * JuxSetupToolBar_ and JuxSetupInfoPanel_ fill them; a 0 fails the
+ * constructor and leaves the strip in place.  Neither can be cloned.
+ * JuxGetToolBar: the window's first visible tool bar and its group (both
+ * 0 when none); JuxGetInfoPanel: the window's panel and its text field;
+ * the distance and the height take effect for the next panel made. */
+Dat_hdl _N_ToolBar(Dat_hdl hdl, Dat_hdl list, const char *symbol, const Jux_bounds *bounds, Dat_hdl *group);
+int16_t _F_ToolBar(void *data);
+int16_t _C_ToolBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_InfoPanel(Dat_hdl hdl, Dat_hdl window);
+int16_t _F_InfoPanel(void *data);
+int16_t _C_InfoPanel(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t JuxGetToolBar(Dat_hdl window, Dat_hdl *bar, Dat_hdl *group);
+int16_t JuxGetInfoPanel(Dat_hdl window, Dat_hdl *panel, Dat_hdl *field);
+int16_t JuxGetDistanceInfoPanel(Dat_hdl window, int16_t *out);
+int16_t JuxSetDistanceInfoPanel(Dat_hdl window, int16_t value);
+int16_t JuxGetVertSizeInfoPanel(Dat_hdl window, int16_t *out);
+int16_t JuxSetVertSizeInfoPanel(Dat_hdl window, int16_t value);
+
 /* Shapes: a Rect framed in a 3-D style (filled in the Application's
  * colour, or in its own when own_colour is set), a CRect of up to six
  * Colors (fill, border, two rings of light and dark edges; 0: not drawn),
