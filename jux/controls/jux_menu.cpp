@@ -166,8 +166,10 @@ extern "C" int16_t _F_MenuBar(void *data) {
     auto *b = static_cast<Jux_MenuBar *>(data);
     int16_t ok = free_parts(data, {JUX_TV_LST, JUX_TV_OWNER});
     if (auto *w = live<Jux_Window>(b->window); w && w->menu_bar == self(b)) {
-        if (w->hwnd && win::GetMenu(w->hwnd) == b->native) win::SetMenu(w->hwnd, 0);
+        // The window forgets the bar before it leaves the window, whose
+        // new size redraws the window.
         w->menu_bar = 0;
+        if (w->hwnd && win::GetMenu(w->hwnd) == b->native) win::SetMenu(w->hwnd, 0);
     }
     b->window = 0;
     if (b->native) win::DestroyMenu(b->native);

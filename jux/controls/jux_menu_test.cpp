@@ -331,6 +331,11 @@ TEST_F(Menus, UpdatingABarRunsMyUpdatePerMenuAndDrawsAMarkedBar) {
     g_update_result = 0;
     EXPECT_EQ(JuxUpdate(b_), 0);
     EXPECT_EQ(count_reports("MenuBar"), 1);
+    // Freeing the bar under its window asks no menu to update.
+    g_updated.clear();
+    EXPECT_EQ(jux_free_(b_), 1);
+    EXPECT_TRUE(g_updated.empty());
+    g_update_result = 1;
 }
 
 TEST_F(Menus, ACommandReachesTheHookWithTheOwnersAndTheItem) {

@@ -208,8 +208,8 @@ static int16_t set_menubar(Jux_Window *w, Dat_hdl bar) {
     if (b->window && b->window != me)
         if (auto *old = static_cast<Jux_Window *>(dat__peek(b->window));
             old && old->hdr.typeval == JUX_TV_WINDOW && old->menu_bar == bar) {
-            if (old->hwnd && win::GetMenu(old->hwnd) == b->native) win::SetMenu(old->hwnd, 0);
             old->menu_bar = 0;
+            if (old->hwnd && win::GetMenu(old->hwnd) == b->native) win::SetMenu(old->hwnd, 0);
         }
     if (w->menu_bar && w->menu_bar != bar)
         if (auto *prev = static_cast<Jux_MenuBar *>(dat__peek(w->menu_bar));
