@@ -443,3 +443,88 @@ TEST_F(Input, APressedControlDraggedOutAndBack) {
     EXPECT_EQ(state_of(a), 0) << "released outside, the control is not clicked";
     for (const std::string &h : hooks()) EXPECT_NE(h, "control A A state 0 0");
 }
+
+// ---------------------------------------------------------------------
+// Robustness.
+
+#include <random>
+
+TEST_F(Input, ARandomScriptOfMouseAndKeysNeverBreaksTheFocus) {
+    // Controls of every kind of walk: plain, dimmed, hidden, no-focus,
+    // not ending the press, a library part, nested groups (one hidden),
+    // and a vertical bar.
+    std::vector<Dat_hdl> controls;
+    for (int i = 0; i < 12; ++i) {
+        int16_t x = (int16_t)(10 + (i % 4) * 60), y = (int16_t)(10 + (i / 4) * 40);
+        std::string name = i == 5 ? "_part" : "C" + std::to_string(i);
+        controls.push_back(control(name.c_str(), {x, (int16_t)(x + 50), y, (int16_t)(y + 30)}, i % 3 != 2));
+    }
+    wid(controls[1])->dimmed = 1;
+    wid(controls[2])->visible = 0;
+    ASSERT_EQ(JuxSetSetFocus(controls[3], 0), 1);
+    wid(controls[4])->abort_md = 0;
+    Dat_hdl g1 = dat__new(sizeof(Jux_CtrlGroup), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_CtrlGroup(g1, "G1", 0, 1, window_, 0, 0, 300, 130, 220, 1), g1);
+    Dat_hdl g2 = dat__new(sizeof(Jux_CtrlGroup), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_CtrlGroup(g2, "G2", g1, 1, window_, 0, 150, 300, 130, 220, 0), g2);
+    controls.push_back(make_control("N1", g1, 1, 1, {10, 100, 140, 170}));
+    controls.push_back(make_control("N2", g2, 1, 1, {160, 250, 140, 170}));
+    Dat_hdl bar = dat__new(sizeof(Jux_VScrollBar), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_VScrollBar(bar, "VBar", "", window_, 0, {330, 346, 10, 200}, 1), bar);
+
+    std::mt19937 rng(29);
+    auto coord = [&](int16_t lo, int16_t hi) { return (int16_t)std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const uint16_t keys[] = {win::VK_LEFT,  win::VK_RIGHT, win::VK_UP,    win::VK_DOWN, win::VK_NEXT,
+                             win::VK_PRIOR, win::VK_TAB,   win::VK_SPACE, win::VK_HOME, win::VK_DELETE,
+                             win::VK_SHIFT, win::VK_RETURN};
+    const char chars[] = {'a', ' ', '\t', '\r', '.', 'z'};
+    bool held = false;
+    for (int i = 0; i < 10000; ++i) {
+        // Mostly inside the client area, sometimes far outside it.
+        bool far = coord(0, 19) == 0;
+        int16_t x = far ? coord(-32000, 32000) : coord(-5, 400);
+        int16_t y = far ? coord(-32000, 32000) : coord(-5, 260);
+        switch (coord(0, 5)) {
+        case 0:
+            send(win::WM_LBUTTONDOWN, win::MK_LBUTTON, x, y);
+            held = true;
+            break;
+        case 1:
+            send(win::WM_LBUTTONUP, 0, x, y);
+            held = false;
+            break;
+        case 2:
+        case 3: send(win::WM_MOUSEMOVE, held ? win::MK_LBUTTON : 0, x, y); break;
+        case 4: {
+            uint16_t vk = keys[coord(0, (int16_t)(std::size(keys) - 1))];
+            int16_t repeat = coord(0, 9) == 0 ? coord(0, 300) : 1;
+            win::SendMessage(hwnd_, win::WM_KEYDOWN, vk, repeat);
+            win::SendMessage(hwnd_, win::WM_KEYUP, vk, 1);
+            break;
+        }
+        default:
+            win::SendMessage(hwnd_, win::WM_CHAR, (uint8_t)chars[coord(0, (int16_t)(std::size(chars) - 1))], 1);
+            break;
+        }
+        if (i % 500 == 0) {
+            win::host::advance_clock(700);
+            pump();
+        }
+    }
+    send(win::WM_LBUTTONUP, 0, 0, 0);
+    pump();
+    Jux_Window *w = rec(window_);
+    ASSERT_NE(w, nullptr);
+    auto *top = static_cast<Jux_CtrlGroup *>(dat__tmp(w->ctrl_group));
+    ASSERT_EQ(JuxRefresh(w->ctrl_group), 1);
+    int32_t pos = -1;
+    if (w->focused) {
+        ASSERT_EQ(JuxFindObj(top->focus_list, w->focused, &pos), 1);
+        EXPECT_GE(pos, 0) << "the focused control is in the window's Tab order";
+    }
+    uint32_t dragged = 1;
+    obj_objs_num_(jux_application.data->drag_list, &dragged);
+    EXPECT_EQ(dragged, 0u);
+    for (const std::string &l : log_from("JuxMsgKey")) ADD_FAILURE() << l;
+    for (const std::string &l : log_from("jux_ev_")) ADD_FAILURE() << l;
+}
