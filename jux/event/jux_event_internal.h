@@ -47,4 +47,8 @@ namespace jux::op {
 // box losing (0) or gaining (1) the focus.
 extern ClassFunction<Dat_hdl, int16_t, int16_t, int16_t *> jux_key_class_step;
 extern ClassFunction<Dat_hdl, int16_t> jux_focus_class_step;
+// The state change of a click (the state before and after): the classes
+// that the control layer builds add their steps with
+// JuxStateChanged.add<fn>() (RadioButton, Button, PictureButton).
+extern Operation<uint8_t, uint8_t> JuxStateChanged;
 }  // namespace jux::op
