@@ -391,3 +391,60 @@ TEST_F(Menus, WhileAModalWindowIsCurrentOnlyTheModalMenuWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menus, DimmingGreysTitlesAndItemsMarksTheBarAndMovesThePartners) {
+    build();
+    HMENU nb = native_of_bar(b_), file = native_of_menu(file_);
+    Dat_hdl button = make_control("ID-Exit", w_);
+    ASSERT_EQ(JuxConnect(exit_, button), 1);
+    ASSERT_EQ(JuxClrDirty(b_), 1);
+    ASSERT_EQ(JuxSetDimmed(exit_, 1), 1);
+    EXPECT_EQ(GetMenuState(file, id_of(exit_), MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    int16_t flag = 0;
+    ASSERT_EQ(JuxGetDimmed(button, &flag), 1);
+    EXPECT_EQ(flag, 1) << "the partnered button follows its item";
+    Dat_hdl partner = 0;
+    ASSERT_EQ(JuxGetPartner(button, &partner), 1);
+    EXPECT_EQ(partner, exit_) << "the link is restored";
+    ASSERT_EQ(JuxGetDirty(undo_, &flag), 1);
+    EXPECT_EQ(flag, 1) << "an item's change marks its bar";
+    ASSERT_EQ(JuxUpdate(b_), 1);
+    ASSERT_EQ(JuxGetDirty(b_, &flag), 1);
+    EXPECT_EQ(flag, 0);
+    // The Edit menu is the bar's second title: greyed by its place in the
+    // native bar; its items keep their own flags.
+    ASSERT_EQ(JuxSetDimmed(edit_, 1), 1);
+    EXPECT_EQ(GetMenuState(nb, 1, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(GetMenuState(nb, 0, MF_BYPOSITION) & MF_GRAYED, 0u);
+    ASSERT_EQ(JuxGetDimmed(undo_, &flag), 1);
+    EXPECT_EQ(flag, 0);
+    ASSERT_EQ(JuxGetDirty(edit_, &flag), 1);
+    EXPECT_EQ(flag, 1);
+    ASSERT_EQ(JuxClrDirty(edit_), 1);
+    ASSERT_EQ(JuxGetDirty(b_, &flag), 1);
+    EXPECT_EQ(flag, 0) << "a menu's mark is its bar's";
+    ASSERT_EQ(JuxSetDimmed(edit_, 0), 1);
+    EXPECT_EQ(GetMenuState(nb, 1, MF_BYPOSITION) & MF_GRAYED, 0u);
+    // A dimmed item cannot be chosen through the native menu; the command,
+    // were it sent, still names the item.
+    ASSERT_EQ(JuxSetDimmed(exit_, 0), 1);
+    EXPECT_EQ(GetMenuState(file, id_of(exit_), MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(Menus, ANewBarIsMarkedAndAMenuHeldByItsOwnerReadsItsBar) {
+    Dat_hdl b = bar();
+    int16_t flag = 0;
+    ASSERT_EQ(JuxGetDirty(b, &flag), 1);
+    EXPECT_EQ(flag, 1);
+    // An owner that holds the menu as its part: its dirty calls reach the
+    // menu again, which answers with its bar.
+    Dat_hdl m = fresh(sizeof(Jux_Menu));
+    ASSERT_EQ(_N_Menu(m, b, m, "File", 1), m);
+    ASSERT_EQ(JuxClrDirty(m), 1);
+    ASSERT_EQ(JuxGetDirty(m, &flag), 1);
+    EXPECT_EQ(flag, 0);
+}
+
+}  // namespace

@@ -96,6 +96,53 @@ static int16_t set_dimmed_group(Jux_CtrlGroup *g, int16_t flag) {
     return by_priority(list, [&](Dat_hdl m) { return JuxSetDimmed(m, flag); });
 }
 
+// A menu's partner (a tool-bar button) follows it: the partner's link back
+// is cut for the call, so that the partner does not dim the item again.
+static int16_t dim_partner(Dat_hdl item, int16_t flag) {
+    Dat_hdl partner = 0;
+    if (!call(JuxGetPartner(item, &partner))) return 0;
+    if (!partner) return 1;
+    if (!call(JuxSetPartner(partner, 0, 1))) return 0;
+    int16_t done = JuxSetDimmed(partner, flag);
+    if (!call(JuxSetPartner(partner, item, 1))) return 0;
+    return call(done);
+}
+
+// The menu's title in its bar is greyed.  The title is found by its
+// pop-up: its place in the native bar follows the order in which the
+// menus got their last items, not the menu's number.
+static int16_t set_dimmed_menu(Jux_Menu *m, int16_t flag) {
+    Dat_hdl me = self(m);
+    if (m->dimmed != flag) {
+        m->dimmed = flag;
+        auto *b = JUX_PTR_OF(Jux_MenuBar, m->menu_bar);
+        if (!b) return 0;
+        int16_t n = win::GetMenuItemCount(b->native);
+        for (int16_t i = 0; i < n; ++i)
+            if (win::GetSubMenu(b->native, i) == m->native) {
+                win::EnableMenuItem(b->native, (win::UINT)i, win::MF_BYPOSITION | (flag ? win::MF_GRAYED : 0));
+                break;
+            }
+        if (!call(JuxSetDirty(me))) return 0;
+    }
+    Dat_hdl items = 0;
+    if (!call(JuxGetList(me, &items))) return 0;
+    return for_each(items, [&](Dat_hdl i) { return dim_partner(i, flag) ? Walk::Next : Walk::Fail; });
+}
+
+static int16_t set_dimmed_item(Jux_MenuItem *it, int16_t flag) {
+    Dat_hdl me = self(it), menu = 0;
+    if (!call(JuxGetOwner(me, &menu))) return 0;
+    if (it->dimmed != flag) {
+        it->dimmed = flag;
+        auto *m = JUX_PTR_OF(Jux_Menu, menu);
+        if (!m) return 0;
+        win::EnableMenuItem(m->native, it->id, win::MF_BYCOMMAND | (flag ? win::MF_GRAYED : 0));
+        if (!call(JuxSetDirty(me))) return 0;
+    }
+    return dim_partner(me, flag);
+}
+
 // ---------------------------------------------------------------------
 // JuxSetDimmedById: the object the identifier names among the
 // application's or the window's symbols (none: nothing happens).
@@ -117,7 +164,7 @@ Operation<int16_t> JuxSetDimmed{"JuxSetDimmed",
                                 {JUX_BODY(set_dimmed_text), listed(JUX_TV_PICTUREBUTTON, "PictureButton"),
                                  listed(JUX_TV_BUTTON, "Button"), listed(JUX_TV_LISTBOX, "ListBox"),
                                  listed(JUX_TV_SPINBUTTON, "SpinButton"), JUX_BODY(set_dimmed_widget),
-                                 listed(JUX_TV_MENU, "Menu"), listed(JUX_TV_MENUITEM, "MenuItem"),
+                                 JUX_BODY(set_dimmed_menu), JUX_BODY(set_dimmed_item),
                                  listed(JUX_TV_POPLBOX, "PopLBox"), listed(JUX_TV_BOOKPAGE, "BookPage"),
                                  JUX_BODY(set_dimmed_group), listed(JUX_TV_TEXTFIELD, "TextField")}};
 }  // namespace jux::op

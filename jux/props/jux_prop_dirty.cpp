@@ -30,19 +30,53 @@ static int16_t get_dirty_document(Jux_Document *d, int16_t *out) {
     return 1;
 }
 
+// A bar's changed mark; a menu stands for its bar, an item for its menu.
+// Clearing and reading a menu's mark go to its bar as setting does: the
+// menu's owner is the application's menu object, which may hold the menu
+// itself as a part.
+static int16_t set_dirty_bar(Jux_MenuBar *b) {
+    b->changed = 1;
+    return 1;
+}
+static int16_t clr_dirty_bar(Jux_MenuBar *b) {
+    b->changed = 0;
+    return 1;
+}
+static int16_t get_dirty_bar(Jux_MenuBar *b, int16_t *out) {
+    *out = b->changed;
+    return 1;
+}
+static int16_t set_dirty_menu(Jux_Menu *m) { return call(JuxSetDirty(m->menu_bar)); }
+static int16_t clr_dirty_menu(Jux_Menu *m) { return call(JuxClrDirty(m->menu_bar)); }
+static int16_t get_dirty_menu(Jux_Menu *m, int16_t *out) { return call(JuxGetDirty(m->menu_bar, out)); }
+static Dat_hdl menu_of(Jux_MenuItem *it) {
+    Dat_hdl menu = 0;
+    return call(JuxGetOwner(self(it), &menu)) ? menu : 0;
+}
+static int16_t set_dirty_item(Jux_MenuItem *it) {
+    Dat_hdl m = menu_of(it);
+    return m && call(JuxSetDirty(m));
+}
+static int16_t clr_dirty_item(Jux_MenuItem *it) {
+    Dat_hdl m = menu_of(it);
+    return m && call(JuxClrDirty(m));
+}
+static int16_t get_dirty_item(Jux_MenuItem *it, int16_t *out) {
+    Dat_hdl m = menu_of(it);
+    return m && call(JuxGetDirty(m, out));
+}
+
 namespace jux::op {
 Operation<> JuxSetDirty{"JuxSetDirty",
-                        {JUX_BODY(set_dirty_window), JUX_BODY(set_dirty_document),
-                         listed(JUX_TV_MENUBAR, "MenuBar"), listed(JUX_TV_MENU, "Menu"),
-                         listed(JUX_TV_MENUITEM, "MenuItem")}};
+                        {JUX_BODY(set_dirty_window), JUX_BODY(set_dirty_document), JUX_BODY(set_dirty_bar),
+                         JUX_BODY(set_dirty_menu), JUX_BODY(set_dirty_item)}};
 Operation<> JuxClrDirty{"JuxClrDirty",
-                        {JUX_BODY(clr_dirty_window), JUX_BODY(clr_dirty_document),
-                         listed(JUX_TV_MENUBAR, "MenuBar"), listed(JUX_TV_MENU, "Menu"),
-                         listed(JUX_TV_MENUITEM, "MenuItem")}};
+                        {JUX_BODY(clr_dirty_window), JUX_BODY(clr_dirty_document), JUX_BODY(clr_dirty_bar),
+                         JUX_BODY(clr_dirty_menu), JUX_BODY(clr_dirty_item)}};
 Operation<int16_t *> JuxGetDirty{"JuxGetDirty",
                                  {JUX_BODY(get_dirty_application), JUX_BODY(get_dirty_window),
-                                  JUX_BODY(get_dirty_document), listed(JUX_TV_MENUBAR, "MenuBar"),
-                                  listed(JUX_TV_MENU, "Menu"), listed(JUX_TV_MENUITEM, "MenuItem")}};
+                                  JUX_BODY(get_dirty_document), JUX_BODY(get_dirty_bar),
+                                  JUX_BODY(get_dirty_menu), JUX_BODY(get_dirty_item)}};
 }  // namespace jux::op
 
 extern "C" int16_t JuxSetDirty(Dat_hdl obj) { return op::JuxSetDirty(obj); }
