@@ -1,17 +1,19 @@
 // The control layer's classes and the bodies it adds to the operations of
 // the other layers.
-#include "jux_controls_internal.h"
+#include "jux_textfield_internal.h"
 
 namespace jux {
 
 void shapes_init();
 void scrollbar_init();
 void menu_init();
+void textfield_init();
 
 void controls_init() {
     shapes_init();
     scrollbar_init();
     menu_init();
+    textfield_init();
 }
 
 std::span<const ClassInfo> controls_classes() {
@@ -21,6 +23,10 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_CPoint>, class_info<Jux_ScrollBar>,  class_info<Jux_HScrollBar>, class_info<Jux_VScrollBar>,
         class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>, class_info<Jux_ToolBar>,
         class_info<Jux_InfoPanel>, class_info<Jux_Picture>,
+        class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>,
+        class_info<Jux_Picture>,
+        class_info<Jux_TextField>, class_info<Jux_TextFieldExt>, class_info<Jux_SmartEdit>,
+        class_info<Jux_EditField>, class_info<Jux_Bounds>,
     };
     return kClasses;
 }

@@ -290,7 +290,12 @@ TEST_F(FrameTest, TheRootsStartUpNamesEveryClassWithoutABody) {
     EXPECT_TRUE(logged("JuxGetTheObj",
                        "the class 'LBoxObj' (0x2846) has no body in this program (its layer is not "
                        "built or not started)"));
-    EXPECT_EQ(count_reports("JuxClearSupport"), 3);
+    // The text fields' layer gives JuxClear its TextField and EditField
+    // bodies; a class still without one is named once.
+    EXPECT_FALSE(logged("JuxClearSupport",
+                        "the class 'TextField' (0x283f) has no body in this program (its layer is not built or not "
+                        "started)"));
+    EXPECT_LE(count_reports("JuxClearSupport"), 1);
     // The Window's fonts are added by the test's Window stand-in.
     EXPECT_EQ(count_reports("jux_window_font_"), 0);
 }

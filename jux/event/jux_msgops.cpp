@@ -1,6 +1,7 @@
 // The library's message operations: each does the library's part of an
 // event and then calls the application's hook of the same name.
 #include "jux_event_internal.h"
+#include "jux_controls.h"
 
 #include "win/windows.h"
 
@@ -279,6 +280,18 @@ static int16_t msg_timer(Jux_Window *w, int32_t id) {
         Jux_Application *a = app();
         if (!a || a->current_window != self(w)) return 1;
         if (!std::strcmp(t->name, "_LBox")) JUX_STEP("Window", jux_replay_mousemove_());
+        // The text cursor blinks in the focused text field while it shows
+        // no selection.
+        if (!std::strcmp(t->name, "_Caret")) {
+            Dat_hdl focused = a->focused ? a->focused : w->focused;
+            if (own_class(focused) == JUX_TV_TEXTFIELD) {
+                char *s = nullptr;
+                auto *f = JUX_PTR(Jux_TextField, focused, "Window", JUX_TV_TEXTFIELD);
+                if (!f) return 0;
+                JUX_STEP("Window", JuxGetPtr(f->text, reinterpret_cast<void **>(&s)));
+                if (!s || !std::strstr(s, "%#bc=00")) JUX_STEP("Window", jux_tf_idle_cursor_(focused));
+            }
+        }
         return 1;
     }
     JUX_STEP("Window", JuxMsgTimer_(self(w), found, t->name, id));

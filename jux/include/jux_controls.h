@@ -200,6 +200,120 @@ int16_t JuxMouseUp(Dat_hdl obj, int16_t x, int16_t y);
 int16_t JuxDblClick(Dat_hdl obj, int16_t x, int16_t y);
 int16_t JuxHitXY(Dat_hdl lbox, int32_t *column, int32_t *line, int16_t *hit);
 
+/* Text fields.  A TextField draws its text itself: plain (a label of
+ * lines, no TextFieldExt part), formatted (coded text, no caret) or
+ * editable (coded text with exactly one caret code "%#cs=0"; it takes the
+ * focus).  The bar flags give it a VScrollBar right of it and an
+ * HScrollBar under it (range 0 to 4000 pixels, steps w - w / 4 and 16).
+ * A SmartEdit is an editable TextField inset (3, 3, 2, 2) in a filled
+ * Rect, at least the System's smart-edit height (24) high; the text
+ * object given (or a new one) becomes its field's Text.  An EditField
+ * wraps a native "edit" control, at least 18 pixels high.  A Bounds is
+ * where an object drawn inside a text stood (the painter's list). */
+Dat_hdl _N_TextField(Dat_hdl hdl, const char *name, const char *info, Dat_hdl parent, uint8_t look,
+                     Dat_hdl under_obj, const char *text, int16_t text_x, int16_t text_y, int16_t hbar,
+                     int16_t vbar, int16_t plain, int16_t editable, int16_t left, int16_t right, int16_t top,
+                     int16_t bottom, int16_t visible);
+int16_t _F_TextField(void *data);
+int16_t _C_TextField(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_TextFieldExt(Dat_hdl hdl);
+int16_t _F_TextFieldExt(void *data);
+int16_t _C_TextFieldExt(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_SmartEdit(Dat_hdl hdl, const char *name, const char *info, Dat_hdl parent, uint8_t look,
+                     Dat_hdl text_obj, Dat_hdl frame, Dat_hdl frame_colour, int16_t multi_line, int16_t hbar,
+                     int16_t vbar, int16_t x_offset, int16_t y_offset, int16_t left, int16_t right, int16_t top,
+                     int16_t bottom, int16_t visible);
+int16_t _F_SmartEdit(void *data);
+int16_t _C_SmartEdit(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_EditField(Dat_hdl hdl, const char *name, const char *info, Dat_hdl parent, uint8_t look, int16_t left,
+                     int16_t right, int16_t top, int16_t bottom, int16_t visible);
+int16_t _F_EditField(void *data);
+int16_t _C_EditField(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_Bounds(Dat_hdl hdl, Dat_hdl obj, int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t word1,
+                  int16_t word2, int32_t line);
+int16_t _F_Bounds(void *data);
+int16_t _C_Bounds(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+
+/* The caret and selection codes.  jux_get_format_cs_: the first "%#cs="
+ * code of the text (its position, null when none, and its text, cut at 63
+ * characters, into code of 64 bytes).  jux_strip_format_bc_: deletes every
+ * selection start ("%#bc=" and the highlight colour's handle) and every
+ * "%#bc=00" in place, giving where the first of each stood.
+ * jux_tf_bgcolor_code_ writes the selection start (at most 16 bytes). */
+int16_t jux_get_format_cs_(const char *text, char *code, char **position);
+int16_t jux_strip_format_bc_(char *text, char **first_start, char **first_end);
+char *jux_tf_bgcolor_code_(char *buffer);
+/* The error signal: the window flashes and the speaker beeps. */
+int16_t jux_beep_(Dat_hdl window);
+/* Runs of plain characters split into one run per character, and joined
+ * again (one "%:" per run of a line), over count lines of a text object
+ * from line from; jux_tf_split_visible_ joins the whole text and splits
+ * the field's visible lines and margin lines around them. */
+int16_t jux_tf_split_marks_(Dat_hdl text, int32_t from, int32_t count);
+int16_t jux_tf_collapse_marks_(Dat_hdl text, int32_t from, int32_t count);
+int16_t jux_tf_split_marks_line_(Dat_hdl text, int32_t line);
+int16_t jux_tf_collapse_marks_line_(Dat_hdl text, int32_t line);
+int16_t jux_tf_split_visible_(Dat_hdl field, Dat_hdl text, int16_t margin);
+
+/* The editing engine of an editable text field: one key (a library key
+ * code 0x1F4 left .. 0x1FA Tab, or a character code; 0 takes the
+ * character) applied to the field's coded text.  Refused keys (Left at
+ * the start, Right and Delete at the end, a result that would not fit the
+ * 65000-byte work area) set *accepted to 0 and change nothing; 0 only
+ * after a failing library step.  The Delete key is 0x2E with character 0;
+ * 0x20 with character 0 (the key of the space bar) is ignored, its
+ * character inserts the space.  With redraw the field is drawn again and
+ * scrolled horizontally when the caret nears an edge (48 pixels a step). */
+int16_t jux_msg_key_tf_(Dat_hdl window, Dat_hdl field, uint16_t key, uint8_t ch, int16_t redraw, int16_t pass_on,
+                        int16_t *accepted);
+/* Where a window x falls in one line of the field's coded text: the piece
+ * after which the line reaches it (the line's start for x at the origin),
+ * null with the whole line's width when none does. */
+int16_t jux_tf_calc_hs_text_(Dat_hdl field, char *line, int16_t target, char **piece, char **second,
+                             int16_t *width);
+int16_t jux_tf_adjust_scrollpos_(Dat_hdl field);
+/* The extra pixels between two lines of a text field. */
+int16_t JuxSetDistance(Dat_hdl field, int16_t distance);
+int16_t JuxGetDistance(Dat_hdl field, int16_t *out);
+/* The painter of a text field and its cursor: one blink step (on, off) and
+ * taking the cursor off. */
+int16_t JuxDrawTF(Dat_hdl field, int16_t look, Jux_bounds bounds, int16_t dimmed);
+int16_t jux_tf_idle_cursor_(Dat_hdl field);
+int16_t jux_tf_hide_cursor_(Dat_hdl field);
+
+/* Documents and their files.  A document's file is opened by its folder
+ * and name ("/" between them); the records of a document file follow each
+ * other with no header: raw data (the length given), class (2 bytes),
+ * attributes (the object's block from byte 24: 0, 32, 96, 224, 480 or 992
+ * bytes by size class), element count (4 bytes), least significant byte
+ * first.  On a closed document they transfer nothing (count or success
+ * 0).  Documents given one stream by JuxAssignDocuments share it; it
+ * closes with the last of them. */
+int16_t JuxOpenWindowGroup_(Dat_hdl group);
+int16_t JuxOpenFile(Dat_hdl doc, const char *mode, char *error);
+int16_t JuxOpen(Dat_hdl doc, const char *folder, const char *mode);
+int16_t JuxClose(Dat_hdl doc);
+int16_t JuxWriteData(Dat_hdl doc, const void *buf, uint32_t length, uint32_t *count);
+int16_t JuxReadData(Dat_hdl doc, void *buf, uint32_t length, uint32_t *count);
+int16_t JuxWriteClass(Dat_hdl doc, Dat_hdl obj, int16_t *success);
+int16_t JuxReadClass(Dat_hdl doc, uint16_t *typeval, int16_t *success);
+int16_t JuxWriteAttr(Dat_hdl doc, Dat_hdl obj, int16_t *success);
+int16_t JuxReadAttr(Dat_hdl doc, Dat_hdl obj, int16_t *success);
+int16_t JuxWriteElems(Dat_hdl doc, Dat_hdl list, int16_t *success);
+int16_t JuxReadElems(Dat_hdl doc, int32_t *count, int16_t *success);
+int16_t JuxSetHid(Dat_hdl doc, uint32_t value);
+int16_t JuxGetHid(Dat_hdl doc, uint32_t *out);
+int16_t JuxAssignDocuments(Dat_hdl dst, Dat_hdl src);
+
+/* The file dialogs: the save dialog (the title and the proposed name) and
+ * the open dialog over the FileSpec's file types.  A choice gives a new
+ * Document (folder and file name) and the chosen flag 1; a cancel leaves
+ * *doc as it was.  0 only when the owner window cannot be found. */
+int16_t JuxDlgCreateDoc_(Dat_hdl spec, const char *title, const char *proposed, Dat_hdl *doc, int16_t *chosen);
+int16_t JuxDlgOpenDoc_(Dat_hdl spec, Dat_hdl *doc, int16_t *chosen);
+/* Sets the first count bytes of the buffer to 0 (nothing for count <= 0). */
+void jux_clear_bytes_(void *buffer, int16_t count);
+
 KALM_END_DECLS
 
 #endif

@@ -405,7 +405,7 @@ typedef struct Jux_Document {
     int16_t dirty;
     int16_t open;
     int16_t spare;
-    Hdl file;
+    uint32_t file; /* number of the open stream in the library's table, 0: none */
     int16_t app_words[4];
     int32_t app_long;
     uint32_t hid;
