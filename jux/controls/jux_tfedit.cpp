@@ -545,9 +545,38 @@ int16_t set_bounds_xy(Jux_TextField *f, Jux_bounds b, int16_t x, int16_t y) {
     return call(JuxUpdate(me));
 }
 
+// A key for the focused text field (the window's key handling): the
+// engine applies it to the text; an accepted key leaves the text before it
+// as the field's undo copy, a refused one beeps.
+int16_t key_textfield(Jux_TextField *f, Dat_hdl window, int16_t code, int16_t character, int16_t *handled) {
+    Dat_hdl me = self(f);
+    if (handled) *handled = 1;
+    char *s = nullptr;
+    if (!field_text(f, &s)) return 0;
+    Dat_hdl before = make(Class<Jux_Str>::size, [&](Dat_hdl h) { return _N_Str(h, s, 0); });
+    if (!ok(before)) return 0;
+    int16_t accepted = 0;
+    if (!call(jux_msg_key_tf_(window, me, (uint16_t)code, (uint8_t)character, 1, 1, &accepted))) {
+        jux_free_f_(before);
+        return 0;
+    }
+    f = JUX_PTR_OF(Jux_TextField, me);
+    auto *e = f ? ext_rec(f) : nullptr;
+    if (accepted && e) {
+        Dat_hdl old = e->undo;
+        e->undo = before;
+        if (!ok(jux_free_f_(old))) return 0;
+        return 1;
+    }
+    jux_free_f_(before);
+    jux_beep_(window);
+    return 1;
+}
+
 }  // namespace
 
 namespace jux::op {
+extern ClassFunction<Dat_hdl, int16_t, int16_t, int16_t *> jux_key_class_step;
 OneClass<Jux_TextField, int16_t> JuxSetDistance{"JuxSetDistance", set_distance};
 OneClass<Jux_TextField, int16_t *> JuxGetDistance{"JuxGetDistance", get_distance};
 extern OneClass<Jux_TextField, Jux_bounds, int16_t, int16_t> JuxSetBoundsXYNoUpd;
@@ -572,6 +601,7 @@ void textfield_init() {
     op::JuxGetMax.add<get_max_textfield>();
     op::JuxSetBoundsXYNoUpd.add<set_bounds_xy_noupd>();
     op::JuxSetBoundsXY.add<set_bounds_xy>();
+    op::jux_key_class_step.add<key_textfield>();
     textfield_draw_init();
 }
 

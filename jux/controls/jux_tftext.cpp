@@ -156,30 +156,6 @@ using namespace jux::tf;
 
 namespace {
 
-// The end of the code that starts at p: the next "%", line feed or end.
-const char *code_end(const char *p) {
-    ++p;
-    while (*p && *p != '%' && *p != '\n') ++p;
-    return p;
-}
-
-// Deletes every whole code equal to code from text; first receives where
-// the first one stood (null when none).
-void delete_codes(char *text, const std::string &code, char **first) {
-    if (first) *first = nullptr;
-    size_t n = code.size();
-    char *p = text;
-    while ((p = std::strstr(p, code.c_str())) != nullptr) {
-        const char *e = code_end(p);
-        if ((size_t)(e - p) != n) {
-            p = const_cast<char *>(e);
-            continue;
-        }
-        if (first && !*first) *first = p;
-        std::memmove(p, p + n, std::strlen(p + n) + 1);
-    }
-}
-
 // The lines [from, from + count) of a text object rewritten by f.
 template <class F>
 int16_t rewrite_lines(Dat_hdl text, int32_t from, int32_t count, F &&f) {
@@ -215,42 +191,6 @@ char *jux_tf_bgcolor_code_(char *buffer) {
     std::string c = bgcolor_code();
     std::memcpy(buffer, c.c_str(), c.size() + 1);
     return buffer;
-}
-
-int16_t jux_get_format_cs_(const char *text, char *code, char **position) {
-    if (code) *code = 0;
-    if (position) *position = nullptr;
-    if (!text) return 1;
-    const char *p = std::strstr(text, "%#cs=");
-    if (!p) return 1;
-    if (position) *position = const_cast<char *>(p);
-    if (code) {
-        size_t n = (size_t)(code_end(p) - p);
-        if (n > 63) n = 63;  // the code buffer holds 64 bytes
-        std::memcpy(code, p, n);
-        code[n] = 0;
-    }
-    return 1;
-}
-
-int16_t jux_strip_format_bc_(char *text, char **first_start, char **first_end) {
-    if (first_start) *first_start = nullptr;
-    if (first_end) *first_end = nullptr;
-    if (!text) return 1;
-    delete_codes(text, bgcolor_code(), first_start);
-    delete_codes(text, kSelEnd, first_end);
-    return 1;
-}
-
-int16_t jux_beep_(Dat_hdl window) {
-    uint16_t hwnd = 0;
-    if (window)
-        if (auto *w = static_cast<Jux_Window *>(dat__peek(window)); w && w->hdr.typeval == JUX_TV_WINDOW)
-            hwnd = w->hwnd;
-    if (hwnd) win::FlashWindow(hwnd, 1);
-    win::MessageBeep((win::UINT)-1);
-    if (hwnd) win::FlashWindow(hwnd, 0);
-    return 1;
 }
 
 int16_t jux_tf_split_marks_(Dat_hdl text, int32_t from, int32_t count) {

@@ -234,17 +234,9 @@ Dat_hdl _N_Bounds(Dat_hdl hdl, Dat_hdl obj, int16_t left, int16_t right, int16_t
 int16_t _F_Bounds(void *data);
 int16_t _C_Bounds(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 
-/* The caret and selection codes.  jux_get_format_cs_: the first "%#cs="
- * code of the text (its position, null when none, and its text, cut at 63
- * characters, into code of 64 bytes).  jux_strip_format_bc_: deletes every
- * selection start ("%#bc=" and the highlight colour's handle) and every
- * "%#bc=00" in place, giving where the first of each stood.
- * jux_tf_bgcolor_code_ writes the selection start (at most 16 bytes). */
-int16_t jux_get_format_cs_(const char *text, char *code, char **position);
-int16_t jux_strip_format_bc_(char *text, char **first_start, char **first_end);
+/* The opening code of a selection: "%#bc=" and the handle of the
+ * Application's highlight colour (at most 16 bytes). */
 char *jux_tf_bgcolor_code_(char *buffer);
-/* The error signal: the window flashes and the speaker beeps. */
-int16_t jux_beep_(Dat_hdl window);
 /* Runs of plain characters split into one run per character, and joined
  * again (one "%:" per run of a line), over count lines of a text object
  * from line from; jux_tf_split_visible_ joins the whole text and splits
