@@ -22,9 +22,7 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_Line>,   class_info<Jux_CLine>,      class_info<Jux_HLine>,      class_info<Jux_VLine>,
         class_info<Jux_CPoint>, class_info<Jux_ScrollBar>,  class_info<Jux_HScrollBar>, class_info<Jux_VScrollBar>,
         class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>, class_info<Jux_ToolBar>,
-        class_info<Jux_InfoPanel>, class_info<Jux_Picture>,
-        class_info<Jux_MenuBar>, class_info<Jux_Menu>, class_info<Jux_MenuItem>,
-        class_info<Jux_Picture>,
+        class_info<Jux_InfoPanel>, class_info<Jux_Picture>, class_info<Jux_ProgressBar>,
         class_info<Jux_TextField>, class_info<Jux_TextFieldExt>, class_info<Jux_SmartEdit>,
         class_info<Jux_EditField>, class_info<Jux_Bounds>,
     };

@@ -237,6 +237,10 @@ int16_t draw_picture(Jux_Picture *p, int16_t, Jux_bounds b, int16_t) {
     return 1;
 }
 
+int16_t draw_progressbar(Jux_ProgressBar *p, int16_t look, Jux_bounds b, int16_t dimmed) {
+    return call(JuxDraw3(self(p), look, b, dimmed));
+}
+
 }  // namespace
 
 namespace jux::op {
@@ -256,7 +260,7 @@ Operation<int16_t, Jux_bounds, int16_t> JuxDraw{"JuxDraw",
                                                  listed(JUX_TV_PICTUREBUTTON, "PictureButton"),
                                                  listed(JUX_TV_USERCTRL, "UserCtrl"),
                                                  listed(JUX_TV_LISTBOX, "ListBox"),
-                                                 listed(JUX_TV_PROGRESSBAR, "ProgressBar"),
+                                                 JUX_BODY(draw_progressbar),
                                                  listed(JUX_TV_NOTEBOOK, "NoteBook"),
                                                  listed(JUX_TV_RADIOBUTTON, "RadioButton"),
                                                  listed(JUX_TV_CHECKBOX, "CheckBox"),

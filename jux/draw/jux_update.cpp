@@ -137,6 +137,11 @@ static int16_t update_picture(Jux_Picture *p) {
     return 1;
 }
 
+static int16_t update_progressbar(Jux_ProgressBar *p) {
+    JUX_STEP("ProgressBar", JuxDraw(self(p)));
+    return 1;
+}
+
 static int16_t update_nothing(Jux_objhead *) { return 1; }
 
 // ---------------------------------------------------------------------
@@ -162,7 +167,7 @@ ClassFunction<> JuxUpdateSupport("JuxUpdateSupport",
                                      JUX_NOT_BUILT(JUX_TV_PICTUREBUTTON, "PictureButton"),
                                      JUX_NOT_BUILT(JUX_TV_CHECKBOX, "CheckBox"),
                                      JUX_NOT_BUILT(JUX_TV_RADIOBUTTON, "RadioButton"),
-                                     JUX_NOT_BUILT(JUX_TV_PROGRESSBAR, "ProgressBar"),
+                                     JUX_TYPED(JUX_TV_PROGRESSBAR, "ProgressBar", update_progressbar),
                                      JUX_NOT_BUILT(JUX_TV_LBOXOBJ, "LBoxObj"),
                                      JUX_NOT_BUILT(JUX_TV_TEXTFIELD, "TextField"),
                                      JUX_NOT_BUILT(JUX_TV_EDITFIELD, "EditField"),

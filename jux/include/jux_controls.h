@@ -150,6 +150,17 @@ int16_t _F_MenuItem(void *data);
 int16_t _C_MenuItem(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t jux_next_menuid_(Dat_hdl menu, uint16_t *id);
 
+/* Progress bars: a sunken frame in the background colour with blocks in
+ * the bar colour for the value's share of the maximum (JuxSetValue keeps
+ * the value at most the maximum; JuxSetMax does not clamp).  A bottom of
+ * 0 makes the bar 16 pixels high.  The Colors stay the caller's.  None can
+ * be cloned. */
+Dat_hdl _N_ProgressBar(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                       int32_t value, int32_t maximum, Dat_hdl background, Dat_hdl bar, Jux_bounds bounds,
+                       int16_t visible);
+int16_t _F_ProgressBar(void *data);
+int16_t _C_ProgressBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+
 /* Pictures: a bitmap resource of the program's instance shown as a
  * control (as_control set: appended to its container) or held as an
  * image in its window's trash can (as_control 0).  name1 is the normal

@@ -161,6 +161,11 @@ int16_t JuxDrawBackgrnd(Dat_hdl window, Jux_bounds bounds);
 int16_t JuxDraw(Dat_hdl obj);
 /* Copies a whole device-dependent bitmap to (x, y) of a DC. */
 int16_t jux_draw_bitmap_(uint16_t dc, uint16_t bitmap, int16_t x, int16_t y);
+/* The painter of progress bars (and notebooks): look, bounds and dimmed
+ * flag as JuxDraw hands them over.  A bar's blocks cover its share of the
+ * inner width, clamped to 0 to 100 percent; a maximum of 0 or less draws
+ * the frame alone. */
+int16_t JuxDraw3(Dat_hdl obj, int16_t look, Jux_bounds bounds, int16_t dimmed);
 int16_t JuxUpdate(Dat_hdl obj);
 
 KALM_END_DECLS

@@ -163,6 +163,18 @@ static int16_t get_max_size_window(Jux_Window *w, int32_t *width, int32_t *heigh
     return 1;
 }
 
+// A progress bar's maximum: the value is not clamped now (the next
+// JuxSetValue does) and nothing is redrawn.
+static int16_t set_max_progressbar(Jux_ProgressBar *p, int32_t v) {
+    p->maximum = v;
+    return 1;
+}
+
+static int16_t get_max_progressbar(Jux_ProgressBar *p, int32_t *out) {
+    *out = p->maximum;
+    return 1;
+}
+
 static int16_t set_upd_priority(Jux_Widget *g, int16_t priority) {
     g->upd_priority = priority;
     return 1;
@@ -196,9 +208,9 @@ Operation<int32_t, int32_t> JuxSetMaxSize{"JuxSetMaxSize",
 Operation<int32_t *, int32_t *> JuxGetMaxSize{"JuxGetMaxSize",
                                               {JUX_BODY(get_max_size_window), listed(JUX_TV_LISTBOX, "ListBox")}};
 Operation<int32_t> JuxSetMax{"JuxSetMax",
-                             {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                             {JUX_BODY(set_max_progressbar), listed(JUX_TV_TEXTFIELD, "TextField")}};
 Operation<int32_t *> JuxGetMax{"JuxGetMax",
-                               {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                               {JUX_BODY(get_max_progressbar), listed(JUX_TV_TEXTFIELD, "TextField")}};
 OneClass<Jux_Widget, int16_t> JuxSetUpdPriority{"JuxSetUpdPriority", set_upd_priority};
 OneClass<Jux_Widget, int16_t *> JuxGetUpdPriority{"JuxGetUpdPriority", get_upd_priority};
 }  // namespace jux::op

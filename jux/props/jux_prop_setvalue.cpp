@@ -33,6 +33,13 @@ int16_t report_set(Dat_hdl obj, int32_t before, int32_t after) {
     return call(JuxMsgControl(window, obj, name, "set", before, after));
 }
 
+// A progress bar's value is at most its maximum (no lower bound); the bar
+// is redrawn.
+int16_t set_progressbar(Jux_ProgressBar *p, int32_t v) {
+    p->value = v > p->maximum ? p->maximum : v;
+    return call(JuxUpdate(self(p)));
+}
+
 // The position clamped into the range; a partner (the group the bar
 // scrolls) is brought up to date.  The bar itself is not redrawn.
 int16_t set_scrollbar(Jux_ScrollBar *s, int32_t v) {
@@ -86,7 +93,7 @@ int16_t set_h_scrollgroup(Jux_ScrollGroup *g, int32_t v) { return set_h_through(
 
 namespace jux::op {
 Operation<int32_t> JuxSetValue{"JuxSetValue",
-                               {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_LISTBOX, "ListBox"),
+                               {JUX_BODY(set_progressbar), listed(JUX_TV_LISTBOX, "ListBox"),
                                 listed(JUX_TV_TEXTFIELD, "TextField"), JUX_BODY(set_scrollbar),
                                 listed(JUX_TV_CHECKBOX, "CheckBox"), listed(JUX_TV_RADIOBUTTON, "RadioButton"),
                                 JUX_BODY(set_scrollgroup), listed(JUX_TV_SPINBUTTON, "SpinButton")}};

@@ -8,6 +8,11 @@
 
 using namespace jux;
 
+static int16_t value_progressbar(Jux_ProgressBar *p, int32_t *out) {
+    *out = p->value;
+    return 1;
+}
+
 // A scroll bar keeps its value in 16 bits: given sign-extended.
 static int16_t value_scrollbar(Jux_ScrollBar *s, int32_t *out) {
     *out = s->value;
@@ -83,7 +88,7 @@ static int16_t set_thumb_size(Jux_ScrollBar *s, int16_t size) {
 
 namespace jux::op {
 Operation<int32_t *> JuxGetValue{"JuxGetValue",
-                                 {listed(JUX_TV_PROGRESSBAR, "ProgressBar"), listed(JUX_TV_LISTBOX, "ListBox"),
+                                 {JUX_BODY(value_progressbar), listed(JUX_TV_LISTBOX, "ListBox"),
                                   JUX_BODY(value_scrollbar), listed(JUX_TV_CHECKBOX, "CheckBox"),
                                   listed(JUX_TV_SPINBUTTON, "SpinButton"),
                                   listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
