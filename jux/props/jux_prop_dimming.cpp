@@ -96,51 +96,53 @@ static int16_t set_dimmed_group(Jux_CtrlGroup *g, int16_t flag) {
     return by_priority(list, [&](Dat_hdl m) { return JuxSetDimmed(m, flag); });
 }
 
-// A menu's partner (a tool-bar button) follows it: the partner's link back
-// is cut for the call, so that the partner does not dim the item again.
-static int16_t dim_partner(Dat_hdl item, int16_t flag) {
-    Dat_hdl partner = 0;
-    if (!call(JuxGetPartner(item, &partner))) return 0;
-    if (!partner) return 1;
-    if (!call(JuxSetPartner(partner, 0, 1))) return 0;
-    int16_t done = JuxSetDimmed(partner, flag);
-    if (!call(JuxSetPartner(partner, item, 1))) return 0;
-    return call(done);
-}
-
-// The menu's title in its bar is greyed.  The title is found by its
-// pop-up: its place in the native bar follows the order in which the
-// menus got their last items, not the menu's number.
+// A menu's title in its bar is greyed or enabled, found by its pop-up:
+// its place in the native bar follows the order in which the menus got
+// their last items, not the menu's number.  A menu whose flag is as asked
+// does nothing more; otherwise the bar is marked for its next update, the
+// items keep their own flags and their partners (tool-bar buttons) follow
+// the menu.
 static int16_t set_dimmed_menu(Jux_Menu *m, int16_t flag) {
+    if (m->dimmed == flag) return 1;
     Dat_hdl me = self(m);
-    if (m->dimmed != flag) {
-        m->dimmed = flag;
-        auto *b = JUX_PTR_OF(Jux_MenuBar, m->menu_bar);
-        if (!b) return 0;
-        int16_t n = win::GetMenuItemCount(b->native);
-        for (int16_t i = 0; i < n; ++i)
-            if (win::GetSubMenu(b->native, i) == m->native) {
-                win::EnableMenuItem(b->native, (win::UINT)i, win::MF_BYPOSITION | (flag ? win::MF_GRAYED : 0));
-                break;
-            }
-        if (!call(JuxSetDirty(me))) return 0;
-    }
+    auto *bar = JUX_PTR_OF(Jux_MenuBar, m->menu_bar);
+    if (!bar) return 0;
+    if (!bar->native) JUX_FAIL("the menu bar has no native menu");
+    m->dimmed = flag;
+    int16_t n = win::GetMenuItemCount(bar->native);
+    for (int16_t i = 0; i < n; ++i)
+        if (m->native && win::GetSubMenu(bar->native, i) == m->native) {
+            win::EnableMenuItem(bar->native, (win::UINT)i,
+                                win::MF_BYPOSITION | (flag ? win::MF_GRAYED : win::MF_ENABLED));
+            break;
+        }
+    if (!call(JuxSetDirty(me))) return 0;
     Dat_hdl items = 0;
     if (!call(JuxGetList(me, &items))) return 0;
-    return for_each(items, [&](Dat_hdl i) { return dim_partner(i, flag) ? Walk::Next : Walk::Fail; });
+    return for_each(items, [&](Dat_hdl item) {
+        Dat_hdl partner = 0;
+        if (!call(JuxGetPartner(item, &partner))) return Walk::Fail;
+        return call(dim_partner(partner, item, flag)) ? Walk::Next : Walk::Fail;
+    });
 }
 
+// An item is greyed or enabled in its menu's pop-up by its command id
+// when its flag changes; its partner follows it in every case.
 static int16_t set_dimmed_item(Jux_MenuItem *it, int16_t flag) {
-    Dat_hdl me = self(it), menu = 0;
-    if (!call(JuxGetOwner(me, &menu))) return 0;
+    Dat_hdl me = self(it);
+    Dat_hdl menu = 0, partner = 0;
+    if (!call(JuxGetOwner(me, &menu)) || !call(JuxGetPartner(me, &partner))) return 0;
+    it = JUX_PTR_OF(Jux_MenuItem, me);
+    if (!it) return 0;
     if (it->dimmed != flag) {
-        it->dimmed = flag;
         auto *m = JUX_PTR_OF(Jux_Menu, menu);
         if (!m) return 0;
-        win::EnableMenuItem(m->native, it->id, win::MF_BYCOMMAND | (flag ? win::MF_GRAYED : 0));
+        if (!m->native) JUX_FAIL("the menu has no native menu");
+        it->dimmed = flag;
+        win::EnableMenuItem(m->native, it->id, win::MF_BYCOMMAND | (flag ? win::MF_GRAYED : win::MF_ENABLED));
         if (!call(JuxSetDirty(me))) return 0;
     }
-    return dim_partner(me, flag);
+    return call(dim_partner(partner, me, flag));
 }
 
 // ---------------------------------------------------------------------
