@@ -70,3 +70,194 @@ TEST_F(ValuesTest, AWindowsFontIsAReferenceTheWindowNeitherFreesNorGivesToOlderT
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------
+// Setting values, and the "set" events they report.
+
+namespace {
+
+struct Event {
+    Dat_hdl window, control;
+    std::string name, event;
+    int32_t before, after;
+    bool operator==(const Event &) const = default;
+};
+std::vector<Event> g_events;
+int16_t g_hook_result = 1;
+
+}  // namespace
+
+extern "C" int16_t JuxMsgControl_(Dat_hdl window, Dat_hdl control, const char *name, const char *event,
+                                  int32_t before, int32_t after) {
+    g_events.push_back({window, control, name ? name : "", event ? event : "", before, after});
+    return g_hook_result;
+}
+
+namespace {
+
+class SetValues : public PropsTest {
+protected:
+    void SetUp() override {
+        PropsTest::SetUp();
+        g_events.clear();
+        g_hook_result = 1;
+    }
+    static std::vector<Event> events() {
+        std::vector<Event> e = g_events;
+        g_events.clear();
+        return e;
+    }
+    static int32_t value(Dat_hdl obj) {
+        int32_t v = 77;
+        EXPECT_EQ(JuxGetValue(obj, &v), 1);
+        return v;
+    }
+};
+
+void PrintTo(const Event &e, std::ostream *os) {
+    *os << "{" << e.window << ", " << e.control << ", \"" << e.name << "\", \"" << e.event << "\", " << e.before
+        << ", " << e.after << "}";
+}
+
+// A scroll bar's value is clamped into its range and reported with the
+// value before; the native bar follows.
+TEST_F(SetValues, AScrollBarClampsAndReportsEveryChange) {
+    Dat_hdl bar = scroll_bar(0, {30, 46, 10, 90});
+    ASSERT_EQ(JuxSetRange(bar, 0, 100), 1);
+    const struct {
+        int32_t given, stored;
+    } cases[] = {{50, 50}, {500, 100}, {-5, 0}, {0, 0}, {70000, 100}, {-70000, 0}, {65536 + 30, 30}};
+    int32_t before = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        ASSERT_EQ(JuxSetValue(bar, c.given), 1);
+        EXPECT_EQ(events(), (std::vector<Event>{{window_, bar, "_unused_", "set", before, c.stored}}));
+        EXPECT_EQ(value(bar), c.stored);
+        EXPECT_EQ(win::GetScrollPos(static_cast<Jux_ScrollBar *>(dat__tmp(bar))->hwnd, win::SB_CTL), c.stored);
+        before = c.stored;
+    }
+    // A hook that refuses makes the operation fail after the value is set.
+    g_hook_result = 0;
+    EXPECT_EQ(JuxSetValue(bar, 40), 0);
+    EXPECT_EQ(value(bar), 40);
+}
+
+// The native bar is redrawn only while the library shows it.
+TEST_F(SetValues, OnlyAVisibleBarIsRepainted) {
+    Dat_hdl shown = scroll_bar(0, {30, 46, 10, 90});
+    Dat_hdl hidden = scroll_bar(0, {60, 76, 10, 90});
+    for (Dat_hdl bar : {shown, hidden}) ASSERT_EQ(JuxSetRange(bar, 0, 100), 1);
+    widget(hidden)->visible = 0;
+    pump();
+    for (Dat_hdl bar : {shown, hidden}) {
+        uint16_t hwnd = static_cast<Jux_ScrollBar *>(dat__tmp(bar))->hwnd;
+        win::host::clear_message_log();
+        win::host::log_messages(true);
+        ASSERT_EQ(JuxSetValue(bar, 33), 1);
+        pump();
+        win::host::log_messages(false);
+        int paints = 0;
+        for (const auto &m : win::host::message_log()) paints += m.hwnd == hwnd && m.message == win::WM_PAINT;
+        EXPECT_EQ(paints, bar == shown ? 1 : 0);
+        EXPECT_EQ(win::GetScrollPos(hwnd, win::SB_CTL), 33);
+    }
+}
+
+// A scroll group moves its vertical bar (whose own "set" comes first);
+// out of range it still reports, old = new.  Its horizontal position
+// reports only a change within the range.
+TEST_F(SetValues, AScrollGroupReportsAsItsBarsMove) {
+    Dat_hdl sg = make(sizeof(Jux_ScrollGroup), [&](Dat_hdl h) {
+        return _N_ScrollGroup(h, "ID-SG", 0, window_, 1, 1, 0, 0, 10, 200, 10, 200, 1);
+    });
+    ASSERT_NE(sg, 0u);
+    Dat_hdl vbar = 0, hbar = 0;
+    ASSERT_EQ(JuxGetVScrollBar(sg, &vbar), 1);
+    ASSERT_EQ(JuxGetHScrollBar(sg, &hbar), 1);
+    ASSERT_TRUE(vbar && hbar && vbar != hbar);
+    auto *s = static_cast<Jux_ScrollGroup *>(dat__tmp(sg));
+    EXPECT_EQ(vbar, s->vscroll);
+    EXPECT_EQ(hbar, s->hscroll);
+    ASSERT_EQ(JuxSetValue(sg, 5), 1);
+    std::vector<Event> e = events();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].control, vbar);
+    EXPECT_EQ((std::pair{e[0].before, e[0].after}), (std::pair{0, 5}));
+    EXPECT_EQ(e[1].control, sg);
+    EXPECT_EQ(e[1].event, "set");
+    EXPECT_EQ((std::pair{e[1].before, e[1].after}), (std::pair{0, 5}));
+    ASSERT_EQ(JuxSetValue(sg, 500), 1);
+    e = events();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ((std::pair{e[0].before, e[0].after}), (std::pair{5, 5}));
+    ASSERT_EQ(JuxSetValueV(sg, 6), 1);
+    EXPECT_EQ(value(sg), 6);
+    events();
+
+    ASSERT_EQ(JuxSetValueH(sg, 500), 1);
+    ASSERT_EQ(JuxSetValueH(sg, 0), 1);
+    EXPECT_TRUE(events().empty()) << "out of range or unchanged: no report";
+    ASSERT_EQ(JuxSetValueH(sg, 7), 1);
+    e = events();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].control, hbar);
+    EXPECT_EQ(e[1].control, sg);
+    EXPECT_EQ((std::pair{e[1].before, e[1].after}), (std::pair{0, 7}));
+    int32_t h = 0;
+    ASSERT_EQ(JuxGetValueH(hbar, &h), 1);
+    EXPECT_EQ(h, 7);
+    jux_free_(sg);
+}
+
+TEST_F(SetValues, UserStatesAndStates) {
+    Dat_hdl u = user_ctrl(0, 2, 0);
+    auto *r = static_cast<Jux_UserCtrl *>(dat__tmp(u));
+    r->counted = 1;
+    r->nstates = 3;
+    const struct {
+        int16_t given, current, previous;
+    } cases[] = {{1, 1, 2}, {3, 2, 1}, {9, 2, 2}, {-4, -4, 2}, {0, 0, -4}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(JuxSetUState(u, c.given), 1);
+        int16_t cur = 0, prev = 0;
+        ASSERT_EQ(JuxGetUState(u, &cur, &prev), 1);
+        EXPECT_EQ(cur, c.current) << c.given;
+        EXPECT_EQ(prev, c.previous) << c.given;
+    }
+    r->counted = 0;
+    ASSERT_EQ(JuxSetUState(u, 9), 1);
+    EXPECT_EQ(r->state, 9);
+    ASSERT_EQ(JuxSetState(u, 5), 1);
+    uint8_t s = 0;
+    ASSERT_EQ(JuxGetState(u, &s), 1);
+    EXPECT_EQ(s, 5);
+    EXPECT_TRUE(asked().empty());
+    EXPECT_TRUE(events().empty());
+}
+
+// The scroll bars of a control: a plain Widget has none (the output is
+// cleared), a bar is its own; the vertical position of a bar.
+TEST_F(SetValues, ScrollBarsOfControls) {
+    Dat_hdl c = make_control("ID-C", top_);
+    Dat_hdl out = 7;
+    ASSERT_EQ(JuxGetHScrollBar(c, &out), 1);
+    EXPECT_EQ(out, 0u);
+    out = 7;
+    ASSERT_EQ(JuxGetVScrollBar(c, &out), 1);
+    EXPECT_EQ(out, 0u);
+    Dat_hdl v = make(sizeof(Jux_VScrollBar), [&](Dat_hdl h) {
+        return _N_VScrollBar(h, "ID-V", "", top_, 0, {100, 116, 10, 100}, 1);
+    });
+    ASSERT_EQ(JuxGetVScrollBar(v, &out), 1);
+    EXPECT_EQ(out, v);
+    ASSERT_EQ(JuxSetValue(v, 12), 1);
+    int32_t pos = 0;
+    ASSERT_EQ(JuxGetValueV(v, &pos), 1);
+    EXPECT_EQ(pos, 12);
+    // Not cleared on failure: a Widget has no vertical position.
+    pos = 9;
+    EXPECT_EQ(JuxGetValueV(c, &pos), 0);
+    EXPECT_EQ(pos, 9);
+}
+
+}  // namespace
