@@ -145,6 +145,15 @@ static int16_t set_dimmed_item(Jux_MenuItem *it, int16_t flag) {
     return call(dim_partner(partner, me, flag));
 }
 
+// A page follows its tab: both change only when the tab's state differs.
+static int16_t set_dimmed_bookpage(Jux_BookPage *p, int16_t flag) {
+    int16_t now = 0;
+    if (!call(JuxGetDimmed(p->tab, &now))) return 0;
+    if (now == flag) return 1;
+    if (!call(JuxSetDimmed(p->tab, flag))) return 0;
+    return call(JuxSetDimmed(p->widget, flag));
+}
+
 // ---------------------------------------------------------------------
 // JuxSetDimmedById: the object the identifier names among the
 // application's or the window's symbols (none: nothing happens).
@@ -167,7 +176,7 @@ Operation<int16_t> JuxSetDimmed{"JuxSetDimmed",
                                  listed(JUX_TV_BUTTON, "Button"), listed(JUX_TV_LISTBOX, "ListBox"),
                                  listed(JUX_TV_SPINBUTTON, "SpinButton"), JUX_BODY(set_dimmed_widget),
                                  JUX_BODY(set_dimmed_menu), JUX_BODY(set_dimmed_item),
-                                 listed(JUX_TV_POPLBOX, "PopLBox"), listed(JUX_TV_BOOKPAGE, "BookPage"),
+                                 listed(JUX_TV_POPLBOX, "PopLBox"), JUX_BODY(set_dimmed_bookpage),
                                  JUX_BODY(set_dimmed_group), listed(JUX_TV_TEXTFIELD, "TextField")}};
 }  // namespace jux::op
 

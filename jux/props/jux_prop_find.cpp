@@ -88,6 +88,14 @@ static int16_t ctrlgroup_window(Jux_Window *w, Dat_hdl *out, int16_t) {
 
 // Direct: the group the control was made in; else the group of the
 // window's tree that holds the control.
+// The group of the page shown; a notebook without pages leaves 0.
+static int16_t ctrlgroup_notebook(Jux_NoteBook *nb, Dat_hdl *out, int16_t direct) {
+    Dat_hdl page = 0;
+    int16_t flag = 0;
+    if (!call(JuxCurElem(self(nb), &page, &flag))) return 0;
+    return page ? call(JuxGetCtrlGroup(page, out, direct)) : 1;
+}
+
 static int16_t ctrlgroup_widget(Jux_Widget *g, Dat_hdl *out, int16_t direct) {
     if (direct) {
         *out = g->container;
@@ -265,7 +273,7 @@ OneClass<Jux_Owner, int16_t> JuxSetFree{"JuxSetFree", set_free};
 OneClass<Jux_Owner, int16_t *> JuxGetFree{"JuxGetFree", get_free};
 Operation<Dat_hdl *, int16_t> JuxGetCtrlGroup{"JuxGetCtrlGroup",
                                               {JUX_BODY(ctrlgroup_group), JUX_BODY(ctrlgroup_window),
-                                               listed(JUX_TV_NOTEBOOK, "NoteBook"), JUX_BODY(ctrlgroup_widget)}};
+                                               JUX_BODY(ctrlgroup_notebook), JUX_BODY(ctrlgroup_widget)}};
 OneClass<Jux_CtrlGroup, Dat_hdl *> JuxGetParentCtrlGroup{"JuxGetParentCtrlGroup", get_parent_group};
 SingleOperation<Dat_hdl *> JuxGetScrollGroup{"JuxGetScrollGroup", {JUX_TV_SCROLLGROUP}, common<scroll_group_of>()};
 OneClass<Jux_CtrlGroup, int16_t> JuxSetClipping{"JuxSetClipping", set_clipping};

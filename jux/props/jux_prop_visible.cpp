@@ -217,6 +217,13 @@ static int16_t get_want(Jux_CtrlGroup *g, int16_t *out) {
     return 1;
 }
 
+// A notebook page: its group (shown only while its tab is in front), then
+// its own Widget, which redraws the tab.
+static int16_t visible_bookpage(Jux_BookPage *p, int16_t v) {
+    if (!call(JuxSetVisible(p->ctrl_group, v))) return 0;
+    return call(JuxSetVisible(p->widget, v));
+}
+
 // ---------------------------------------------------------------------
 
 namespace jux::op {
@@ -225,7 +232,7 @@ Operation<int16_t> JuxSetVisible{"JuxSetVisible",
                                   JUX_BODY(visible_editfield), JUX_BODY(visible_scrollbar),
                                   listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox"),
                                   JUX_BODY(visible_ctrlgroup), listed(JUX_TV_SPINBUTTON, "SpinButton"),
-                                  listed(JUX_TV_BOOKPAGE, "BookPage"), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                  JUX_BODY(visible_bookpage), listed(JUX_TV_TEXTFIELD, "TextField")}};
 SingleOperation<Dat_hdl, int16_t> JuxSetVisibleExcept{
     "JuxSetVisibleExcept",
     {JUX_TV_LST, JUX_TV_WIDGET, JUX_TV_EDITFIELD, JUX_TV_SCROLLBAR, JUX_TV_LISTBOX, JUX_TV_POPLBOX,
