@@ -8,6 +8,23 @@
 
 using namespace jux;
 
+// The id of a menu (its place in the bar) or of an item (its command id):
+// read from the record of a live menu or item, else asked of JuxGetId
+// (which reports what is neither).
+static int16_t id_of(Dat_hdl obj, int32_t *out) {
+    if (auto *h = static_cast<Jux_objhead *>(dat__peek(obj)); h && h->own == obj && !(h->flags & JUX_FLAG_FREED)) {
+        if (h->typeval == JUX_TV_MENUITEM) {
+            *out = (int16_t) reinterpret_cast<Jux_MenuItem *>(h)->id;
+            return 1;
+        }
+        if (h->typeval == JUX_TV_MENU) {
+            *out = (int16_t) reinterpret_cast<Jux_Menu *>(h)->position;
+            return 1;
+        }
+    }
+    return call(JuxGetId(obj, out));
+}
+
 // The first item of a menu (its list in order) whose command id is id; 0
 // when none.
 static int16_t item_of_menu(Dat_hdl menu, int32_t id, Dat_hdl *out) {
@@ -15,7 +32,7 @@ static int16_t item_of_menu(Dat_hdl menu, int32_t id, Dat_hdl *out) {
     if (!call(JuxGetList(menu, &items))) return 0;
     return for_each(items, [&](Dat_hdl i) {
         int32_t iid = 0;
-        if (!call(JuxGetId(i, &iid))) return Walk::Fail;
+        if (!id_of(i, &iid)) return Walk::Fail;
         if (iid != id) return Walk::Next;
         *out = i;
         return Walk::Stop;
@@ -35,7 +52,7 @@ extern "C" int16_t jux_menuinfo_(uint16_t id, Dat_hdl bar, Dat_hdl *item, int16_
         if (!item_of_menu(m, (int16_t)id, &found)) return Walk::Fail;
         if (!found) return Walk::Next;
         int32_t mid = 0;
-        if (!call(JuxGetId(m, &mid))) return Walk::Fail;
+        if (!id_of(m, &mid)) return Walk::Fail;
         *item = found;
         *menu_id = (int16_t)mid;
         return Walk::Stop;
@@ -58,7 +75,7 @@ static int16_t msg_menu(Jux_MenuBar *b, int16_t menu_id, int16_t item_id) {
     if (!call(JuxGetList(me, &menus))) return 0;
     if (!for_each(menus, [&](Dat_hdl m) {
             int32_t mid = 0;
-            if (!call(JuxGetId(m, &mid))) return Walk::Fail;
+            if (!id_of(m, &mid)) return Walk::Fail;
             if (mid != menu_id) return Walk::Next;
             menu = m;
             return Walk::Stop;
