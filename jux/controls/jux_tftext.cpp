@@ -90,12 +90,20 @@ std::string serialize(const Toks &t, bool join) {
 std::string text_of(const Toks &t) { return serialize(t, true); }
 std::string split_text(const Toks &t) {
     // Every plain character but a line feed behind a marker of its own.
+    // The characters that begin a line without a marker continue the run
+    // of the line before and stay as they are.
     Toks s;
     s.reserve(t.size() * 2);
+    bool continuing = false;
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i].kind == Tok::Char && !t[i].lf() && !(i > 0 && t[i - 1].kind == Tok::Marker))
+        const Tok &k = t[i];
+        if (k.lf())
+            continuing = i > 0;
+        else if (k.kind != Tok::Char)
+            continuing = false;
+        if (k.kind == Tok::Char && !k.lf() && !continuing && !(i > 0 && t[i - 1].kind == Tok::Marker))
             s.push_back(Tok::marker());
-        s.push_back(t[i]);
+        s.push_back(k);
     }
     return serialize(s, false);
 }
