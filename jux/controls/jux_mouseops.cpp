@@ -5,7 +5,10 @@
 
 #include "win/windows.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace jux;
 
@@ -33,16 +36,6 @@ static int16_t close_popup(const char *caller) {
     return 1;
 }
 
-// A user control's state, its previous one kept and, when its states are
-// counted, kept below their number.
-static void set_user_state(Jux_UserCtrl *u, int16_t state) {
-    u->prev_state = u->state;
-    if (u->counted && u->nstates > 0) {
-        if (state < 0) state = 0;
-        if (state > u->nstates - 1) state = (int16_t)(u->nstates - 1);
-    }
-    u->state = state;
-}
 
 // The redraw of the current window's menu bar after a release.
 static int16_t redraw_menu_bar(const char *caller) {
@@ -67,7 +60,8 @@ static int16_t down_widget(Jux_Widget *g, int16_t x, int16_t y) {
             int16_t next = (int16_t)(old + 1);
             if (next >= u->nstates) next = u->no_wrap ? old : 0;
             u->click = 1;
-            set_user_state(u, next);
+            JUX_TRY(JuxSetUState(control, next));
+            if (!(u = static_cast<Jux_UserCtrl *>(dat__peek(control)))) return 1;
             JUX_TRY(JuxMsgStateChanged(g->window, control, (int32_t)u->user_value, old, u->state));
         }
     } else {
@@ -115,7 +109,8 @@ static int16_t up_widget(Jux_Widget *g, int16_t, int16_t) {
         int16_t next = (int16_t)(old + 1);
         if (next >= u->nstates) next = 0;
         u->click = 1;
-        set_user_state(u, next);
+        JUX_TRY(JuxSetUState(control, next));
+        if (!(u = static_cast<Jux_UserCtrl *>(dat__peek(control)))) return 1;
         JUX_TRY(JuxStateChanged(control, (uint8_t)old, (uint8_t)u->state));
     } else {
         uint8_t old = g->state;
@@ -136,24 +131,275 @@ static int16_t dblclick_widget(Jux_Widget *g, int16_t x, int16_t y) {
     return 1;
 }
 
+
+// ---------------------------------------------------------------------
+// TextField bodies: the cursor goes where the field is clicked, a click
+// on an object the text shows goes to the application, a double click
+// selects the word under the cursor.
+
+namespace {
+
+constexpr size_t kWorkArea = JUX_SCRATCH_SIZE;
+
+Jux_TextFieldExt *ext_of(Jux_TextField *f) {
+    return f->ext ? JUX_PTR(Jux_TextFieldExt, f->ext, "TextField", JUX_TV_TEXTFIELDEXT) : nullptr;
+}
+
+int16_t text_of(Jux_TextField *f, std::string *out) {
+    void *p = nullptr;
+    JUX_TRY(JuxGetPtr(f->text, &p));
+    *out = p ? static_cast<const char *>(p) : "";
+    return 1;
+}
+
+// A text that would not fit the work area stays as it was.
+int16_t store_text(Jux_TextField *f, const std::string &text) {
+    if (text.size() + 1 > kWorkArea) return 1;
+    Dat_hdl field = self(f);
+    JUX_TRY(JuxSetStr(f->text, text.c_str()));
+    JUX_TRY(JuxUpdate(field));
+    return 1;
+}
+
+std::string highlight_start() {
+    char code[24] = "";
+    jux_tf_bgcolor_code_(code);
+    return code;
+}
+
+// The object the text shows under the point, told to the application;
+// *hit 1 when there was one.
+int16_t drawn_object_hit(Jux_TextField *f, Jux_TextFieldExt *e, int16_t x, int16_t y, const char *event,
+                         int16_t *hit) {
+    *hit = 0;
+    Dat_hdl field = self(f);
+    Dat_hdl window = 0;
+    JUX_TRY(JuxGetWindow(field, &window));
+    JUX_TRY(walk(e->drawn_objs, "TextField", [&](Dat_hdl b) {
+        auto *r = JUX_PTR(Jux_Bounds, b, "TextField", JUX_TV_BOUNDS);
+        if (!r) return Walk::Fail;
+        if (x < r->left || x > r->right || y < r->top || y > r->bottom) return Walk::Next;
+        *hit = 1;
+        if (!JuxMsgPictOfTfHit_(window, field, r->obj, x, y, r->left, r->right, r->top, r->bottom, r->line,
+                                event)) {
+            DBG_CALLERR("TextField");
+            return Walk::Fail;
+        }
+        return Walk::Stop;
+    }));
+    return 1;
+}
+
+// Where the text after n line feeds starts, npos when it has fewer.
+size_t line_start(const std::string &text, int32_t n) {
+    size_t at = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        at = text.find('\n', at);
+        if (at == std::string::npos) return at;
+        ++at;
+    }
+    return at;
+}
+
+// Takes the cursor code out of a text: its text ("%#cs=0" when there is
+// none) and where it stood (npos when none).
+size_t take_cursor(std::string &text, std::string *code) {
+    std::string buf = text;
+    char cs[33] = "";
+    char *at = nullptr;
+    jux_get_format_cs_(buf.data(), cs, &at);
+    if (!at) {
+        *code = "%#cs=0";
+        return std::string::npos;
+    }
+    size_t pos = (size_t)(at - buf.data());
+    *code = cs;
+    text.erase(pos, code->size());
+    return pos;
+}
+
+void strip_highlights(std::string &text) {
+    std::string buf = text;
+    char *s = nullptr, *e = nullptr;
+    jux_strip_format_bc_(buf.data(), &s, &e);
+    text = buf.c_str();
+}
+
+}  // namespace
+
+static int16_t down_textfield(Jux_TextField *f, int16_t x, int16_t y) {
+    Jux_TextFieldExt *e = ext_of(f);
+    if (!e) return 1;
+    Dat_hdl field = self(f);
+    e->scroll_to_caret = 1;
+    Dat_hdl window = 0, caret = 0;
+    JUX_TRY(JuxGetWindow(field, &window));
+    JUX_TRY(JuxGetTimer(window, "_Caret", &caret));
+    // The first press of a window without the cursor's timer starts it and
+    // places the cursor as every press does.
+    if (!caret) JUX_TRY(jux_create_timer_caret_(window));
+    if (!(f = static_cast<Jux_TextField *>(dat__peek(field))) || !(e = ext_of(f))) return 0;
+    int16_t hit = 0;
+    JUX_TRY(drawn_object_hit(f, e, x, y, "down", &hit));
+    if (hit) return 1;
+    if (!(f = static_cast<Jux_TextField *>(dat__peek(field))) || !(e = ext_of(f))) return 0;
+    int16_t h = 0;
+    JUX_TRY(JuxGetHeight(f->text, &h));
+    int32_t line = ((int32_t)y - f->text_y + h) / ((int32_t)h + f->distance > 0 ? h + f->distance : 1);
+    if ((int32_t)y - f->text_y + h < 0 || line < 0) return 1;
+    line += e->first_line;
+    JUX_TRY(jux_tf_split_visible_(field, f->text, 2));
+    std::string text;
+    JUX_TRY(text_of(f, &text));
+    strip_highlights(text);
+    std::string code;
+    take_cursor(text, &code);
+    size_t start = line_start(text, line);
+    if (start == std::string::npos) return 1;
+    std::string buf = text;
+    char *piece = nullptr, *second = nullptr;
+    int16_t width = 0;
+    JUX_TRY(jux_tf_calc_hs_text_(field, buf.data() + start, (int16_t)(x + 4), &piece, &second, &width));
+    size_t at = piece ? (size_t)(piece - buf.data()) : text.find('\n', start);
+    if (at == std::string::npos) at = text.size();
+    text.insert(at, code);
+    JUX_TRY(store_text(f, text));
+    return 1;
+}
+
+static int16_t up_textfield(Jux_TextField *f, int16_t x, int16_t y) {
+    Jux_TextFieldExt *e = ext_of(f);
+    if (!e) return 1;
+    int16_t hit = 0;
+    JUX_TRY(drawn_object_hit(f, e, x, y, "up", &hit));
+    if (hit) return 1;
+    Dat_hdl field = self(f);
+    if (!(f = static_cast<Jux_TextField *>(dat__peek(field)))) return 0;
+    std::string text;
+    JUX_TRY(text_of(f, &text));
+    // An empty highlight (the mouse came back to where it started) is the
+    // cursor again.
+    std::string empty = highlight_start() + "%#bc=00";
+    bool changed = false;
+    for (size_t at; (at = text.find(empty)) != std::string::npos;) {
+        text.replace(at, empty.size(), "%#cs=0");
+        changed = true;
+    }
+    if (changed) JUX_TRY(store_text(f, text));
+    return 1;
+}
+
+namespace {
+
+bool word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The pieces of a coded text: each begins with "%" (a run "%:..." of
+// plain characters, or a code), the text before the first "%" a run of
+// its own.
+struct Piece {
+    size_t begin, end;
+    bool run;
+};
+std::vector<Piece> pieces(const std::string &t) {
+    std::vector<Piece> out;
+    size_t at = 0;
+    while (at < t.size()) {
+        size_t next = t.find('%', at + 1);
+        if (next == std::string::npos) next = t.size();
+        bool run = t[at] != '%' || (at + 1 < t.size() && t[at + 1] == ':');
+        out.push_back({at, next, run});
+        at = next;
+    }
+    return out;
+}
+size_t text_start(const std::string &t, const Piece &p) { return t[p.begin] == '%' ? p.begin + 2 : p.begin; }
+
+}  // namespace
+
+static int16_t dblclick_textfield(Jux_TextField *f, int16_t, int16_t) {
+    Jux_TextFieldExt *e = ext_of(f);
+    if (!e) return 1;
+    Dat_hdl field = self(f);
+    Dat_hdl widget = f->widget;
+    JUX_TRY(jux_tf_collapse_marks_(f->text, 0, 32000));
+    if (!(f = static_cast<Jux_TextField *>(dat__peek(field)))) return 0;
+    std::string text;
+    JUX_TRY(text_of(f, &text));
+    strip_highlights(text);
+    std::string code;
+    size_t p = take_cursor(text, &code);
+    if (p == std::string::npos) {
+        JUX_TRY(store_text(f, text));
+        return 1;
+    }
+    std::vector<Piece> ps = pieces(text);
+    // The piece the cursor stood before (the cursor stands between
+    // pieces), and the word around it over the adjacent runs.
+    size_t k = 0;
+    while (k < ps.size() && ps[k].begin < p) ++k;
+    size_t start = p, end = p;
+    bool start_at_run = false, end_at_run_end = false;
+    for (size_t i = k; i-- > 0;) {
+        const Piece &r = ps[i];
+        if (!r.run) break;
+        size_t ts = text_start(text, r);
+        size_t c = std::min(start, r.end);
+        while (c > ts && word_char(text[c - 1])) --c;
+        start = c;
+        if (c > ts) break;
+        start = r.begin;
+        start_at_run = text[r.begin] == '%';
+        if (!start_at_run) break;
+    }
+    for (size_t i = k; i < ps.size(); ++i) {
+        const Piece &r = ps[i];
+        if (!r.run) {
+            end_at_run_end = true;
+            break;
+        }
+        size_t c = std::max(end, text_start(text, r));
+        while (c < r.end && word_char(text[c])) ++c;
+        end = c;
+        if (c < r.end) break;
+        end_at_run_end = true;
+    }
+    if (k >= ps.size()) end_at_run_end = true;
+    bool empty = true;
+    for (size_t i = start; i < end; ++i) empty &= !word_char(text[i]);
+    if (empty) {
+        text.insert(p, code);
+    } else {
+        if (start_at_run && start != p) start_at_run = text.compare(start, 2, "%:") == 0;
+        text.insert(end, end_at_run_end ? "%#bc=00" : "%#bc=00%:");
+        text.insert(start, start_at_run ? highlight_start() : highlight_start() + "%:");
+    }
+    JUX_TRY(store_text(f, text));
+    if (dat__peek(widget)) JUX_TRY(JuxDblClick(widget, 0, 0));
+    return 1;
+}
+
 // ---------------------------------------------------------------------
 // The operations.
 
 namespace jux::op {
 Operation<int16_t, int16_t> JuxMouseDown("JuxMouseDown", {
                                                              JUX_TYPED(JUX_TV_WIDGET, "Widget", down_widget),
-                                                             listed(JUX_TV_TEXTFIELD, "TextField"),
+                                                             JUX_TYPED(JUX_TV_TEXTFIELD, "TextField",
+                                                                       down_textfield),
                                                              listed(JUX_TV_LISTBOX, "ListBox"),
                                                          });
 Operation<int16_t, int16_t> JuxMouseUp("JuxMouseUp", {
                                                          JUX_TYPED(JUX_TV_WIDGET, "Widget", up_widget),
                                                          listed(JUX_TV_LISTBOX, "ListBox"),
-                                                         listed(JUX_TV_TEXTFIELD, "TextField"),
+                                                         JUX_TYPED(JUX_TV_TEXTFIELD, "TextField", up_textfield),
                                                      });
 Operation<int16_t, int16_t> JuxDblClick("JuxDblClick", {
                                                            JUX_TYPED(JUX_TV_WIDGET, "Widget", dblclick_widget),
                                                            listed(JUX_TV_LISTBOX, "ListBox"),
-                                                           listed(JUX_TV_TEXTFIELD, "TextField"),
+                                                           JUX_TYPED(JUX_TV_TEXTFIELD, "TextField",
+                                                                     dblclick_textfield),
                                                        });
 }  // namespace jux::op
 

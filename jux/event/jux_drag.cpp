@@ -8,7 +8,10 @@
 
 #include "jux_controls.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace jux;
@@ -94,10 +97,103 @@ static int16_t drag_widget(Jux_Widget *g, int16_t old_x, int16_t old_y, int16_t 
     return 1;
 }
 
+
+// A TextField: the selection runs from the text cursor to the character
+// under the mouse, each of its lines opening its own highlight; near an
+// edge the text scrolls.  A text that would not fit the work area stays
+// as it was.
+static int16_t drag_textfield(Jux_TextField *f, int16_t, int16_t, int16_t x, int16_t y) {
+    Dat_hdl field = self(f);
+    if (!f->ext) return 1;
+    auto *e = JUX_PTR(Jux_TextFieldExt, f->ext, "TextField", JUX_TV_TEXTFIELDEXT);
+    if (!e) return 0;
+    char start_code[24] = "";
+    jux_tf_bgcolor_code_(start_code);
+    int16_t h = 0;
+    JUX_TRY(JuxGetHeight(f->text, &h));
+    Jux_bounds b = {};
+    JUX_TRY(JuxGetBounds(field, &b));
+    int32_t hv = 0;
+    if (e->hbar) JUX_TRY(JuxGetValue(e->hbar, &hv));
+    if (y < b.top + 10) {
+        if (e->first_line > 0) --e->first_line;
+    } else if (y > b.bottom - 15 && e->vbar) {
+        int32_t v = 0, lo = 0, hi = 0;
+        JUX_TRY(JuxGetValue(e->vbar, &v));
+        JUX_TRY(JuxGetRange(e->vbar, &lo, &hi));
+        if (v + 1 <= hi) e->first_line = lo16(v + 1);
+    }
+    if (e->hbar) {
+        if (x > b.right - 20)
+            JUX_TRY(JuxSetValue(e->hbar, hv + 48));
+        else if (x < b.left + 20)
+            JUX_TRY(JuxSetValue(e->hbar, hv - 48));
+    }
+    if (!(f = static_cast<Jux_TextField *>(dat__peek(field)))) return 0;
+    if (!(e = static_cast<Jux_TextFieldExt *>(dat__peek(f->ext)))) return 0;
+    if (!e->multi_line || !e->vbar) e->first_line = 0;
+    int32_t span = (int32_t)h + f->distance;
+    if (span <= 0) span = 1;
+    int32_t dy = (int32_t)y - f->text_y + h;
+    if (dy < 0) return 1;
+    int32_t r = dy / span + e->first_line;
+    if (r < 0) return 1;
+    void *p = nullptr;
+    JUX_TRY(JuxGetPtr(f->text, &p));
+    std::string text = p ? static_cast<const char *>(p) : "";
+    {
+        std::string buf = text;
+        char *s1 = nullptr, *s2 = nullptr;
+        jux_strip_format_bc_(buf.data(), &s1, &s2);
+        text = buf.c_str();
+    }
+    char code[33] = "";
+    char *at = nullptr;
+    std::string buf = text;
+    jux_get_format_cs_(buf.data(), code, &at);
+    if (!at) return 1;
+    size_t cursor = (size_t)(at - buf.data());
+    size_t line = 0;
+    for (int32_t i = 0; i < r; ++i) {
+        line = text.find('\n', line);
+        if (line == std::string::npos) return 1;
+        ++line;
+    }
+    char *piece = nullptr, *second = nullptr;
+    int16_t width = 0;
+    JUX_TRY(jux_tf_calc_hs_text_(field, buf.data() + line, (int16_t)(x + 4), &piece, &second, &width));
+    size_t mouse = piece ? (size_t)(piece - buf.data()) : text.find('\n', line);
+    if (mouse == std::string::npos) mouse = text.size();
+    size_t lower = std::min(mouse, cursor), higher = std::max(mouse, cursor);
+    text.insert(higher, "%#bc=00");
+    text.insert(lower, start_code);
+    // Every line of the selection opens its own highlight.
+    const size_t sl = std::strlen(start_code);
+    for (size_t i = lower + sl; i < text.size();) {
+        if (text.compare(i, 7, "%#bc=00") == 0 && (i + 7 >= text.size() || text[i + 7] != '0')) break;
+        if (text[i] == '\n') {
+            text.insert(i + 1, start_code);
+            i += 1 + sl;
+        } else {
+            ++i;
+        }
+    }
+    // No empty highlights: around the bare cursor code, or around nothing.
+    const std::string around = std::string(start_code) + "%#cs=0%#bc=00";
+    for (size_t i; (i = text.find(around)) != std::string::npos;) text.replace(i, around.size(), "%#cs=0");
+    const std::string empty = std::string(start_code) + "%#bc=00";
+    for (size_t i; (i = text.find(empty)) != std::string::npos;) text.erase(i, empty.size());
+    if (text.size() + 1 > JUX_SCRATCH_SIZE) return 1;
+    JUX_TRY(JuxSetStr(f->text, text.c_str()));
+    JUX_TRY(JuxUpdate(field));
+    return 1;
+}
+
 namespace jux::op {
 Operation<int16_t, int16_t, int16_t, int16_t> JuxMouseDragExecute("JuxMouseDragExecute",
                                                                   {
-                                                                      listed(JUX_TV_TEXTFIELD, "TextField"),
+                                                                      JUX_TYPED(JUX_TV_TEXTFIELD, "TextField",
+                                                                                drag_textfield),
                                                                       listed(JUX_TV_LISTBOX, "ListBox"),
                                                                       JUX_TYPED(JUX_TV_WIDGET, "Widget",
                                                                                 drag_widget),

@@ -528,3 +528,172 @@ TEST_F(Input, ARandomScriptOfMouseAndKeysNeverBreaksTheFocus) {
     for (const std::string &l : log_from("JuxMsgKey")) ADD_FAILURE() << l;
     for (const std::string &l : log_from("jux_ev_")) ADD_FAILURE() << l;
 }
+
+// ---------------------------------------------------------------------
+// Text fields.
+
+// A coded text as one sees it: '|' the cursor, '[' and ']' a highlight.
+static std::string shown(const std::string &t) {
+    std::string out;
+    for (size_t i = 0; i < t.size();) {
+        if (t[i] != '%') {
+            out += t[i++];
+            continue;
+        }
+        if (i + 1 < t.size() && t[i + 1] == ':') {
+            i += 2;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < t.size() && t[end] != '%' && t[end] != '\n') ++end;
+        std::string code = t.substr(i, end - i);
+        if (code.rfind("%#cs=", 0) == 0) {
+            out += '|';
+        } else if (code == "%#bc=00") {
+            out += ']';
+        } else if (code.rfind("%#bc=", 0) == 0) {
+            out += '[';
+        } else if (code == "%#tab") {
+            out += '\t';
+        } else if (code == "%#perc") {
+            out += '%';
+        }
+        i = end;
+    }
+    return out;
+}
+
+class InputText : public Input {
+protected:
+    // An editable field at (10..300, 60..130), its first text line's base
+    // line 16 pixels below its top.
+    Dat_hdl field(const char *name, const char *text, int16_t editable = 1, int16_t multi_line = 1) {
+        Dat_hdl h = dat__new(sizeof(Jux_TextField), DAT_MARK_DATA, nullptr);
+        if (_N_TextField(h, name, "", window_, 0, 0, text, 12, 76, 0, 0, 0, editable, 10, 300, 60, 130, 1) != h)
+            return 0;
+        ext(h)->multi_line = multi_line;
+        return h;
+    }
+    static Jux_TextFieldExt *ext(Dat_hdl f) {
+        return static_cast<Jux_TextFieldExt *>(dat__tmp(static_cast<Jux_TextField *>(dat__tmp(f))->ext));
+    }
+    static std::string text(Dat_hdl f) {
+        void *p = nullptr;
+        JuxGetPtr(static_cast<Jux_TextField *>(dat__tmp(f))->text, &p);
+        return p ? static_cast<const char *>(p) : "";
+    }
+};
+
+TEST_F(InputText, APressPlacesTheCursorUnderTheMouse) {
+    Dat_hdl f = field("TF", "abcdef\nxyz");
+    ASSERT_NE(f, 0u);
+    Dat_hdl caret = 0;
+    ASSERT_EQ(JuxGetTimer(window_, "_Caret", &caret), 1);
+    if (caret) {
+        ASSERT_EQ(JuxKillTimer(window_, "_Caret"), 1);
+    }
+    click(11, 70);
+    EXPECT_EQ(shown(text(f)), "|abcdef\nxyz");
+    ASSERT_EQ(JuxGetTimer(window_, "_Caret", &caret), 1);
+    EXPECT_NE(caret, 0u) << "the first press starts the cursor's timer and places the cursor too";
+    win::host::advance_clock(2000);
+    click(290, 70);
+    EXPECT_EQ(shown(text(f)), "abcdef|\nxyz") << "past the line's end: at its end";
+    win::host::advance_clock(2000);
+    int16_t h = 0;
+    JuxGetHeight(static_cast<Jux_TextField *>(dat__tmp(f))->text, &h);
+    click(290, (int16_t)(76 + h + 4 + 2));
+    EXPECT_EQ(shown(text(f)), "abcdef\nxyz|");
+    win::host::advance_clock(2000);
+    std::string before = text(f);
+    click(100, 128);
+    EXPECT_EQ(text(f), before) << "below the last line nothing changes";
+}
+
+TEST_F(InputText, AFieldThatCannotTakeTheFocusIsOnlyRedrawn) {
+    Dat_hdl f = field("TF", "abc", 0);
+    ASSERT_NE(f, 0u);
+    std::string before = text(f);
+    int updates = control_updates(f);
+    click(40, 70);
+    EXPECT_EQ(text(f), before);
+    EXPECT_GT(control_updates(f), updates);
+}
+
+TEST_F(InputText, ADoubleClickSelectsTheWordUnderTheCursor) {
+    Dat_hdl f = field("TF", "foo_bar1 baz");
+    ASSERT_NE(f, 0u);
+    // Double clicks at the start of the word, in it and on the blank.
+    struct Row {
+        const char *set;
+        const char *want;
+    };
+    const Row rows[] = {
+        {"%:foo_%#cs=0%:bar1 baz", "[foo_bar1] baz"},
+        {"%#cs=0%:foo_bar1 baz", "[foo_bar1] baz"},
+        {"%:foo_bar1%#cs=0%: baz", "[foo_bar1] baz"},
+        {"%:foo_bar1 %#cs=0%:baz", "foo_bar1 [baz]"},
+        {"%:foo_bar1 baz%#cs=0", "foo_bar1 [baz]"},
+    };
+    for (const Row &row : rows) {
+        ASSERT_EQ(JuxSetStr(static_cast<Jux_TextField *>(dat__tmp(f))->text, row.set), 1);
+        ASSERT_EQ(JuxDblClick(f, 0, 0), 1);
+        EXPECT_EQ(shown(text(f)), row.want) << row.set;
+    }
+    ASSERT_EQ(JuxSetStr(static_cast<Jux_TextField *>(dat__tmp(f))->text, "%:a  %#cs=0%: b"), 1);
+    ASSERT_EQ(JuxDblClick(f, 0, 0), 1);
+    EXPECT_EQ(shown(text(f)), "a  | b") << "on a blank the cursor stays";
+    EXPECT_THAT(hooks(), Contains("dblclick TF 0 0"));
+}
+
+TEST_F(InputText, ADragSelectsOverThreeLinesAndCollapsesBackToTheCursor) {
+    Dat_hdl f = field("TF", "one\ntwo\nthree\nfour");
+    ASSERT_NE(f, 0u);
+    int16_t h = 0;
+    JuxGetHeight(static_cast<Jux_TextField *>(dat__tmp(f))->text, &h);
+    int16_t step = (int16_t)(h + static_cast<Jux_TextField *>(dat__tmp(f))->distance);
+    down(11, 70);
+    ASSERT_EQ(shown(text(f)), "|one\ntwo\nthree\nfour");
+    move(60, 70);
+    move(300, (int16_t)(70 + 2 * step));
+    EXPECT_EQ(shown(text(f)), "[|one\n[two\n[three]\nfour");
+    move(11, 70);
+    EXPECT_EQ(shown(text(f)), "|one\ntwo\nthree\nfour") << "back at the cursor: no highlight";
+    up(11, 70);
+}
+
+TEST_F(InputText, KeysEditTheFocusedFieldAndTabMovesOn) {
+    Dat_hdl a = control("A", {320, 340, 10, 30});
+    Dat_hdl f = field("TF", "abc", 1, 0);
+    ASSERT_NE(f, 0u);
+    ASSERT_EQ(JuxSetStr(static_cast<Jux_TextField *>(dat__tmp(f))->text, "%:abc"), 1);
+    click(325, 15);
+    ASSERT_EQ(rec(window_)->focused, a);
+    win::host::type_text("\t");
+    pump();
+    EXPECT_EQ(rec(window_)->focused, f);
+    EXPECT_EQ(text(f), "%:abc%#cs=0");
+    win::host::type_text("de");
+    pump();
+    EXPECT_EQ(shown(text(f)), "abcde|");
+    EXPECT_THAT(hooks(), Contains("control TF TF state 101 0"));
+    // A key the engine refuses: one beep, the title flashed on and off.
+    win::host::Counters before = win::host::counters();
+    win::SendMessage(hwnd_, win::WM_KEYDOWN, win::VK_RIGHT, 1);
+    win::host::Counters after = win::host::counters();
+    EXPECT_EQ(after.beeps - before.beeps, 1);
+    EXPECT_EQ(after.flashes - before.flashes, 2);
+    win::host::type_text("\t");
+    pump();
+    EXPECT_EQ(rec(window_)->focused, a);
+    EXPECT_EQ(shown(text(f)), "abcde") << "the field that lost the focus has no cursor";
+}
+
+TEST_F(InputText, ASelectionThatWouldNotFitTheWorkAreaLeavesTheTextAsItWas) {
+    std::string big = "%#cs=0%:" + std::string(64980, 'a');
+    Dat_hdl f = field("TF", "x");
+    ASSERT_NE(f, 0u);
+    ASSERT_EQ(JuxSetStr(static_cast<Jux_TextField *>(dat__tmp(f))->text, big.c_str()), 1);
+    ASSERT_EQ(JuxMouseDragExecute(f, 11, 70, 200, 70), 1);
+    EXPECT_EQ(text(f), big);
+}

@@ -2,6 +2,8 @@
 // Application, and the symbols by which controls and windows are found.
 #include "jux_event_internal.h"
 
+#include "jux_controls.h"
+
 #include "win/windows.h"
 
 #include <cstring>
@@ -227,7 +229,20 @@ static int16_t focus_window(Jux_Window *w, Dat_hdl control) {
                 JUX_STEP("Window", JuxGetBounds(a->open_popup, &pb));
                 covered = overlap(ob, pb);
             }
-            if (!covered) JUX_STEP("Window", JuxUpdate(old));
+            if (!covered) {
+                JUX_STEP("Window", JuxUpdate(old));
+            } else if (oc == JUX_TV_TEXTFIELD) {
+                // Under the open pop-up the field is not drawn: its text
+                // only loses the marks of its runs and its spare room.
+                int16_t takes = 0;
+                JUX_STEP("Window", JuxGetGetFocus(old, &takes));
+                auto *tf = JUX_PTR(Jux_TextField, old, "Window", JUX_TV_TEXTFIELD);
+                if (!tf) return 0;
+                if (takes) {
+                    JUX_STEP("Window", jux_tf_collapse_marks_(tf->text, 0, 32000));
+                    JUX_STEP("Window", JuxCompact(tf->text));
+                }
+            }
         }
     }
     if (follows) w->default_obj = control;
