@@ -119,6 +119,20 @@ static int16_t get_colour_rect(Jux_Rect *r, Dat_hdl *out) {
     return 1;
 }
 
+// A text field is drawn in its Text's colours; setting one redraws it.
+static int16_t set_colour_textfield(Jux_TextField *f, Dat_hdl colour) {
+    Dat_hdl me = self(f);
+    return call(JuxSetColor(f->text, colour)) && call(JuxUpdate(me));
+}
+static int16_t get_colour_textfield(Jux_TextField *f, Dat_hdl *out) { return call(JuxGetColor(f->text, out)); }
+static int16_t set_shadow_textfield(Jux_TextField *f, Dat_hdl colour) {
+    Dat_hdl me = self(f);
+    return call(JuxSetColorShadow(f->text, colour)) && call(JuxUpdate(me));
+}
+static int16_t get_shadow_textfield(Jux_TextField *f, Dat_hdl *out) {
+    return call(JuxGetColorShadow(f->text, out));
+}
+
 // ---------------------------------------------------------------------
 // Shadow colours of texts.
 
@@ -149,16 +163,16 @@ Operation<uint32_t> JuxSetColorValOS2{
 Operation<Dat_hdl> JuxSetColor{"JuxSetColor",
                                {JUX_BODY(set_colour_text), JUX_BODY(set_colour_window), JUX_BODY(set_colour_rect),
                                 listed(JUX_TV_LBOXOBJ, "LBoxObj"), listed(JUX_TV_LBOXCOL, "LBoxCol"),
-                                listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                listed(JUX_TV_LISTBOX, "ListBox"), JUX_BODY(set_colour_textfield)}};
 Operation<Dat_hdl *> JuxGetColor{"JuxGetColor",
                                  {JUX_BODY(get_colour_text), JUX_BODY(get_colour_window),
                                   JUX_BODY(get_colour_rect), listed(JUX_TV_LBOXOBJ, "LBoxObj"),
                                   listed(JUX_TV_LBOXCOL, "LBoxCol"), listed(JUX_TV_LISTBOX, "ListBox"),
-                                  listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                  JUX_BODY(get_colour_textfield)}};
 Operation<Dat_hdl> JuxSetColorShadow{"JuxSetColorShadow",
-                                     {JUX_BODY(set_shadow_text), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                     {JUX_BODY(set_shadow_text), JUX_BODY(set_shadow_textfield)}};
 Operation<Dat_hdl *> JuxGetColorShadow{"JuxGetColorShadow",
-                                       {JUX_BODY(get_shadow_text), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                       {JUX_BODY(get_shadow_text), JUX_BODY(get_shadow_textfield)}};
 Operation<Dat_hdl> JuxSetBackgrnd{"JuxSetBackgrnd",
                                   {listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_LBOXOBJ, "LBoxObj")}};
 OneClass<Jux_LBoxObj, Dat_hdl *> JuxGetBackgrnd{"JuxGetBackgrnd", get_backgrnd_cell};

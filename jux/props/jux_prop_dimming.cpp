@@ -154,6 +154,18 @@ static int16_t set_dimmed_bookpage(Jux_BookPage *p, int16_t flag) {
     return call(JuxSetDimmed(p->widget, flag));
 }
 
+// A formatted field's scroll bars are dimmed with it.
+static int16_t set_dimmed_textfield(Jux_TextField *f, int16_t flag) {
+    Dat_hdl widget = f->widget, hbar = 0, vbar = 0;
+    if (f->ext) {
+        auto *x = JUX_PTR_OF(Jux_TextFieldExt, f->ext);
+        if (!x) return 0;
+        hbar = x->hbar;
+        vbar = x->vbar;
+    }
+    return call(JuxSetDimmed(hbar, flag)) && call(JuxSetDimmed(vbar, flag)) && call(JuxSetDimmed(widget, flag));
+}
+
 // ---------------------------------------------------------------------
 // JuxSetDimmedById: the object the identifier names among the
 // application's or the window's symbols (none: nothing happens).
@@ -177,7 +189,7 @@ Operation<int16_t> JuxSetDimmed{"JuxSetDimmed",
                                  listed(JUX_TV_SPINBUTTON, "SpinButton"), JUX_BODY(set_dimmed_widget),
                                  JUX_BODY(set_dimmed_menu), JUX_BODY(set_dimmed_item),
                                  listed(JUX_TV_POPLBOX, "PopLBox"), JUX_BODY(set_dimmed_bookpage),
-                                 JUX_BODY(set_dimmed_group), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                 JUX_BODY(set_dimmed_group), JUX_BODY(set_dimmed_textfield)}};
 }  // namespace jux::op
 
 extern "C" int16_t JuxGetDimmed(Dat_hdl obj, int16_t *out) {

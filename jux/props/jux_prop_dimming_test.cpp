@@ -270,3 +270,49 @@ TEST_F(Dimming, AMenuHeldAsItsOwnersPartEndsAtItsBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text field dims its scroll bars (native windows) and its Widget; its
+// colours and font are its Text's.
+TEST_F(Dimming, ATextFieldDimsItsBarsAndKeepsItsTextsColoursAndFont) {
+    Dat_hdl tf = make(sizeof(Jux_TextField), [&](Dat_hdl h) {
+        return _N_TextField(h, "ID-TF", "", top_, 0, 0, "t", 12, 12, 1, 1, 0, 0, 10, 200, 10, 60, 1);
+    });
+    ASSERT_NE(tf, 0u);
+    Dat_hdl h = 0, v = 0;
+    ASSERT_EQ(JuxGetHScrollBar(tf, &h), 1);
+    ASSERT_EQ(JuxGetVScrollBar(tf, &v), 1);
+    ASSERT_TRUE(h && v);
+    ASSERT_EQ(JuxSetDimmed(tf, 1), 1);
+    for (Dat_hdl bar : {h, v}) {
+        EXPECT_EQ(dimmed(bar), 1);
+        EXPECT_EQ(win::IsWindowEnabled(static_cast<Jux_ScrollBar *>(dat__tmp(bar))->hwnd), 0);
+    }
+    EXPECT_EQ(dimmed(tf), 1);
+    ASSERT_EQ(JuxSetDimmed(tf, 0), 1);
+    EXPECT_EQ(dimmed(h), 0);
+
+    Dat_hdl text = static_cast<Jux_TextField *>(dat__tmp(tf))->text;
+    Dat_hdl c = make(sizeof(Jux_Color), [](Dat_hdl x) { return _N_Color(x, 1, 2, 3, 0, 0, 0, 0); });
+    Dat_hdl f = font(16);
+    asked();
+    ASSERT_EQ(JuxSetColor(tf, c), 1);
+    ASSERT_EQ(JuxSetColorShadow(tf, c), 1);
+    EXPECT_EQ(asked(), (std::vector<Dat_hdl>{tf, tf}));
+    ASSERT_EQ(JuxSetFont(tf, f), 1);
+    EXPECT_TRUE(asked().empty()) << "a font shows at the next drawing";
+    Dat_hdl got = 0;
+    ASSERT_EQ(JuxGetColor(text, &got), 1);
+    EXPECT_EQ(got, c);
+    ASSERT_EQ(JuxGetColorShadow(tf, &got), 1);
+    EXPECT_EQ(got, c);
+    ASSERT_EQ(JuxGetFont(tf, &got), 1);
+    EXPECT_EQ(got, f);
+    jux_free_(tf);
+    EXPECT_EQ(dat_valid_(c), 1);
+    EXPECT_EQ(dat_valid_(f), 1);
+    jux_free_(c);
+}
+
+}  // namespace

@@ -59,11 +59,15 @@ static int16_t get_quick(Jux_ListBox *b, int16_t *out) {
     return 1;
 }
 
+// An edit field and a text field are drawn in their Text's font.
+static int16_t set_font_editfield(Jux_EditField *e, Dat_hdl font) { return call(JuxSetFont(e->text, font)); }
+static int16_t set_font_textfield(Jux_TextField *f, Dat_hdl font) { return call(JuxSetFont(f->text, font)); }
+
 namespace jux::op {
 Operation<Dat_hdl> JuxSetFont{"JuxSetFont",
                               {JUX_BODY(set_font_window), JUX_BODY(set_font_text), listed(JUX_TV_BUTTON, "Button"),
-                               listed(JUX_TV_EDITFIELD, "EditField"), listed(JUX_TV_CHECKBOX, "CheckBox"),
-                               listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                               JUX_BODY(set_font_editfield), listed(JUX_TV_CHECKBOX, "CheckBox"),
+                               listed(JUX_TV_RADIOBUTTON, "RadioButton"), JUX_BODY(set_font_textfield),
                                listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_LBOXCOL, "LBoxCol")}};
 Operation<Dat_hdl *> JuxGetFont{"JuxGetFont",
                                 {JUX_BODY(get_font_text), JUX_BODY(get_font_window), JUX_BODY(get_font_listbox),

@@ -89,19 +89,54 @@ int16_t set_h_through(Dat_hdl obj, Dat_hdl hbar, int32_t v) {
 
 int16_t set_h_scrollgroup(Jux_ScrollGroup *g, int32_t v) { return set_h_through(self(g), g->hscroll, v); }
 
+// A text field scrolls through its extension's bars; a plain field, and
+// a formatted one without the bar, have nothing to move (its "set" then
+// reports old = new).
+Jux_TextFieldExt *extension_of(Jux_TextField *f) {
+    if (!f->ext) return nullptr;
+    return JUX_PTR_OF(Jux_TextFieldExt, f->ext);
+}
+
+// The first visible line follows the vertical bar, and the next paint
+// no longer scrolls to the caret.
+int16_t set_textfield(Jux_TextField *f, int32_t v) {
+    Dat_hdl me = self(f);
+    if (f->ext && !extension_of(f)) return 0;
+    Jux_TextFieldExt *x = extension_of(f);
+    if (!x || !x->vbar) return 1;
+    Dat_hdl ext = f->ext, bar = x->vbar;
+    int32_t lo = 0, hi = 0, old = 0;
+    if (!call(JuxGetRange(bar, &lo, &hi))) return 0;
+    if (v < lo || v > hi) return 1;
+    if (!call(JuxGetValue(bar, &old))) return 0;
+    if (old == v) return 1;
+    if (!call(JuxSetValue(bar, v))) return 0;
+    x = JUX_PTR_OF(Jux_TextFieldExt, ext);
+    if (!x) return 0;
+    x->scroll_to_caret = 0;
+    x->first_line = lo16(v);
+    return call(JuxUpdate(me));
+}
+
+int16_t set_h_textfield(Jux_TextField *f, int32_t v) {
+    if (f->ext && !extension_of(f)) return 0;
+    Jux_TextFieldExt *x = extension_of(f);
+    return set_h_through(self(f), x ? x->hbar : 0, v);
+}
+
 }  // namespace
 
 namespace jux::op {
 Operation<int32_t> JuxSetValue{"JuxSetValue",
                                {JUX_BODY(set_progressbar), listed(JUX_TV_LISTBOX, "ListBox"),
-                                listed(JUX_TV_TEXTFIELD, "TextField"), JUX_BODY(set_scrollbar),
+                                JUX_BODY(set_textfield), JUX_BODY(set_scrollbar),
                                 listed(JUX_TV_CHECKBOX, "CheckBox"), listed(JUX_TV_RADIOBUTTON, "RadioButton"),
                                 JUX_BODY(set_scrollgroup), listed(JUX_TV_SPINBUTTON, "SpinButton")}};
 SingleOperation<int32_t> JuxSetValueV{"JuxSetValueV",
                                       {JUX_TV_LISTBOX, JUX_TV_TEXTFIELD, JUX_TV_SCROLLGROUP},
                                       common<set_value_common>()};
 Operation<int32_t> JuxSetValueH{"JuxSetValueH",
-                                {listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                                {listed(JUX_TV_LISTBOX, "ListBox"), JUX_BODY(set_h_textfield),
                                  JUX_BODY(set_h_scrollgroup)}};
 }  // namespace jux::op
 

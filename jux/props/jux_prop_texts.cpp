@@ -8,6 +8,7 @@
 #include "win/windows.h"
 
 #include <cstring>
+#include <string>
 
 using namespace jux;
 
@@ -50,7 +51,14 @@ int16_t object_text(Dat_hdl obj, TextSource *src) {
 }  // namespace jux
 
 static int16_t text_window(Jux_Window *w, TextSource *src) { return native_text(w->hwnd, src); }
+static int16_t text_editfield(Jux_EditField *e, TextSource *src) { return native_text(e->hwnd, src); }
 static int16_t text_text(Jux_Text *t, TextSource *src) { return object_text(self(t), src); }
+// A formatted or editable field's text is coded: it is handed out with
+// its codes expanded.
+static int16_t text_textfield(Jux_TextField *f, TextSource *src) {
+    src->coded = f->ext != 0;
+    return object_text(f->text, src);
+}
 
 // ---------------------------------------------------------------------
 // JuxSetText.
@@ -60,6 +68,65 @@ static int16_t set_text_window(Jux_Window *w, const char *text) {
     return 1;
 }
 static int16_t set_text_text(Jux_Text *t, const char *text) { return call(JuxSetStr(self(t), text)); }
+
+// The field's text as it is stored and, for a coded one, as it reads.
+static bool same_text(const Jux_TextField *f, const char *text, bool *same) {
+    void *p = nullptr;
+    if (!call(JuxGetPtr(f->text, &p))) return false;
+    const char *stored = p ? static_cast<const char *>(p) : "";
+    *same = std::strcmp(stored, text) == 0;
+    if (!*same && f->ext && jux_tf_is_code_(stored)) {
+        std::string plain = stored;
+        if (!call(jux_tf_expand_codes_(plain.data()))) return false;
+        *same = std::strcmp(plain.c_str(), text) == 0;
+    }
+    return true;
+}
+
+// A text equal to the present one (as stored, or as a coded text reads)
+// changes nothing; another is coded when the field is formatted, and the
+// field is redrawn.
+static int16_t set_text_textfield(Jux_TextField *f, const char *text) {
+    Dat_hdl me = self(f);
+    bool same = false;
+    if (!same_text(f, text, &same)) return 0;
+    if (same) return 1;
+    Dat_hdl part = f->text;
+    bool coded = f->ext != 0;
+    if (!call(JuxSetText(part, text))) return 0;
+    if (coded && !call(jux_prepare_for_textfield_(part))) return 0;
+    return call(JuxUpdate(me));
+}
+
+// The native control shows the new text at once; the window's off-screen
+// copy takes what the control now shows (unless the port draws directly).
+// A text is the same when the field's Text holds it and the control shows
+// it: what the user typed since differs, so it is replaced.
+static int16_t set_text_editfield(Jux_EditField *e, const char *text) {
+    Dat_hdl me = self(e);
+    int16_t same = 0;
+    if (!call(JuxEquStr(e->text, text, &same))) return 0;
+    if (same && e->hwnd) {
+        std::string shown((size_t)win::GetWindowTextLength(e->hwnd) + 1, '\0');
+        win::GetWindowText(e->hwnd, shown.data(), (int16_t)shown.size());
+        same = std::strcmp(shown.c_str(), text) == 0;
+    }
+    if (same) return 1;
+    e->setting = 1;
+    int16_t ok = call(JuxSetStr(e->text, text));
+    if (ok) {
+        win::SetWindowText(e->hwnd, text);
+        Jux_Application *a = app();
+        Jux_bounds b = {};
+        Dat_hdl window = 0;
+        ok = call(JuxGetBounds(me, &b)) && call(JuxGetWindow(me, &window));
+        auto *w = ok && window && a && !a->print_active ? JUX_PTR_OF(Jux_Window, window) : nullptr;
+        auto *pm = w && w->pixmap ? JUX_PTR_OF(Jux_PixMap, w->pixmap) : nullptr;
+        if (pm) ok = call(jux_screen_to_buffer_(&pm->pixmap, b.left, b.right, b.top, b.bottom, 1));
+    }
+    if (auto *again = JUX_PTR_OF(Jux_EditField, me)) again->setting = 0;
+    return ok;
+}
 
 // ---------------------------------------------------------------------
 // Steps of a scroll bar (the page step first, the line step second): no
@@ -97,11 +164,11 @@ static int16_t set_bw(Jux_Application *a, int16_t bw) {
 namespace jux::op {
 Operation<TextSource *> JuxGetText{"JuxGetText",
                                    {JUX_BODY(text_window), listed(JUX_TV_BUTTON, "Button"),
-                                    listed(JUX_TV_EDITFIELD, "EditField"), JUX_BODY(text_text),
-                                    listed(JUX_TV_TEXTFIELD, "TextField"), listed(JUX_TV_POPLBOX, "PopLBox")}};
+                                    JUX_BODY(text_editfield), JUX_BODY(text_text), JUX_BODY(text_textfield),
+                                    listed(JUX_TV_POPLBOX, "PopLBox")}};
 Operation<const char *> JuxSetText{"JuxSetText",
                                    {JUX_BODY(set_text_window), listed(JUX_TV_BUTTON, "Button"),
-                                    listed(JUX_TV_EDITFIELD, "EditField"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                                    JUX_BODY(set_text_editfield), JUX_BODY(set_text_textfield),
                                     JUX_BODY(set_text_text), listed(JUX_TV_POPLBOX, "PopLBox")}};
 OneClass<Jux_ScrollBar, int32_t, int32_t> JuxSetStep{"JuxSetStep", set_step};
 OneClass<Jux_ScrollBar, int32_t *, int32_t *> JuxGetStep{"JuxGetStep", get_step};

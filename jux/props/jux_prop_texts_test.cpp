@@ -124,3 +124,88 @@ TEST_F(Texts, TheColourSchemeSwitchesBothWays) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------
+// Text fields and edit fields.
+
+namespace {
+
+class FieldTexts : public PropsTest {
+protected:
+    Dat_hdl field(const char *text, int16_t plain, int16_t editable, int16_t vbar = 0) {
+        return make(sizeof(Jux_TextField), [&](Dat_hdl h) {
+            return _N_TextField(h, "ID-TF", "", top_, 0, 0, text, 12, 12, 0, vbar, plain, editable, 10, 200, 10,
+                                60, 1);
+        });
+    }
+    Dat_hdl edit() {
+        return make(sizeof(Jux_EditField),
+                    [&](Dat_hdl h) { return _N_EditField(h, "ID-EF", "", top_, 0, 10, 200, 80, 100, 1); });
+    }
+    static std::string text_of(Dat_hdl obj) {
+        char buf[300] = {};
+        int32_t needed = -1;
+        EXPECT_EQ(JuxGetText(obj, 299, buf, &needed), 1);
+        EXPECT_EQ(needed, 0);
+        return buf;
+    }
+    static std::string stored(Dat_hdl tf) {
+        void *p = nullptr;
+        JuxGetPtr(static_cast<Jux_TextField *>(dat__tmp(tf))->text, &p);
+        return p ? static_cast<const char *>(p) : "";
+    }
+};
+
+// A plain field keeps its text verbatim; a formatted or editable one
+// keeps it coded and gives it back plain.  An equal text is no change.
+TEST_F(FieldTexts, TextFieldsGiveTheirTextsBackPlain) {
+    const struct {
+        int16_t plain, editable;
+        const char *stored;
+    } kinds[] = {{1, 0, "a%b\tc"}, {0, 0, "%:a%#perc%:b%#tab%:c"}, {0, 1, "%#cs=0%:a%#perc%:b%#tab%:c"}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.stored);
+        Dat_hdl tf = field("a%b\tc", k.plain, k.editable);
+        ASSERT_NE(tf, 0u);
+        EXPECT_EQ(stored(tf), k.stored);
+        EXPECT_EQ(text_of(tf), "a%b\tc");
+        asked();
+        ASSERT_EQ(JuxSetText(tf, "a%b\tc"), 1);
+        EXPECT_TRUE(asked().empty()) << "the same text";
+        EXPECT_EQ(stored(tf), k.stored);
+        ASSERT_EQ(JuxSetText(tf, "x%\ny"), 1);
+        EXPECT_EQ(asked(), std::vector<Dat_hdl>{tf});
+        EXPECT_EQ(stored(tf), k.plain ? "x%\ny" : "%:x%#perc%:\ny");
+        EXPECT_EQ(text_of(tf), "x%\ny");
+        jux_free_(tf);
+    }
+}
+
+// An edit field's text is its native control's; setting it shows it
+// there, an equal text changes nothing.
+TEST_F(FieldTexts, AnEditFieldsTextIsItsNativeControls) {
+    Dat_hdl ef = edit();
+    ASSERT_NE(ef, 0u);
+    uint16_t hwnd = static_cast<Jux_EditField *>(dat__tmp(ef))->hwnd;
+    ASSERT_EQ(JuxSetText(ef, "xyz"), 1);
+    char buf[40] = {};
+    win::GetWindowText(hwnd, buf, sizeof buf);
+    EXPECT_STREQ(buf, "xyz");
+    EXPECT_EQ(text_of(ef), "xyz");
+    EXPECT_EQ(static_cast<Jux_EditField *>(dat__tmp(ef))->setting, 0);
+    // What the user typed since is replaced by the text set.
+    win::SetWindowText(hwnd, "typed");
+    EXPECT_EQ(text_of(ef), "typed");
+    ASSERT_EQ(JuxSetText(ef, "xyz"), 1);
+    EXPECT_EQ(text_of(ef), "xyz");
+    win::host::clear_message_log();
+    win::host::log_messages(true);
+    ASSERT_EQ(JuxSetText(ef, "xyz"), 1);
+    win::host::log_messages(false);
+    int settexts = 0;
+    for (const auto &m : win::host::message_log()) settexts += m.hwnd == hwnd && m.message == win::WM_SETTEXT;
+    EXPECT_EQ(settexts, 0) << "the field's own text is unchanged";
+    jux_free_(ef);
+}
+
+}  // namespace

@@ -39,6 +39,22 @@ static int16_t set_state(Jux_Widget *g, uint8_t state) {
     g->state = state;
     return 1;
 }
+// A text field's bars are its extension's; a plain field has none.
+static int16_t textfield_bars(Jux_TextField *f, Dat_hdl *hbar, Dat_hdl *vbar) {
+    if (!f->ext) return 1;
+    auto *x = JUX_PTR_OF(Jux_TextFieldExt, f->ext);
+    if (!x) return 0;
+    *hbar = x->hbar;
+    *vbar = x->vbar;
+    return 1;
+}
+// A text field's value is its vertical bar's, 0 without one.
+static int16_t value_textfield(Jux_TextField *f, int32_t *out) {
+    Dat_hdl h = 0, v = 0;
+    if (!textfield_bars(f, &h, &v)) return 0;
+    return !v || call(JuxGetValue(v, out));
+}
+
 static int16_t get_state(Jux_Widget *g, uint8_t *out) {
     *out = g->state;
     return 1;
@@ -66,7 +82,15 @@ static int16_t hbar_hscrollbar(Jux_HScrollBar *h, Dat_hdl *out) {
     *out = self(h);
     return 1;
 }
+static int16_t hbar_textfield(Jux_TextField *f, Dat_hdl *out) {
+    Dat_hdl v = 0;
+    return textfield_bars(f, out, &v);
+}
 static int16_t vbar_widget(Jux_Widget *, Dat_hdl *) { return 1; }
+static int16_t vbar_textfield(Jux_TextField *f, Dat_hdl *out) {
+    Dat_hdl h = 0;
+    return textfield_bars(f, &h, out);
+}
 static int16_t vbar_vscrollbar(Jux_VScrollBar *v, Dat_hdl *out) {
     *out = self(v);
     return 1;
@@ -91,7 +115,7 @@ Operation<int32_t *> JuxGetValue{"JuxGetValue",
                                  {JUX_BODY(value_progressbar), listed(JUX_TV_LISTBOX, "ListBox"),
                                   JUX_BODY(value_scrollbar), listed(JUX_TV_CHECKBOX, "CheckBox"),
                                   listed(JUX_TV_SPINBUTTON, "SpinButton"),
-                                  listed(JUX_TV_RADIOBUTTON, "RadioButton"), listed(JUX_TV_TEXTFIELD, "TextField"),
+                                  listed(JUX_TV_RADIOBUTTON, "RadioButton"), JUX_BODY(value_textfield),
                                   JUX_BODY(value_scrollgroup)}};
 Operation<int32_t *> JuxGetValueH{"JuxGetValueH", {JUX_BODY(value_h_listbox), JUX_BODY(value_h_hscrollbar)}};
 Operation<int32_t *> JuxGetValueV{"JuxGetValueV", {listed(JUX_TV_LISTBOX, "ListBox"), JUX_BODY(value_v_vscrollbar)}};
@@ -102,11 +126,11 @@ OneClass<Jux_UserCtrl, int16_t *, int16_t *> JuxGetUState{"JuxGetUState", get_us
 Operation<Dat_hdl *> JuxGetHScrollBar{"JuxGetHScrollBar",
                                       {JUX_BODY(hbar_widget), JUX_BODY(hbar_hscrollbar),
                                        listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox"),
-                                       listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                       JUX_BODY(hbar_textfield)}};
 Operation<Dat_hdl *> JuxGetVScrollBar{"JuxGetVScrollBar",
                                       {JUX_BODY(vbar_widget), JUX_BODY(vbar_vscrollbar),
                                        listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox"),
-                                       listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                       JUX_BODY(vbar_textfield)}};
 OneClass<Jux_ListBox, int32_t *> JuxGetDefaultValue{"JuxGetDefaultValue", get_default_value};
 OneClass<Jux_ListBox, int16_t> JuxSetDefaultValue{"JuxSetDefaultValue", set_default_value};
 OneClass<Jux_ScrollBar, int16_t> JuxSetThumbSize{"JuxSetThumbSize", set_thumb_size};

@@ -261,3 +261,55 @@ TEST_F(SetValues, ScrollBarsOfControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text field scrolls through its extension's vertical bar: the first
+// visible line follows and the next paint no longer scrolls to the
+// caret.  A field without the bar, or a plain one, reports old = new.
+TEST_F(SetValues, ATextFieldScrollsThroughItsExtensionsBar) {
+    auto make_field = [&](int16_t plain, int16_t vbar) {
+        return make(sizeof(Jux_TextField), [&](Dat_hdl h) {
+            return _N_TextField(h, "ID-TF", "", top_, 0, 0, "a\nb\nc", 12, 12, 0, vbar, plain, 1, 10, 200, 10,
+                                60, 1);
+        });
+    };
+    Dat_hdl tf = make_field(0, 1);
+    ASSERT_NE(tf, 0u);
+    auto *x = static_cast<Jux_TextFieldExt *>(dat__tmp(static_cast<Jux_TextField *>(dat__tmp(tf))->ext));
+    Dat_hdl bar = 0;
+    ASSERT_EQ(JuxGetVScrollBar(tf, &bar), 1);
+    EXPECT_EQ(bar, x->vbar);
+    ASSERT_NE(bar, 0u);
+    ASSERT_EQ(JuxSetRange(bar, 0, 10), 1);
+    asked();
+    ASSERT_EQ(JuxSetValue(tf, 4), 1);
+    std::vector<Event> e = events();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].control, bar);
+    EXPECT_EQ(e[1], (Event{window_, tf, "ID-TF", "set", 0, 4}));
+    EXPECT_EQ(x->first_line, 4);
+    EXPECT_EQ(x->scroll_to_caret, 0);
+    EXPECT_EQ(value(tf), 4);
+    std::vector<Dat_hdl> redrawn = asked();
+    EXPECT_EQ(redrawn.back(), tf);
+    x->scroll_to_caret = 1;
+    ASSERT_EQ(JuxSetValue(tf, 11), 1);
+    EXPECT_EQ(events(), (std::vector<Event>{{window_, tf, "ID-TF", "set", 4, 4}}));
+    EXPECT_EQ(x->scroll_to_caret, 1) << "out of range: nothing stored";
+
+    for (Dat_hdl other : {make_field(0, 0), make_field(1, 1)}) {
+        ASSERT_NE(other, 0u);
+        ASSERT_EQ(JuxSetValue(other, 3), 1);
+        EXPECT_EQ(events(), (std::vector<Event>{{window_, other, "ID-TF", "set", 0, 0}}));
+        Dat_hdl none = 7;
+        ASSERT_EQ(JuxGetVScrollBar(other, &none), 1);
+        EXPECT_EQ(none, 0u);
+        ASSERT_EQ(JuxSetValueH(other, 3), 1);
+        EXPECT_TRUE(events().empty());
+        jux_free_(other);
+    }
+    jux_free_(tf);
+}
+
+}  // namespace
