@@ -262,7 +262,8 @@ static int16_t down_textfield(Jux_TextField *f, int16_t x, int16_t y) {
     JUX_TRY(jux_tf_calc_hs_text_(field, buf.data() + start, (int16_t)(x + 4), &piece, &second, &width));
     size_t at = piece ? (size_t)(piece - buf.data()) : text.find('\n', start);
     if (at == std::string::npos) at = text.size();
-    text.insert(at, code);
+    bool plain = at < text.size() && text[at] != '%' && text[at] != '\n';
+    text.insert(at, plain ? code + "%:" : code);
     JUX_TRY(store_text(f, text));
     return 1;
 }

@@ -98,6 +98,14 @@ static int16_t drag_widget(Jux_Widget *g, int16_t old_x, int16_t old_y, int16_t 
 }
 
 
+// Inserts a code into a coded text; plain characters after it open a run
+// of their own again.  The length inserted.
+static size_t insert_code(std::string &text, size_t at, const std::string &code) {
+    bool plain = at < text.size() && text[at] != '%' && text[at] != '\n';
+    text.insert(at, plain ? code + "%:" : code);
+    return code.size() + (plain ? 2 : 0);
+}
+
 // A TextField: the selection runs from the text cursor to the character
 // under the mouse, each of its lines opening its own highlight; near an
 // edge the text scrolls.  A text that would not fit the work area stays
@@ -165,18 +173,14 @@ static int16_t drag_textfield(Jux_TextField *f, int16_t, int16_t, int16_t x, int
     size_t mouse = piece ? (size_t)(piece - buf.data()) : text.find('\n', line);
     if (mouse == std::string::npos) mouse = text.size();
     size_t lower = std::min(mouse, cursor), higher = std::max(mouse, cursor);
-    text.insert(higher, "%#bc=00");
-    text.insert(lower, start_code);
+    insert_code(text, higher, "%#bc=00");
     // Every line of the selection opens its own highlight.
-    const size_t sl = std::strlen(start_code);
-    for (size_t i = lower + sl; i < text.size();) {
+    for (size_t i = lower + insert_code(text, lower, start_code); i < text.size();) {
         if (text.compare(i, 7, "%#bc=00") == 0 && (i + 7 >= text.size() || text[i + 7] != '0')) break;
-        if (text[i] == '\n') {
-            text.insert(i + 1, start_code);
-            i += 1 + sl;
-        } else {
+        if (text[i] == '\n')
+            i += 1 + insert_code(text, i + 1, start_code);
+        else
             ++i;
-        }
     }
     // No empty highlights: around the bare cursor code, or around nothing.
     const std::string around = std::string(start_code) + "%#cs=0%#bc=00";

@@ -656,7 +656,7 @@ TEST_F(InputText, ADragSelectsOverThreeLinesAndCollapsesBackToTheCursor) {
     ASSERT_EQ(shown(text(f)), "|one\ntwo\nthree\nfour");
     move(60, 70);
     move(300, (int16_t)(70 + 2 * step));
-    EXPECT_EQ(shown(text(f)), "[|one\n[two\n[three]\nfour");
+    EXPECT_EQ(shown(text(f)), "[|one\n[two\n[three]\nfour") << text(f);
     move(11, 70);
     EXPECT_EQ(shown(text(f)), "|one\ntwo\nthree\nfour") << "back at the cursor: no highlight";
     up(11, 70);
