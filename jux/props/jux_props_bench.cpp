@@ -2,7 +2,10 @@
 // Widget and on a control (through its Widget part) against the same field
 // read and written directly through its record; JuxSetVisible hiding and
 // showing a group of 300 controls with updating off, all at the default
-// priority (one pass) and with one at priority 3 (eleven passes).
+// priority (one pass) and with one at priority 3 (eleven passes); the same
+// groups dimmed and enabled again; JuxGetText of a text field of 60,000
+// characters holding 2,000 codes.
+#include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
 #include "jux_frame.h"
@@ -14,6 +17,9 @@
 #include "win/windows.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -33,7 +39,7 @@ const jux::ClassDef kControl = {
 
 struct Setup {
     Dat_hdl app = 0, window = 0, top = 0, control = 0, widget = 0;
-    Dat_hdl group5 = 0, group3 = 0;
+    Dat_hdl group5 = 0, group3 = 0, dim5 = 0, dim3 = 0, field = 0;
     Setup() {
         win::host::start_headless(1200, 900);
         jux_init_system_("JuxBench", 1, 0, "", 1);
@@ -58,10 +64,29 @@ struct Setup {
             Dat_hdl c = make_control(group3);
             if (i == 150) JuxSetUpdPriority(c, 3);
         }
+        dim5 = make_group();
+        dim3 = make_group();
+        for (int i = 0; i < 300; ++i) {
+            make_rect(dim5);
+            Dat_hdl c = make_rect(dim3);
+            if (i == 150) JuxSetUpdPriority(c, 3);
+        }
+        field = dat__new(sizeof(Jux_TextField), DAT_MARK_DATA, nullptr);
+        _N_TextField(field, "ID-TF", "", top, 0, 0, "", 12, 12, 0, 0, 0, 0, 10, 600, 10, 400, 1);
+        std::string coded;
+        for (int i = 0; i < 2000; ++i) coded += "%#fc=1234%:" + std::string(19, (char)('a' + i % 26));
+        coded.resize(60000, 'z');
+        JuxSetStr(static_cast<Jux_TextField *>(dat__tmp(field))->text, coded.c_str());
     }
     Dat_hdl make_group() {
         Dat_hdl g = dat__new(sizeof(Jux_CtrlGroup), DAT_MARK_DATA, nullptr);
         return _N_CtrlGroup(g, "g", 0, 1, window, 0, 0, 700, 0, 500, 1);
+    }
+    // A control the dimming serves through its Widget part: an unfilled
+    // Rect.
+    Dat_hdl make_rect(Dat_hdl container) {
+        Dat_hdl h = dat__new(sizeof(Jux_Rect), DAT_MARK_DATA, nullptr);
+        return _N_Rect(h, "", container, 0, {10, 20, 10, 20}, 0, 0, 0, 0, 1);
     }
     Dat_hdl make_control(Dat_hdl container) {
         Dat_hdl h = dat__new(sizeof(Control), DAT_MARK_DATA, nullptr);
@@ -160,6 +185,36 @@ void BM_SetVisibleGroupElevenPasses(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_SetVisibleGroupElevenPasses)->Unit(benchmark::kMicrosecond);
+
+// One iteration dims the group and enables it again.
+void BM_SetDimmedGroupOnePass(benchmark::State &state) {
+    Dat_hdl g = setup().dim5;
+    for (auto _ : state) {
+        if (!JuxSetDimmed(g, 1) || !JuxSetDimmed(g, 0)) state.SkipWithError("the dimming failed");
+    }
+}
+BENCHMARK(BM_SetDimmedGroupOnePass)->Unit(benchmark::kMicrosecond);
+
+void BM_SetDimmedGroupElevenPasses(benchmark::State &state) {
+    Dat_hdl g = setup().dim3;
+    for (auto _ : state) {
+        if (!JuxSetDimmed(g, 1) || !JuxSetDimmed(g, 0)) state.SkipWithError("the dimming failed");
+    }
+}
+BENCHMARK(BM_SetDimmedGroupElevenPasses)->Unit(benchmark::kMicrosecond);
+
+// The text read back plain into a buffer that holds it.
+void BM_GetTextOfACodedField(benchmark::State &state) {
+    Dat_hdl f = setup().field;
+    static char buffer[65000];
+    int32_t needed = 0;
+    for (auto _ : state) {
+        if (!JuxGetText(f, 64999, buffer, &needed) || needed) state.SkipWithError("the text was not given");
+        benchmark::DoNotOptimize(buffer[0]);
+    }
+    state.counters["length"] = (double)std::strlen(buffer);
+}
+BENCHMARK(BM_GetTextOfACodedField)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
