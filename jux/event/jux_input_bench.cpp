@@ -2,8 +2,9 @@
 // raw round trip of the same message to a bare window procedure: a mouse
 // move over a window of 300 controls to the hook JuxMsgMouseMove_, a click
 // (press and release, the control's redraw included) to the "state"
-// report, and under the virtual clock the firings of a 250 ms application
-// timer to JuxMsgTimer_.
+// report, a character typed into the focused text field with its redraw,
+// and under the virtual clock a minute of the text cursor's blinking and
+// the firings of a 250 ms application timer to JuxMsgTimer_.
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -35,7 +36,8 @@ namespace {
 
 int64_t g_raw = 0;
 win::LRESULT raw_proc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
-    if (m == win::WM_MOUSEMOVE || m == win::WM_LBUTTONDOWN || m == win::WM_LBUTTONUP || m == win::WM_TIMER) {
+    if (m == win::WM_MOUSEMOVE || m == win::WM_LBUTTONDOWN || m == win::WM_LBUTTONUP || m == win::WM_TIMER ||
+        m == win::WM_CHAR) {
         ++g_raw;
         return 0;
     }
@@ -43,7 +45,7 @@ win::LRESULT raw_proc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
 }
 
 struct Setup {
-    Dat_hdl app = 0, window = 0, timer = 0;
+    Dat_hdl app = 0, window = 0, timer = 0, field = 0;
     uint16_t hwnd = 0, raw = 0;
     Setup() {
         win::host::start_headless(1200, 900);
@@ -77,6 +79,10 @@ struct Setup {
             JuxGetWidget(r, &widget);
             static_cast<Jux_Widget *>(dat__tmp(widget))->get_focus = 1;
         }
+        // An editable text field with the focus, under the controls.
+        field = dat__new(sizeof(Jux_TextField), DAT_MARK_DATA, nullptr);
+        _N_TextField(field, "TF", "", window, 0, 0, "some text", 10, 640, 0, 0, 0, 1, 5, 400, 620, 660, 1);
+        JuxSetFocus(window, field);
         hwnd = static_cast<Jux_Window *>(dat__tmp(window))->hwnd;
         timer = dat__new(sizeof(Jux_Timer), DAT_MARK_DATA, nullptr);
         _N_Timer(timer, window, "tick", 250, 0);
@@ -146,6 +152,46 @@ void BM_ClickRaw(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ClickRaw);
+
+// A character typed into the focused text field and taken out again
+// (Backspace), each redrawn: the time per character as a counter.
+void BM_TypeIntoTextField(benchmark::State &state) {
+    Setup &s = setup();
+    for (auto _ : state) {
+        dispatch(s.hwnd, win::WM_CHAR, 'a', 1, 0);
+        dispatch(s.hwnd, win::WM_CHAR, 8, 1, 0);
+    }
+    state.counters["per_char"] =
+        benchmark::Counter((double)state.iterations() * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypeIntoTextField);
+
+void BM_CharRaw(benchmark::State &state) {
+    Setup &s = setup();
+    for (auto _ : state) dispatch(s.raw, win::WM_CHAR, 'a', 1, 0);
+}
+BENCHMARK(BM_CharRaw);
+
+// 60 seconds of the focused field's blinking cursor under the virtual
+// clock: the time per blink as a counter.
+void BM_CursorBlink60s(benchmark::State &state) {
+    setup();
+    win::UINT blink = win::GetCaretBlinkTime();
+    int64_t blinks = 0;
+    Dat_hdl caret = 0;
+    JuxGetTimer(setup().window, "_Caret", &caret);
+    if (!caret) state.SkipWithError("the window has no cursor timer");
+    for (auto _ : state) {
+        for (win::UINT t = 0; t < 60000; t += blink) {
+            win::host::advance_clock(blink);
+            win::host::pump_until_idle();
+            ++blinks;
+        }
+    }
+    state.counters["per_blink"] =
+        benchmark::Counter((double)blinks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CursorBlink60s)->Unit(benchmark::kMillisecond);
 
 // 60 seconds of virtual time: the 250 ms timer fires 240 times; the time
 // per firing is reported as a counter.
