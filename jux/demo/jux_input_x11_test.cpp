@@ -1,0 +1,89 @@
+// The input probe under Xvfb, driven with xdotool: a click on a control is
+// reported as "state"; a click into the text field, the keys "abc" and Tab
+// leave "abc" in the field and the focus on the next control; the space
+// bar clicks that control once; a double click is reported as one.
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "kalmic_testing.h"
+#include "platform_testing.h"
+#include "x11_testing.h"
+
+namespace {
+
+using x11_test::have;
+using x11_test::spawn;
+using x11_test::wait_for;
+using x11_test::wait_for_line;
+
+class InputProbe : public x11_test::XvfbTest {
+protected:
+    void command(const std::string &cmd) {
+        std::ofstream out(dir_ + "/cmd", std::ios::app);
+        out << cmd << "\n";
+    }
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    int count(const std::string &log, const std::string &line) {
+        int n = 0;
+        for (const auto &l : kalmic::testing::read_lines(log)) n += l == line;
+        return n;
+    }
+};
+
+TEST_F(InputProbe, ClicksTypingTabSpaceAndADoubleClick) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::string log = dir_ + "/probe.txt";
+    pid_t probe = spawn({plat_test::bin_dir() + "/jux-input-probe", dir_}, log);
+    ASSERT_NE(probe, 0);
+    ASSERT_TRUE(wait_for_line(log, "at Next", 10000)) << kalmic::testing::read_file(log);
+    std::string id;
+    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Input probe$' 2>/dev/null", &id), 0);
+    id = id.substr(0, id.find('\n'));
+    std::map<std::string, std::pair<int, int>> at;
+    for (const auto &l : kalmic::testing::read_lines(log)) {
+        if (l.rfind("at ", 0) != 0) continue;
+        std::istringstream in(l.substr(3));
+        std::string name;
+        int x = 0, y = 0;
+        in >> name >> x >> y;
+        at[name] = {x, y};
+    }
+    ASSERT_EQ(at.size(), 3u);
+    auto click = [&](const std::string &name, int clicks) {
+        return sh("xdotool mousemove " + std::to_string(at[name].first) + " " + std::to_string(at[name].second) +
+                  " click --repeat " + std::to_string(clicks) + " --delay 120 1");
+    };
+    pause(300);
+
+    EXPECT_EQ(click("OK", 1), 0);
+    ASSERT_TRUE(wait_for_line(log, "control OK state 0 0", 10000)) << kalmic::testing::read_file(log);
+
+    EXPECT_EQ(click("Name", 1), 0);
+    pause(300);
+    EXPECT_EQ(sh("xdotool type --delay 60 abc"), 0);
+    EXPECT_EQ(sh("xdotool key --delay 60 Tab"), 0);
+    pause(300);
+    command("state");
+    ASSERT_TRUE(wait_for_line(log, "ok ", 10000)) << kalmic::testing::read_file(log);
+    std::string text = kalmic::testing::read_file(log);
+    EXPECT_NE(text.find("text abc\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("focus Next\n"), std::string::npos) << text;
+
+    EXPECT_EQ(sh("xdotool key --delay 60 space"), 0);
+    pause(500);
+    EXPECT_EQ(count(log, "control Next state 0 0"), 1) << kalmic::testing::read_file(log);
+
+    EXPECT_EQ(click("OK", 2), 0);
+    ASSERT_TRUE(wait_for_line(log, "dblclick OK", 10000)) << kalmic::testing::read_file(log);
+
+    command("quit");
+    EXPECT_EQ(wait_for(probe, 10000), 0) << kalmic::testing::read_file(log);
+}
+
+}  // namespace
