@@ -1,0 +1,117 @@
+// jux-dimmed-probe: a window with one edit field over its native edit
+// control, placed at its bounds.  It dims the field, enables it again and sets its
+// text as it is told: every 50 ms it reads the lines of the file "cmd" in
+// the folder given as its argument and runs the new ones:
+//
+//   dim      JuxSetDimmed(field, 1), then "dimmed"
+//   undim    JuxSetDimmed(field, 0), then "undimmed"
+//   set <t>  JuxSetText(field, t), then "set"
+//   text     "text <JuxGetText of the field>"
+//   where    "where <left> <top> <right> <bottom> visible <0|1>": the
+//            native control's screen rectangle
+//   quit     the program ends
+//
+// At start it prints "field <x> <y>": a screen point inside the field.
+#include "jux_controls.h"
+#include "jux_draw.h"
+#include "jux_event.h"
+#include "jux_hooks.h"
+#include "jux_props.h"
+#include "jux_records.h"
+#include "obj.h"
+
+#include "win/windows.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_dir;
+size_t g_done = 0;  // commands run so far
+Dat_hdl g_window = 0, g_field = 0, g_poll = 0;
+
+void say(const std::string &line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+
+void run(const std::string &cmd) {
+    if (cmd == "dim" || cmd == "undim") {
+        int16_t ok = JuxSetDimmed(g_field, cmd == "dim" ? 1 : 0);
+        say(ok ? cmd + "med" : "failed " + cmd);
+    } else if (cmd.rfind("set ", 0) == 0) {
+        say(JuxSetText(g_field, cmd.c_str() + 4) ? "set" : "failed set");
+    } else if (cmd == "text") {
+        char buf[256] = "";
+        int32_t needed = 0;
+        if (JuxGetText(g_field, 255, buf, &needed))
+            say(std::string("text ") + buf);
+        else
+            say("failed text");
+    } else if (cmd == "where") {
+        auto *e = static_cast<Jux_EditField *>(dat__tmp(g_field));
+        win::RECT r = {};
+        win::GetWindowRect(e->hwnd, &r);
+        say("where " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+            std::to_string(r.bottom) + " visible " + std::to_string(win::IsWindowVisible(e->hwnd)));
+    } else if (cmd == "quit") {
+        jux_application.data->no_quit = 0;
+        win::PostQuitMessage(0);
+    } else {
+        say("unknown " + cmd);
+    }
+}
+
+}  // namespace
+
+extern "C" int16_t JuxFileNew_(void) {
+    g_window = new_dat(sizeof(Jux_Window));
+    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Dimmed probe", 0, 0, 0,
+                   8, 0, 1, jux_application.data->light_yellow, 0, 100, 500, 100, 400))
+        return 0;
+    Dat_hdl top = static_cast<Jux_Window *>(dat__tmp(g_window))->ctrl_group;
+    g_field = new_dat(sizeof(Jux_EditField));
+    if (!_N_EditField(g_field, "ID-Field", "", top, 0, 20, 220, 30, 52, 1)) return 0;
+    if (!JuxSetBounds(g_field, {20, 220, 30, 52})) return 0;
+    g_poll = new_dat(sizeof(Jux_Timer));
+    if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
+    win::POINT p = {60, 40};
+    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(g_window))->hwnd, &p);
+    say("field " + std::to_string(p.x) + " " + std::to_string(p.y));
+    return 1;
+}
+
+extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
+    if (timer != g_poll) return 1;
+    std::ifstream in(g_dir + "/cmd");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) lines.push_back(l);
+    while (g_done < lines.size()) run(lines[g_done++]);
+    return 1;
+}
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: jux-dimmed-probe <folder>\n");
+        return 2;
+    }
+    g_dir = argv[1];
+    if (!jux_init_system_("JuxDimmedProbe", 1, 0, "", 1)) return 1;
+    if (!obj__config(1, 45) || !obj_initall_()) return 1;
+    Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
+    if (!root || !_N_JUX(root, 45)) return 1;
+    Dat_hdl app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
+    if (!app || !_N_Application(app, 0, 2, "JuxDimmedProbe", "1.0", 0, 0, 0, 300)) return 1;
+    int16_t ok = JuxStart(app);
+    say(ok ? "end" : "start failed");
+    jux_free_(app);
+    jux_free_(root);
+    obj_uninitall_();
+    return ok ? jux_exit_code : 1;
+}
