@@ -145,14 +145,16 @@ namespace {
 int16_t set_value_common(Dat_hdl obj, int32_t v) { return call(JuxSetValue(obj, v)); }
 }  // namespace
 
-// The value before, the class's body, then the report, also when nothing
-// changed.
+// The selection first (its trace line and report name the operation),
+// then the value before, the class's body, and the report, also when
+// nothing changed.  The report names the control as the caller gave it.
 extern "C" int16_t JuxSetValue(Dat_hdl obj, int32_t v) {
-    JUX_NAMED("JuxSetValue");
-    if (!obj) return 1;
+    auto &op = op::JuxSetValue;
+    Call c = op.select(obj);
+    if (!c.go()) return c.result();
     int32_t before = 0;
     if (!call(JuxGetValue(obj, &before))) return 0;
-    if (!call(op::JuxSetValue(obj, v))) return 0;
+    if (!op.dispatch(c, v)) return 0;
     int32_t after = 0;
     if (!call(JuxGetValue(obj, &after))) return 0;
     return report_set(obj, before, after);

@@ -153,6 +153,9 @@ const Row kRows[] = {
     ROW(JuxSetDimmedNoUpd, 1),
     ROW(JuxSetDimmedById, "ID-X", 1),
     // Values and states
+    ROW(JuxSetValue, 1),
+    ROW(JuxSetValueV, 1),
+    ROW(JuxSetValueH, 1),
     ROW(JuxGetValueV, &m.l[0]),
     ROW(JuxSetState, 1),
     ROW(JuxSetUState, 1),
