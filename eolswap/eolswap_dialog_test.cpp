@@ -355,19 +355,24 @@ bool set_immutable(const char *path, bool on) {
     return ok;
 }
 
+// Root writes whatever the mode bits say: for root the path is made
+// immutable (true), or else the program is to run as nobody, who may still
+// enter the test's folder.  Nothing to do for another user (false).
+bool refuse_root(const char *path, Options &opt) {
+    if (geteuid() != 0) return false;
+    if (set_immutable(path, true)) return true;
+    opt.as_nobody = true;
+    chmod(".", 0711);
+    return false;
+}
+
 TEST_F(EolswapProgram, RewriteIntoReadOnlyFolderFailsCleanly) {
     fs::create_directory("ro");
     write_file("ro/f.txt", "x\r\ny\r\n");
     chmod("ro/f.txt", 0666);  // the file itself may be written
     chmod("ro", 0555);
     Options opt;
-    // Root writes into any folder whatever its bits: for root the folder is
-    // made immutable, or else the program runs as nobody.
-    bool immutable = geteuid() == 0 && set_immutable("ro", true);
-    if (geteuid() == 0 && !immutable) {
-        opt.as_nobody = true;
-        chmod(".", 0711);
-    }
+    bool immutable = refuse_root("ro", opt);
     int rc = run("c\nro/f.txt\n\n", opt);
     if (immutable) set_immutable("ro", false);
     chmod("ro", 0755);
@@ -386,11 +391,7 @@ TEST_F(EolswapProgram, FileThatCannotBeOpenedIsNamedWithItsReason) {
     write_file("ro.txt", "x\r\n");
     chmod("ro.txt", 0444);
     Options opt;
-    bool immutable = geteuid() == 0 && set_immutable("ro.txt", true);
-    if (geteuid() == 0 && !immutable) {
-        opt.as_nobody = true;
-        chmod(".", 0711);
-    }
+    bool immutable = refuse_root("ro.txt", opt);
     int rc = run("c\nro.txt\n\n", opt);
     if (immutable) set_immutable("ro.txt", false);
     if (opt.as_nobody && rc == 126) GTEST_SKIP() << "the file cannot be made read-only for root";
