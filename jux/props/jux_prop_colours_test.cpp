@@ -135,6 +135,16 @@ TEST_F(Colours, HandlesThatNameNoColourAreReportedByTheirReaders) {
         EXPECT_EQ(JuxSetColorVal(r, 1, 2, 3), 0);
     }
     ASSERT_EQ(JuxSetColor(window_, 0), 1);
+    // A font handle that names no Font: stored, and reported where it is
+    // read.
+    ASSERT_EQ(JuxSetFont(text, stale), 1);
+    Dat_hdl got = 0;
+    ASSERT_EQ(JuxGetFont(text, &got), 1);
+    EXPECT_EQ(got, stale);
+    int16_t height = 9;
+    EXPECT_EQ(JuxGetHeight(stale, &height), 0);
+    EXPECT_EQ(JuxGetHeight(text, &height), 0);
+    EXPECT_EQ(height, 9);
     jux_free_(text);
 }
 

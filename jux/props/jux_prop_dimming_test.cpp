@@ -186,6 +186,13 @@ TEST_F(Dimming, PartnersFollowAndKeepTheirLinkOnEveryPath) {
     EXPECT_EQ(JuxSetDimmed(undo_, 1), 0);
     ASSERT_EQ(JuxGetPartner(stray, &partner), 1);
     EXPECT_EQ(partner, undo_);
+
+    // A partner that names no live object: the report, no crash.
+    Dat_hdl gone = make_control("ID-Gone", top_);
+    ASSERT_EQ(jux_free_(gone), 1);
+    ASSERT_EQ(JuxSetPartner(newi_, gone, 1), 1);
+    EXPECT_EQ(JuxSetDimmed(newi_, 1), 0);
+    EXPECT_EQ(dimmed(newi_), 1) << "the item itself is dimmed before its partner";
 }
 
 // A bar without its native menu, a menu that is not a Menu, a stale item:

@@ -209,3 +209,19 @@ TEST_F(FieldTexts, AnEditFieldsTextIsItsNativeControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new window paints its background; the flag is stored as given and
+// nothing is redrawn.
+TEST_F(Texts, TheBackgroundFlagOfAWindow) {
+    int16_t f = 7;
+    ASSERT_EQ(JuxGetDrawBkGrnd(window_, &f), 1);
+    EXPECT_EQ(f, 1);
+    ASSERT_EQ(JuxSetDrawBkGrnd(window_, 0), 1);
+    ASSERT_EQ(JuxGetDrawBkGrnd(window_, &f), 1);
+    EXPECT_EQ(f, 0);
+    EXPECT_TRUE(asked().empty());
+}
+
+}  // namespace
