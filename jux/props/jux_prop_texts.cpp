@@ -84,17 +84,39 @@ static bool same_text(const Jux_TextField *f, const char *text, bool *same) {
 }
 
 // A text equal to the present one (as stored, or as a coded text reads)
-// changes nothing; another is coded when the field is formatted, and the
-// field is redrawn.
+// changes nothing; another is coded when the field is formatted, and an
+// editable field gets its one caret code back at the start, as a new one
+// has it.  A text that cannot be coded leaves the field's text as it was.
+// The field is redrawn.
 static int16_t set_text_textfield(Jux_TextField *f, const char *text) {
     Dat_hdl me = self(f);
     bool same = false;
     if (!same_text(f, text, &same)) return 0;
     if (same) return 1;
     Dat_hdl part = f->text;
-    bool coded = f->ext != 0;
+    bool coded = f->ext != 0, editable = false;
+    if (coded) {
+        auto *x = JUX_PTR_OF(Jux_TextFieldExt, f->ext);
+        if (!x) return 0;
+        editable = x->caret_bg != 0;
+    }
+    std::string before;
+    if (coded) {
+        void *p = nullptr;
+        if (!call(JuxGetPtr(part, &p))) return 0;
+        before = p ? static_cast<const char *>(p) : "";
+    }
     if (!call(JuxSetText(part, text))) return 0;
-    if (coded && !call(jux_prepare_for_textfield_(part))) return 0;
+    if (coded && !call(jux_prepare_for_textfield_(part))) {
+        JuxSetStr(part, before.c_str());
+        return 0;
+    }
+    if (editable) {
+        void *p = nullptr;
+        if (!call(JuxGetPtr(part, &p))) return 0;
+        if ((!p || !std::strstr(static_cast<const char *>(p), "%#cs=0")) && !call(JuxInsString(part, 0, "%#cs=0")))
+            return 0;
+    }
     return call(JuxUpdate(me));
 }
 

@@ -175,8 +175,14 @@ TEST_F(FieldTexts, TextFieldsGiveTheirTextsBackPlain) {
         EXPECT_EQ(stored(tf), k.stored);
         ASSERT_EQ(JuxSetText(tf, "x%\ny"), 1);
         EXPECT_EQ(asked(), std::vector<Dat_hdl>{tf});
-        EXPECT_EQ(stored(tf), k.plain ? "x%\ny" : "%:x%#perc%:\ny");
+        EXPECT_EQ(stored(tf), k.plain ? "x%\ny" : k.editable ? "%#cs=0%:x%#perc%:\ny" : "%:x%#perc%:\ny");
         EXPECT_EQ(text_of(tf), "x%\ny");
+        // A text whose coded form would not fit is refused; the field
+        // keeps its text.
+        if (!k.plain) {
+            EXPECT_EQ(JuxSetText(tf, std::string(20000, '%').c_str()), 0);
+            EXPECT_EQ(text_of(tf), "x%\ny");
+        }
         jux_free_(tf);
     }
 }
