@@ -7,6 +7,7 @@ namespace jux {
 void shapes_init();
 void scrollbar_init();
 void menu_init();
+void buttons_init();
 void textfield_init();
 
 void controls_init() {
@@ -14,6 +15,7 @@ void controls_init() {
     scrollbar_init();
     menu_init();
     textfield_init();
+    buttons_init();
 }
 
 std::span<const ClassInfo> controls_classes() {
@@ -25,6 +27,8 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_InfoPanel>, class_info<Jux_Picture>, class_info<Jux_ProgressBar>,
         class_info<Jux_TextField>, class_info<Jux_TextFieldExt>, class_info<Jux_SmartEdit>,
         class_info<Jux_EditField>, class_info<Jux_Bounds>,
+        class_info<Jux_Button>, class_info<Jux_PictureButton>, class_info<Jux_UserCtrl>,
+        class_info<Jux_CheckBox>, class_info<Jux_RadioButton>,
     };
     return kClasses;
 }

@@ -55,10 +55,10 @@ static int16_t down_widget(Jux_Widget *g, int16_t x, int16_t y) {
         auto *u = JUX_PTR(Jux_UserCtrl, control, "Widget", JUX_TV_USERCTRL);
         if (!u) return 0;
         if (u->state % 2 == 0) {
-            if (!u->keep_popup) JUX_TRY(close_popup("Widget"));
+            if (!u->popup) JUX_TRY(close_popup("Widget"));
             int16_t old = u->state;
             int16_t next = (int16_t)(old + 1);
-            if (next >= u->nstates) next = u->no_wrap ? old : 0;
+            if (next >= u->nstates) next = u->counted ? old : 0;
             u->click = 1;
             JUX_TRY(JuxSetUState(control, next));
             if (!(u = static_cast<Jux_UserCtrl *>(dat__peek(control)))) return 1;

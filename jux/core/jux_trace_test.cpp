@@ -46,7 +46,7 @@ TEST_F(TraceTest, PtrOfAnotherClassListsBothClassesAndGivesTheData) {
                                         "Class typeval :10298",
                                         " ",
                                         "obj class     : Str32",
-                                        "Class class   : undefined",
+                                        "Class class   : Button",
                                         " ",
                                         "obj module    :40",
                                         "Class module  :40",

@@ -149,6 +149,47 @@ Dat_hdl _N_MenuItem(Dat_hdl hdl, Dat_hdl menu, const char *text, char shortcut, 
 int16_t _F_MenuItem(void *data);
 int16_t _C_MenuItem(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t jux_next_menuid_(Dat_hdl menu, uint16_t *id);
+/* Buttons.  Each has a Widget and an Owner part (owner: the container's
+ * window), joins its container's list and refuses to be cloned.
+ * A Button is at least the System's minimum control height high (and the
+ * caption height + 2 when the system caption is higher than 22); its
+ * corner style 0, 1, 2, 3 rounds its corners by 0, 6, 8, 10 pixels, any
+ * other by 6; its caption is a Text in the window's font.
+ * A UserCtrl counts its state from 0; a click advances it, wrapping at
+ * the number of states; the application draws it (JuxMsgDraw_) unless the
+ * library made it (jux_new_popup_button_: the buttons of pop-up list boxes
+ * and the tabs of notebook pages, with an update rectangle one pixel
+ * larger on every side).
+ * A PictureButton shows its normal, pressed or dimmed Picture; with
+ * owns_pictures it frees them with itself.
+ * A CheckBox and a RadioButton show a caption beside their box or circle
+ * (and a picture object before it when one is given); radio buttons made
+ * with a leader share the leader's group, in which one is on at a time. */
+Dat_hdl _N_Button(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                  int16_t corner_style, const char *caption, Jux_bounds bounds, int16_t visible);
+int16_t _F_Button(void *data);
+int16_t _C_Button(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_UserCtrl(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                    int16_t nstates, uint32_t user_value, uint16_t word1, uint16_t word2, int16_t counted,
+                    Jux_bounds bounds, int16_t visible);
+int16_t _F_UserCtrl(void *data);
+int16_t _C_UserCtrl(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl jux_new_popup_button_(const char *symbol, const char *info, Dat_hdl container, uint8_t look, int16_t nstates,
+                              uint32_t user_value, uint16_t word1, uint16_t word2, int16_t counted, Jux_bounds bounds,
+                              int16_t visible);
+Dat_hdl _N_PictureButton(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                         Dat_hdl normal, Dat_hdl pressed, Dat_hdl dimmed, int16_t owns_pictures, Jux_bounds bounds,
+                         int16_t visible);
+int16_t _F_PictureButton(void *data);
+int16_t _C_PictureButton(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_CheckBox(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                    Dat_hdl picture, const char *caption, Jux_bounds bounds, int16_t visible);
+int16_t _F_CheckBox(void *data);
+int16_t _C_CheckBox(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_RadioButton(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                       Dat_hdl picture, const char *caption, Dat_hdl leader, Jux_bounds bounds, int16_t visible);
+int16_t _F_RadioButton(void *data);
+int16_t _C_RadioButton(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 
 /* Progress bars: a sunken frame in the background colour with blocks in
  * the bar colour for the value's share of the maximum (JuxSetValue keeps

@@ -168,6 +168,24 @@ int16_t jux_draw_bitmap_(uint16_t dc, uint16_t bitmap, int16_t x, int16_t y);
 int16_t JuxDraw3(Dat_hdl obj, int16_t look, Jux_bounds bounds, int16_t dimmed);
 int16_t JuxUpdate(Dat_hdl obj);
 
+/* ---------------------------------------------------------------------
+ * The painters of the buttons, radio buttons and check boxes (look,
+ * bounds and dimmed flag as JuxDraw hands them over), and the caption of
+ * a button-like control in its state colours: moved by press_offset while
+ * pressed, in the look-1 colours for look 1, else with the first shadow
+ * that applies (normal, pressed, dimmed, each with its use flag) and the
+ * pressed text colour while pressed.  The caption keeps its own colour
+ * and shadow, and the port window's show-focus flag is clear afterwards,
+ * also when a step fails.  Colour arguments are Color handles, 0 none. */
+int16_t JuxDraw1(Dat_hdl obj, int16_t look, Jux_bounds bounds, int16_t dimmed);
+int16_t JuxDraw4(Dat_hdl obj, int16_t look, Jux_bounds bounds, int16_t dimmed);
+int16_t JuxDrawCB(Dat_hdl obj, int16_t look, Jux_bounds bounds, int16_t dimmed);
+int16_t jux_draw_control_text_(Dat_hdl control, Dat_hdl caption, int16_t x, int16_t y, int16_t look, int16_t pressed,
+                               int16_t dimmed, int16_t press_offset, Dat_hdl normal_shadow, Dat_hdl pressed_shadow,
+                               Dat_hdl dimmed_shadow, Dat_hdl pressed_colour, Dat_hdl look1_colour,
+                               Dat_hdl look1_pressed_colour, int16_t use_normal, int16_t use_pressed,
+                               int16_t use_dimmed);
+
 KALM_END_DECLS
 
 #endif

@@ -612,12 +612,12 @@ typedef struct Jux_UserCtrl {
     Dat_hdl popup;
     Dat_hdl value_text;
     uint32_t spare;
-    uint16_t flags; /* option word of a pop-up button (0x20, 0x40, 0x80, 0x100) */
-    int16_t drag_hit;
-    int16_t popup_flag;
-    int16_t no_wrap;
-    int16_t keep_popup;
+    int16_t drag_hit; /* whether the last drag step was over the control */
 } Jux_UserCtrl;
+/* Other names of UserCtrl fields: the option word of a pop-up button
+ * (0x20, 0x40, 0x80, 0x100) is user_word1; the no-wrap flag of the mouse
+ * operations is counted and their changed flag is click; the pop-up flag
+ * and the keep-pop-up flag both mean popup != 0. */
 
 typedef struct Jux_SpinButton {
     Jux_objhead hdr;
