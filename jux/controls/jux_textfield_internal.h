@@ -46,6 +46,17 @@ std::string text_of(const Toks &t);
 // its own (the runs split).
 std::string split_text(const Toks &t);
 
+// The first caret code ("%#cs=" and its value), -1 when none.
+bool is_caret(const Tok &k);
+long find_caret(const Toks &t);
+// Takes the selection codes out; sb and se are where the first start and
+// the first end stood (-1 when none).
+void strip_selection(Toks &t, long &sb, long &se);
+// The coded form of a plain text (runs behind "%:", "%#tab", "%#perc").
+std::string encode_plain(const std::string &plain);
+// The plain text of coded tokens: characters, tabs and percent signs.
+std::string plain_of(const Toks &t);
+
 // The field's records; null after a report.
 Jux_TextField *field_rec(Dat_hdl field);
 Jux_TextFieldExt *ext_rec(const Jux_TextField *f);
@@ -59,6 +70,10 @@ int16_t text_width(Dat_hdl font, const char *s, size_t n);
 int16_t font_height(Dat_hdl font);
 // The selection's opening code: "%#bc=" and the highlight colour's handle.
 std::string bgcolor_code();
+// The selection of a text field: characters first .. last of its stored
+// text (codes counted), none for last 0, the whole text for last < 0.
+int16_t select_range(Dat_hdl field, int32_t first, int32_t last, bool redraw);
+int16_t select_all_edit(Jux_EditField *e);
 // The window of an object, 0 after a call-trace line.
 Dat_hdl window_of(Dat_hdl obj);
 

@@ -25,35 +25,6 @@ namespace {
 constexpr uint16_t kLeft = 0x1F4, kRight = 0x1F5, kUp = 0x1F6, kDown = 0x1F7, kPageDown = 0x1F8, kPageUp = 0x1F9,
                    kTab = 0x1FA;
 
-bool is_caret(const Tok &k) { return k.kind == Tok::Code && k.code.compare(0, 5, "%#cs=") == 0; }
-
-long find_caret(const Toks &t) {
-    for (size_t i = 0; i < t.size(); ++i)
-        if (is_caret(t[i])) return (long)i;
-    return -1;
-}
-
-// Takes the selection codes out; sb and se are where the first start and
-// the first end stood (-1 when none).
-void strip_selection(Toks &t, long &sb, long &se) {
-    std::string start = bgcolor_code();
-    sb = se = -1;
-    Toks out;
-    out.reserve(t.size());
-    for (Tok &k : t) {
-        if (k.kind == Tok::Code && k.code == start) {
-            if (sb < 0) sb = (long)out.size();
-            continue;
-        }
-        if (k.is(kSelEnd)) {
-            if (se < 0) se = (long)out.size();
-            continue;
-        }
-        out.push_back(std::move(k));
-    }
-    t.swap(out);
-}
-
 Tok caret_tok() { return Tok::of(kCaret); }
 
 // The x offset (relative to the text origin, scroll offset included) that

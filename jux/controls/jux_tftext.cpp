@@ -108,6 +108,67 @@ std::string split_text(const Toks &t) {
     return serialize(s, false);
 }
 
+bool is_caret(const Tok &k) { return k.kind == Tok::Code && k.code.compare(0, 5, "%#cs=") == 0; }
+
+long find_caret(const Toks &t) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (is_caret(t[i])) return (long)i;
+    return -1;
+}
+
+void strip_selection(Toks &t, long &sb, long &se) {
+    std::string start = bgcolor_code();
+    sb = se = -1;
+    Toks out;
+    out.reserve(t.size());
+    for (Tok &k : t) {
+        if (k.kind == Tok::Code && k.code == start) {
+            if (sb < 0) sb = (long)out.size();
+            continue;
+        }
+        if (k.is(kSelEnd)) {
+            if (se < 0) se = (long)out.size();
+            continue;
+        }
+        out.push_back(std::move(k));
+    }
+    t.swap(out);
+}
+
+std::string encode_plain(const std::string &plain) {
+    std::string out;
+    out.reserve(plain.size() + plain.size() / 8 + 8);
+    bool in_run = false;
+    for (char c : plain) {
+        if (c == '%') {
+            out += "%#perc";
+            in_run = false;
+        } else if (c == '\t') {
+            out += "%#tab";
+            in_run = false;
+        } else {
+            if (!in_run) out += "%:";
+            in_run = true;
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string plain_of(const Toks &t) {
+    std::string out;
+    out.reserve(t.size());
+    for (const Tok &k : t) {
+        if (k.kind == Tok::Char)
+            out += k.c;
+        else if (k.is("%#tab"))
+            out += '\t';
+        else if (k.is("%#perc"))
+            out += '%';
+    }
+    return out;
+}
+
 Jux_TextField *field_rec(Dat_hdl field) { return JUX_PTR_OF(Jux_TextField, field); }
 Jux_TextFieldExt *ext_rec(const Jux_TextField *f) {
     if (!f || !f->ext) return nullptr;

@@ -325,6 +325,28 @@ int16_t JuxDrawTF(Dat_hdl field, int16_t look, Jux_bounds bounds, int16_t dimmed
 int16_t jux_tf_idle_cursor_(Dat_hdl field);
 int16_t jux_tf_hide_cursor_(Dat_hdl field);
 
+/* The clipboard.  JuxOpenClipBoardStr opens it for the Application's
+ * current window and gives its text block (the library's coded format
+ * when it holds one, else CF_TEXT) and the text's address, valid until
+ * JuxCloseClipBoardStr closes it again.  JuxSetClipBoardStr empties the
+ * clipboard and gives it the text as CF_TEXT; success 1 only when the
+ * clipboard took it.  Copy, cut and paste: an EditField's native control
+ * does them; a TextField's selection goes to the clipboard as plain text
+ * (CR LF line ends) and in coded form, and a paste takes the coded form
+ * verbatim or else the plain text (at most 40000 bytes; the field's coded
+ * text must stay below 60000 bytes).  Where nothing can be done the field
+ * beeps; the result is still 1. */
+int16_t JuxOpenClipBoardStr(Dat_hdl application, uint16_t *block, char **text);
+int16_t JuxCloseClipBoardStr(Dat_hdl application, uint16_t block);
+int16_t JuxSetClipBoardStr(Dat_hdl application, const char *text, int16_t *success);
+int16_t JuxCopyToClipBoard(Dat_hdl obj);
+int16_t JuxCutToClipBoard(Dat_hdl obj);
+int16_t JuxPasteFromClipBoard(Dat_hdl obj);
+/* The edit menu's state for the focused control: f1 paste, f2 cut and
+ * copy (a selection), f3 select all and clear (text), f4 never set, f5
+ * undo, f6 redo. */
+int16_t jux_get_editmenu_info_(int16_t *f1, int16_t *f2, int16_t *f3, int16_t *f4, int16_t *f5, int16_t *f6);
+
 /* Documents and their files.  A document's file is opened by its folder
  * and name ("/" between them); the records of a document file follow each
  * other with no header: raw data (the length given), class (2 bytes),
