@@ -41,7 +41,7 @@ TEST_F(FindTest, TheOwnerPartKeepsOwnerPartnerAndFreeFlag) {
 }
 
 TEST_F(FindTest, AConnectedButtonAndItemForgetEachOtherWhenOneIsFreed) {
-    Dat_hdl item = menu_item(7);
+    Dat_hdl item = menu_item();
     Dat_hdl b = button(0, {1, 2, 3, 4});
     ASSERT_EQ(JuxConnect(item, b), 1);
     EXPECT_EQ(owner_part(item)->partner, b);
@@ -56,7 +56,7 @@ TEST_F(FindTest, AConnectedButtonAndItemForgetEachOtherWhenOneIsFreed) {
 }
 
 TEST_F(FindTest, ConnectingAnObjectWithoutAnOwnerPartLinksNothing) {
-    Dat_hdl item = menu_item(7);
+    Dat_hdl item = menu_item();
     Dat_hdl lst = make(sizeof(Jux_Lst), _N_Lst);
     EXPECT_EQ(JuxConnect(item, lst), 0);
     EXPECT_NE(log_from(") is not supported!").size(), 0u);
@@ -72,7 +72,7 @@ TEST_F(FindTest, ConnectingAnObjectWithoutAnOwnerPartLinksNothing) {
 
 TEST_F(FindTest, APartnerFreedBehindTheOwnersBackIsReportedNotFollowed) {
     // A one-sided link of kind 1: the button does not know the item.
-    Dat_hdl item = menu_item(7);
+    Dat_hdl item = menu_item();
     Dat_hdl b = button(0, {1, 2, 3, 4});
     ASSERT_EQ(JuxSetPartner(item, b, 1), 1);
     ASSERT_EQ(jux_free_(b), 1);
@@ -223,11 +223,11 @@ TEST_F(FindTest, DocumentMenuBarAndIdOfAWindow) {
     Dat_hdl bar = 5;
     ASSERT_EQ(JuxGetMenuBar(window_, &bar), 1);
     EXPECT_EQ(bar, 0u);
-    // An item's id is its command id, sign-extended.
-    Dat_hdl item = menu_item(7);
+    // An item's id is its command id.
+    Dat_hdl item = menu_item();
     int32_t id = 5;
     EXPECT_EQ(JuxGetId(item, &id), 1);
-    EXPECT_EQ(id, 7);
+    EXPECT_EQ(id, 2);
     jux_free_(item);
 }
 

@@ -2,8 +2,8 @@
 // switched off (JuxUpdate's record says what would have been redrawn), its
 // groups, and stand-ins of the control classes whose layer is still to
 // come (a button, a scroll bar and an edit field over their native
-// controls, a user control, a notebook page, a menu item, a list box with
-// columns and cells), each with its class's record and parts.  After every
+// controls, a user control, a notebook page, a list box with columns and
+// cells), each with its class's record and parts.  After every
 // test the visibility exclusion list is empty.
 #pragma once
 
@@ -164,14 +164,12 @@ protected:
         return h;
     }
 
-    // A menu item with its Owner part.
-    static Dat_hdl menu_item(uint16_t id) {
-        Dat_hdl h = new_dat(sizeof(Jux_MenuItem));
-        auto *r = standin::construct<Jux_MenuItem, JUX_TV_STR32, JUX_TV_OWNER>(h);
-        if (!r) return 0;
-        r->owner = make(sizeof(Jux_Owner), [&](Dat_hdl o) { return _N_Owner(o, 0); });
-        r->id = id;
-        return r->owner ? h : 0;
+    // A menu item of a menu of a fresh bar: its bar's first id, 2.
+    static Dat_hdl menu_item() {
+        auto fresh = [](size_t n) { return dat__new((uint16_t)n, DAT_MARK_DATA, nullptr); };
+        Dat_hdl bar = _N_MenuBar(fresh(sizeof(Jux_MenuBar)), 0, "ID-Fixture");
+        Dat_hdl menu = _N_Menu(fresh(sizeof(Jux_Menu)), bar, 0, "File", 1);
+        return _N_MenuItem(fresh(sizeof(Jux_MenuItem)), menu, "Item", 0, 0, 0, 0, 1);
     }
 
     // A list box with its Widget and Owner parts, an empty column list and
