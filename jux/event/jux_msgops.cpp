@@ -366,7 +366,23 @@ static int16_t msg_mousedrag(Jux_Window *w, Dat_hdl control, int16_t state, int1
     if (own_class(control) != JUX_TV_USERCTRL) return 1;
     auto *u = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
     if (!u) return 0;
-    if (library_user_control(u)) return library_kind_not_built(u);
+    if (library_user_control(u)) {
+        // The library's own user controls: the state follows the mouse in
+        // and out of the control (one step up coming in, one down going
+        // out; never below 0, and a wrapping control stays at its last
+        // state).
+        if (now == before) return 1;
+        int16_t next = state;
+        if (now)
+            next = (int16_t)(state + 1);
+        else if (state > 0 && !(!u->counted && state == u->nstates - 1))
+            next = (int16_t)(state - 1);
+        if (next == state) return 1;
+        JUX_STEP("Window", JuxSetUState(control, next));
+        if (w->focus_dots) JUX_STEP("Window", obj_freeall_(w->focus_dots));
+        JUX_STEP("Window", JuxUpdate(control));
+        return 1;
+    }
     JUX_STEP("Window", JuxMsgMouseDrag_(self(w), control, state, now, before, x, y, a, b));
     return 1;
 }
