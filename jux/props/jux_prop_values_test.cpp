@@ -313,3 +313,29 @@ TEST_F(SetValues, ATextFieldScrollsThroughItsExtensionsBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A progress bar holds at most its maximum and any value below it, and is
+// redrawn; each setting is reported.
+TEST_F(SetValues, AProgressBarHoldsItsMaximumAndNegativeValues) {
+    Dat_hdl pb = make(sizeof(Jux_ProgressBar), [&](Dat_hdl h) {
+        return _N_ProgressBar(h, "ID-PB", "", top_, 0, 0, 100, 0, 0, {10, 200, 10, 30}, 1);
+    });
+    ASSERT_NE(pb, 0u);
+    const struct {
+        int32_t given, stored;
+    } cases[] = {{150, 100}, {-5, -5}, {100, 100}, {-70000, -70000}, {99, 99}};
+    int32_t before = 0;
+    for (const auto &c : cases) {
+        asked();
+        ASSERT_EQ(JuxSetValue(pb, c.given), 1);
+        EXPECT_EQ(value(pb), c.stored) << c.given;
+        EXPECT_EQ(events(), (std::vector<Event>{{window_, pb, "ID-PB", "set", before, c.stored}})) << c.given;
+        EXPECT_EQ(asked(), std::vector<Dat_hdl>{pb});
+        before = c.stored;
+    }
+    jux_free_(pb);
+}
+
+}  // namespace
