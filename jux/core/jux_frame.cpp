@@ -89,8 +89,9 @@ int16_t BodyTable::refuse_add(const Site &at, uint16_t typeval, const char *why)
 // ---------------------------------------------------------------------
 // Class selection.
 
-Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site &site)
+Selection::Selection(const char *name, std::vector<uint16_t> classes, const Site &site, uint16_t module)
     : name_(name), site_(site) {
+    mod_[0] = (Obj_typeval)module;
     for (uint16_t tv : classes) classes_.push_back((Obj_typeval)tv);
     classes_.push_back((Obj_typeval)JUX_NOCLASS);
 }
@@ -125,7 +126,7 @@ Selection::Outcome Selection::search(Dat_hdl &obj, void *&record) const {
         cl_[0] = const_cast<Obj_typeval *>(classes_.data());
     }
     Dat_hdl first = obj;
-    if (obj__select(name_, &obj, cl_, mod_) != JUX_MODULE) return Fail;
+    if (obj__select(name_, &obj, cl_, mod_) != mod_[0]) return Fail;
     record = dat__tmp(obj);
     if (!record) return Fail;
     // Remember the way: the object itself, or a part of the first level

@@ -456,7 +456,9 @@ public:
 class Selection {
 public:
     enum Outcome { Fail = 0, Done = 1, Go = 2 };
-    Selection(const char *name, std::vector<uint16_t> classes, const Site &site);
+    // module: the module whose classes the list names (the library's own
+    // by default; an application's operations name its module).
+    Selection(const char *name, std::vector<uint16_t> classes, const Site &site, uint16_t module = JUX_MODULE);
 
     Outcome select(Dat_hdl &obj, void *&record) const {
         if ((jux_trace_on | jux_trace_hook_on) && !jux_trace_(name_, obj)) {
@@ -562,6 +564,12 @@ struct NoStep {
     void operator()() const {}
 };
 
+// The module of an application's own operation: Operation<A...> op{"MyX",
+// Module{41}, {JUX_BODY(...), ...}} selects among that module's classes.
+struct Module {
+    uint16_t number;
+};
+
 // A generic operation with a class switch Jux<Op>Support.  After the
 // selection the switch branches on the typeval of the object or part
 // selected: a listed class runs its body on the record ("End of Class"
@@ -580,6 +588,13 @@ public:
         : support_name_(std::string(name) + "Support"),
           switch_(support_name_.c_str(), entries, site_of(l)),
           selection_(name, typevals(entries), site_of(l)),
+          after_(after),
+          site_(site_of(l)) {}
+    Operation(const char *name, Module module, std::initializer_list<Entry<A...>> entries, After after = nullptr,
+              const Loc &l = Loc::current())
+        : support_name_(std::string(name) + "Support"),
+          switch_(support_name_.c_str(), entries, site_of(l)),
+          selection_(name, typevals(entries), site_of(l), module.number),
           after_(after),
           site_(site_of(l)) {}
 

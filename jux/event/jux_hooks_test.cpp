@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 // This program's own key hook replaces the library's default.
 static int key_calls = 0;
 extern "C" int16_t JuxMsgKey_(Dat_hdl, int16_t, int16_t, int16_t *used) {
@@ -76,4 +79,25 @@ TEST(JuxHooks, QuitDefaultQuits) {
     EXPECT_EQ(msg.wParam, 0);
     jux_application.data = nullptr;
     win::host::shutdown();
+}
+
+// The hooks this program serves by the defaults: not its own key hook (nor
+// what the test doubles define), the others by name, once each.
+TEST(JuxHooks, TheDefaultsInUseAreNamed) {
+    const char *names[40] = {};
+    int16_t n = jux_default_hooks_(names, 40);
+    ASSERT_GT(n, 20);
+    ASSERT_LE(n, 31);
+    std::set<std::string> seen;
+    for (int16_t i = 0; i < n; ++i) seen.insert(names[i]);
+    EXPECT_EQ(seen.size(), (size_t)n);
+    EXPECT_FALSE(seen.count("JuxMsgKey_"));
+    EXPECT_TRUE(seen.count("JuxFileNew_"));
+    EXPECT_TRUE(seen.count("JuxOpenWindows_"));
+    // A short array takes the first names; the count stays.
+    const char *two[2] = {};
+    EXPECT_EQ(jux_default_hooks_(two, 2), n);
+    EXPECT_STREQ(two[0], names[0]);
+    EXPECT_STREQ(two[1], names[1]);
+    EXPECT_EQ(jux_default_hooks_(nullptr, 0), n);
 }

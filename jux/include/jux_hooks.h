@@ -108,6 +108,11 @@ int16_t JuxOpenWindows_(Dat_hdl group);
 int16_t MyUpdate(Dat_hdl owner);
 int16_t JuxLoadDoc(Dat_hdl owner, Dat_hdl document);
 
+/* The hooks (the free and trace hooks included) that this program leaves
+ * to the library's defaults: their names, in the order above, into
+ * names[0 .. max - 1] (names may be null); the number of them. */
+int16_t jux_default_hooks_(const char **names, int16_t max);
+
 KALM_END_DECLS
 
 #endif
