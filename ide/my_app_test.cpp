@@ -7,6 +7,9 @@
 #include "kalm.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,32 +221,25 @@ TEST_F(IdeTest, TheBitmapsAreThereAtTheirSizes) {
     }
 }
 
-// A second kmappl ends at once with 0: no window, no debug log.
+// A second kmappl ends at once with 0: no window, no debug log.  The
+// first copy is this test, holding the lock a running kmappl holds (a
+// headless kmappl with nothing to do would end at once).
 TEST(Kmappl, ASecondInstanceEndsAtOnce) {
     std::string kmappl = KMAPPL_BIN;
     char tmpl[] = "/tmp/kmappl-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     std::string dir = tmpl;
-    std::string first_dir = dir + "/first", second_dir = dir + "/second";
-    mkdir(first_dir.c_str(), 0755);
-    mkdir(second_dir.c_str(), 0755);
     setenv("KALMIC_HEADLESS", "1", 1);
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     setenv("HOME", dir.c_str(), 1);
-    pid_t first = fork();
-    if (first == 0) {
-        if (chdir(first_dir.c_str()) != 0) _exit(3);
-        execl(kmappl.c_str(), "kmappl", (char *)nullptr);
-        _exit(127);
-    }
-    // The first holds the lock once it runs.
     std::string lock = dir + "/kalmic-kmappl.lock";
-    for (int i = 0; i < 200 && !exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(exists(lock));
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     auto t0 = std::chrono::steady_clock::now();
     pid_t second = fork();
     if (second == 0) {
-        if (chdir(second_dir.c_str()) != 0) _exit(3);
+        if (chdir(dir.c_str()) != 0) _exit(3);
         execl(kmappl.c_str(), "kmappl", (char *)nullptr);
         _exit(127);
     }
@@ -253,7 +249,7 @@ TEST(Kmappl, ASecondInstanceEndsAtOnce) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
-    EXPECT_FALSE(exists(second_dir + "/dbgout.txt"));
-    kill(first, SIGKILL);
-    waitpid(first, &status, 0);
+    EXPECT_FALSE(exists(dir + "/dbgout.txt"));
+    flock(fd, LOCK_UN);
+    close(fd);
 }
