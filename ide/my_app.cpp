@@ -41,7 +41,11 @@ extern "C" Dat_hdl _N_MyApplication(Dat_hdl hdl) {
     if (!m) return callerr(), 0;
     my_app.data = m;
     *obj__parslot(m, JUX_TV_APPLICATION) = app;
-    m->menubar = 0;
+    Dat_hdl bar = make(sizeof(My_MenuBar), _N_MyMenuBar);
+    m = static_cast<My_Application *>(dat__tmp(hdl));
+    if (!m) return callerr(), 0;
+    my_app.data = m;
+    m->menubar = bar;
     Jux_Application *a = jux_application.data;
     m->bg_color = a->preset[2];
     m->white_color = a->preset[1];

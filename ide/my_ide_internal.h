@@ -13,6 +13,11 @@
 JUX_CLASS(My_Application, MY_TV_APPLICATION, "MyApplication");
 JUX_CLASS(My_MainDoc, MY_TV_MAINDOC, "MyMainDoc");
 JUX_CLASS(My_Doc, MY_TV_DOC, "MyDoc");
+JUX_CLASS(My_MenuBar, MY_TV_MENUBAR, "MyMenuBar");
+JUX_CLASS(My_MenuFile, MY_TV_MENUFILE, "MenuFile");
+JUX_CLASS(My_MenuEdit, MY_TV_MENUEDIT, "MenuEdit");
+JUX_CLASS(My_MenuHelp, MY_TV_MENUHELP, "MenuHelp");
+JUX_CLASS(My_MenuProject, MY_TV_MENUPROJECT, "MenuProject");
 
 namespace my {
 

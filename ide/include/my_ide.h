@@ -117,6 +117,51 @@ typedef struct My_Doc {
     char number[6];
 } My_Doc;
 
+/* The menu bar and its four menus: the library's MenuBar and Menu are
+ * their parts, the items their fields. */
+typedef struct My_MenuBar {
+    Jux_objhead hdr;
+    Dat_hdl menubar; /* MenuBar part */
+    uint32_t end;
+    Dat_hdl file_menu, edit_menu, help_menu, project_menu;
+} My_MenuBar;
+typedef struct My_MenuFile {
+    Jux_objhead hdr;
+    Dat_hdl menu; /* Menu part */
+    uint32_t end;
+    Dat_hdl new_item, open_item, exit_item;
+} My_MenuFile;
+typedef struct My_MenuEdit {
+    Jux_objhead hdr;
+    Dat_hdl menu;
+    uint32_t end;
+    Dat_hdl undo_item, redo_item, cut_item, copy_item, paste_item, delete_item, select_all_item;
+} My_MenuEdit;
+typedef struct My_MenuHelp {
+    Jux_objhead hdr;
+    Dat_hdl menu;
+    uint32_t end;
+    Dat_hdl about_item;
+} My_MenuHelp;
+typedef struct My_MenuProject {
+    Jux_objhead hdr;
+    Dat_hdl menu;
+    uint32_t end;
+    Dat_hdl make_item, make_clean_item, settings_item, delete_module_item;
+} My_MenuProject;
+
+/* The main window: its Window part is the window; eight pictures of the
+ * Show/Hide switch, one per state, for the normal and the compact
+ * layout. */
+typedef struct My_MainWindow {
+    Jux_objhead hdr;
+    Dat_hdl window; /* Window part */
+    Dat_hdl owner;  /* Owner part */
+    uint32_t end;
+    Dat_hdl states[4];
+    Dat_hdl small_states[4];
+} My_MainWindow;
+
 /* The one application object (both 0 while there is none). */
 typedef struct My_appref {
     Dat_hdl hdl;
@@ -164,6 +209,74 @@ int16_t jux_watchdog_(const char *line, const char *logname);
 /* The hooks that this program leaves to the library's defaults, each
  * named in a context line of the debug log; the number of them. */
 int16_t my_check_hooks_(void);
+
+/* ------------------------------------------------------- main window */
+/* The main window on the window group: the Window part's handle goes to
+ * *window (the handle the other parts use as the main window). */
+Dat_hdl _N_MyMainWindow(Dat_hdl hdl, Dat_hdl owner, Dat_hdl group, const char *ident, const char *title,
+                        int16_t offscreen, int16_t modal, uint8_t kind, uint8_t look, int16_t sysmenu,
+                        Dat_hdl background, Jux_bounds bounds, Dat_hdl *window);
+int16_t _F_MyMainWindow(void *data);
+int16_t _C_MyMainWindow(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+/* Frees every window of a group, the first last. */
+int16_t JuxCloseWindows_(Dat_hdl group);
+/* The tool bar's buttons get their small (compact layout) or their
+ * normal pictures. */
+int16_t my_set_tool_pictures_(int16_t small);
+/* Looks an entry up in the open project: a module (*module 1, its
+ * shortcut, the number of its command file as *suffix) or a master entry
+ * (*module 0, its command file's number); *suffix empty when the project
+ * has no such entry.  Without a current entry nothing is changed.
+ * shortcut holds 7 bytes, suffix 4. */
+int16_t jux_is_module_exec_(const char *entry, char *shortcut, int16_t *module, char *suffix);
+
+/* ------------------------------------------------ file and edit commands */
+int16_t FileSave_(void);
+int16_t FileSaveAs_(void);
+int16_t JuxFileSaveAs_(Dat_hdl document);
+/* The edit commands on the focused EditField or TextField (0: no work). */
+int16_t EditUndo_(Dat_hdl field);
+int16_t EditRedo_(Dat_hdl field);
+int16_t EditCut_(Dat_hdl field);
+int16_t EditCopy_(Dat_hdl field);
+int16_t EditPaste_(Dat_hdl field);
+int16_t EditClear_(Dat_hdl field);
+int16_t EditSelAll_(Dat_hdl field);
+
+/* ------------------------------------------------------------- menus */
+Dat_hdl _N_MyMenuBar(Dat_hdl hdl);
+int16_t _F_MyMenuBar(void *data);
+int16_t _C_MyMenuBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_MenuFile(Dat_hdl hdl);
+Dat_hdl _N_MenuEdit(Dat_hdl hdl);
+Dat_hdl _N_MenuHelp(Dat_hdl hdl);
+Dat_hdl _N_MenuProject(Dat_hdl hdl);
+int16_t _F_MenuFile(void *data);
+int16_t _F_MenuEdit(void *data);
+int16_t _F_MenuHelp(void *data);
+int16_t _F_MenuProject(void *data);
+int16_t _C_MenuFile(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t _C_MenuEdit(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t _C_MenuHelp(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t _C_MenuProject(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+/* The menu handler: the chosen item of one of the four menus (source: the
+ * menu bar's owner; focus: the text field the Edit commands work on, or
+ * 0). */
+int16_t MyMenuHandler(Dat_hdl menu, Dat_hdl item, Dat_hdl source, Dat_hdl focus);
+/* The Project menu's commands. */
+int16_t MyMenuHandlerProject_(Dat_hdl menu, Dat_hdl item, Dat_hdl source, Dat_hdl focus);
+/* Dims (flag 0) or enables Make, Make Clean and Settings... */
+int16_t MyMainDocEnable_(Dat_hdl window, int16_t flag);
+/* File Open: the header of the open project rewritten, then the open
+ * dialog and the chosen project's window group. */
+int16_t FileOpen_(void);
+/* The question prefix + the document's name + "' ?" (Yes: *answer 1);
+ * nothing is asked for a document without a name. */
+int16_t save_question(Dat_hdl document, const char *prefix, int16_t *answer);
+/* Prints the current window on one page. */
+int16_t FilePrint_(void);
+/* The About window. */
+int16_t JuxAboutDialog_(void);
 
 /* ------------------------------------------------ documents and projects */
 /* The generic operations over MyMainDoc and MyDoc (a null owner does

@@ -1,0 +1,196 @@
+// The IDE in-process: the start with its main window, File New, File
+// Open of a project, the windows' groups, and the layout.
+#include "my_ide_fixture.h"
+
+#include "jux_controls.h"
+#include "jux_draw.h"
+#include "jux_ops.h"
+#include "kalmic_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace my_test;
+using kalmic::testing::read_file;
+using kalmic::testing::write_file;
+
+namespace {
+
+uint32_t groups() {
+    uint32_t n = 0;
+    obj_objs_num_(jux_application.data->window_groups, &n);
+    return n;
+}
+
+std::string title_of(Dat_hdl window) {
+    uint16_t hwnd = 0;
+    JuxGetHwnd(window, &hwnd);
+    char t[256] = {};
+    win::GetWindowText(hwnd, t, sizeof t);
+    return t;
+}
+
+bool quit_posted() {
+    win::MSG msg{};
+    bool quit = false;
+    while (win::PeekMessage(&msg, 0, 0, 0, win::PM_REMOVE)) quit |= msg.message == win::WM_QUIT;
+    return quit;
+}
+
+std::string airport() {
+    std::ifstream in(AIRPORT_DIR "/Airport.KMP", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+class MainWindowTest : public IdeTest {
+protected:
+    void SetUp() override {
+        IdeTest::SetUp();
+        ASSERT_EQ(JuxFileNew_(), 1) << log();
+        pump();
+        window_ = my_app.data->main_window;
+        ASSERT_NE(window_, 0u);
+    }
+    Dat_hdl window_ = 0;
+};
+
+TEST_F(MainWindowTest, TheStartShowsTheMainWindow) {
+    EXPECT_EQ(groups(), 2u);
+    auto *w = static_cast<Jux_Window *>(dat__tmp(window_));
+    EXPECT_STREQ(w->ident, "ID-MainWindow");
+    EXPECT_EQ(title_of(window_), "Kalmic Compiler");
+    Jux_bounds f{};
+    ASSERT_EQ(JuxGetBoundsFrame(window_, &f), 1);
+    int16_t mw = 0, mh = 0;
+    my_min_window_size_(&mw, &mh);
+    EXPECT_EQ(f.left, 30);
+    EXPECT_EQ(f.top, 50);
+    EXPECT_EQ(f.right, 30 + mw);
+    EXPECT_EQ(f.bottom, 50 + mh);
+    My_Application *a = my_app.data;
+    EXPECT_EQ(a->compact, 1);
+    EXPECT_EQ(a->msgs_open, 0);
+    EXPECT_EQ(a->main_doc != 0, true);
+    for (Dat_hdl t : {a->status_shadow, a->status_text, a->result_shadow, a->result_text}) {
+        char buf[32] = "x";
+        int32_t need = 0;
+        ASSERT_EQ(JuxGetText(t, 31, buf, &need), 1);
+        EXPECT_STREQ(buf, "");
+    }
+    // The Project menu's items are greyed on the window's bar.
+    uint16_t hwnd = w->hwnd;
+    uint16_t bar = win::GetMenu(hwnd);
+    ASSERT_NE(bar, 0);
+    uint16_t project = win::GetSubMenu(bar, 2);
+    for (int16_t pos : {0, 1, 3, 4})
+        EXPECT_TRUE(win::GetMenuState(project, (uint16_t)pos, win::MF_BYPOSITION) & win::MF_GRAYED) << pos;
+    // The tool bar's four buttons, partnered with their items.
+    for (int k = 0; k < 4; ++k) EXPECT_NE(a->tb_big[k].button, 0u) << k;
+}
+
+// File New again opens the construction window's group; closing that
+// window closes its group; closing the main group quits with 0.
+TEST_F(MainWindowTest, TheGroupsOpenAndClose) {
+    ASSERT_EQ(JuxFileNew_(), 1) << log();
+    pump();
+    EXPECT_EQ(groups(), 3u);
+    Dat_hdl construction = jux_application.data->current_window;
+    auto *cw = static_cast<Jux_Window *>(dat__tmp(construction));
+    ASSERT_NE(cw, nullptr);
+    EXPECT_STREQ(cw->ident, "ID-WinNewProj");
+    win::SetActiveWindow(cw->hwnd);
+    ASSERT_EQ(JuxFileClose_(), 1) << log();
+    pump();
+    EXPECT_EQ(groups(), 2u);
+    EXPECT_FALSE(quit_posted());
+    // The About window goes alone.
+    ASSERT_EQ(JuxAboutDialog_(), 1);
+    pump();
+    Dat_hdl about = jux_application.data->current_window;
+    auto *aw = static_cast<Jux_Window *>(dat__tmp(about));
+    ASSERT_STREQ(aw->ident, "About");
+    win::SetActiveWindow(aw->hwnd);
+    ASSERT_EQ(JuxFileClose_(), 1);
+    pump();
+    EXPECT_EQ(groups(), 2u);
+    EXPECT_NE(my_app.data->main_window, 0u);
+    EXPECT_FALSE(quit_posted());
+    // The main window's group: the program quits.
+    auto *mw = static_cast<Jux_Window *>(dat__tmp(window_));
+    win::SetActiveWindow(mw->hwnd);
+    ASSERT_EQ(JuxFileClose_(), 1) << log();
+    EXPECT_EQ(groups(), 1u);
+    EXPECT_TRUE(quit_posted());
+    EXPECT_EQ(jux_application.data->no_quit, 0);
+}
+
+TEST_F(MainWindowTest, AChangedDocumentAsks) {
+    Dat_hdl doc = 0;
+    ASSERT_EQ(JuxGetDocument(window_, &doc), 1);
+    ASSERT_EQ(JuxSetDirty(doc), 1);
+    // No (keep the changes) leads to the save dialog; it is cancelled.
+    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
+        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::cancel, "", 0};
+    });
+    auto *mw = static_cast<Jux_Window *>(dat__tmp(window_));
+    win::SetActiveWindow(mw->hwnd);
+    ASSERT_EQ(JuxFileClose_(), 1) << log();
+    EXPECT_EQ(boxes_with("Do you want to discard changes to file 'Untitled.kmp' ?"), 1);
+}
+
+// File Open through the dialog: the project's title, entry and bounds.
+TEST_F(MainWindowTest, FileOpenReadsTheProject) {
+    std::string text = airport();
+    ASSERT_FALSE(text.empty());
+    write_file(path("Airport.KMP"), text);
+    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
+        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
+    });
+    ASSERT_EQ(FileOpen_(), 1) << log();
+    pump();
+    EXPECT_EQ(title_of(window_), "Kalmic Compiler - Airport.KMP");
+    EXPECT_STREQ(my_app.data->entry, "Update");
+    EXPECT_STREQ(my_app.data->master_entry, "Update");
+    EXPECT_NE(my_app.data->project, 0u);
+    EXPECT_EQ(my_app.data->bounds_valid, 0);
+    Jux_bounds f{};
+    ASSERT_EQ(JuxGetBoundsFrame(window_, &f), 1);
+    EXPECT_EQ(f.left, 30);
+    EXPECT_EQ(f.right, 374);
+    EXPECT_EQ(f.top, 50);
+    EXPECT_EQ(f.bottom, 205);
+    // Quitting writes the header back with the window's place; the rest of
+    // the file stays.
+    ASSERT_EQ(MySaveProject_(), 1);
+    EXPECT_EQ(read_file(path("Airport.KMP")), text);
+}
+
+// The layout: the first frame is compact, one pixel wider is not; the
+// resize hook's second call changes nothing.
+TEST_F(MainWindowTest, TheLayoutFollowsTheSize) {
+    Jux_bounds f{};
+    ASSERT_EQ(JuxGetBoundsFrame(window_, &f), 1);
+    EXPECT_EQ(my_app.data->compact, 1);
+    Jux_bounds wider = f;
+    wider.right = (int16_t)(wider.right + 1);
+    ASSERT_EQ(JuxSetSizeRect(window_, wider), 1) << log();
+    pump();
+    EXPECT_EQ(my_app.data->compact, 0);
+    int16_t visible = 1;
+    ASSERT_EQ(JuxGetVisible(my_app.data->bg_picture, &visible), 1);
+    EXPECT_EQ(visible, 0);
+    ASSERT_EQ(JuxSetSizeRect(window_, f), 1);
+    pump();
+    EXPECT_EQ(my_app.data->compact, 1);
+    ASSERT_EQ(JuxGetVisible(my_app.data->bg_picture, &visible), 1);
+    EXPECT_EQ(visible, 1);
+    My_Application before = *my_app.data;
+    EXPECT_EQ(JuxMsgResize_(window_, 0), 1);
+    EXPECT_EQ(std::memcmp(&before, my_app.data, sizeof before), 0);
+}
