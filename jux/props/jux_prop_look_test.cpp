@@ -8,11 +8,10 @@ namespace {
 
 class Look : public PropsTest {
 protected:
-    // A check box: Widget and Owner parts, in the top group.
     Dat_hdl check_box() {
-        Dat_hdl h = new_dat(sizeof(Jux_CheckBox));
-        auto *r = standin::construct<Jux_CheckBox, JUX_TV_WIDGET, JUX_TV_OWNER>(h);
-        return r && parts(r, h, 0, {0, 10, 0, 10}, 0, 1) ? h : 0;
+        return make(sizeof(Jux_CheckBox), [&](Dat_hdl h) {
+            return _N_CheckBox(h, "ID-Check", "", top_, 0, 0, "Check", {0, 60, 0, 16}, 1);
+        });
     }
     Dat_hdl default_obj() const {
         Dat_hdl d = 7;
