@@ -73,11 +73,12 @@ static bool native_control(Dat_hdl control) {
 
 // The flag; a native control is enabled or disabled as a window too; the
 // control is redrawn while the group that holds it is visible.
+// The group that holds the control is the one it was made in (what
+// JuxGetCtrlGroup gives with direct set), read from the Widget.
 static int16_t set_dimmed_widget(Jux_Widget *g, int16_t flag) {
     g->dimmed = flag;
-    Dat_hdl group = 0;
+    Dat_hdl group = g->container;
     int16_t visible = 0;
-    if (!call(JuxGetCtrlGroup(self(g), &group, 1))) return 0;
     if (group && !call(JuxGetVisible(group, &visible))) return 0;
     uint16_t hwnd = (uint16_t)(g->native & 0xFFFFu);
     if (hwnd && native_control(g->control)) win::EnableWindow(hwnd, flag ? 0 : 1);
