@@ -27,6 +27,7 @@ int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
 int16_t free_button(void *data);
 int16_t free_pictbutton(void *data);
 int16_t free_userctrl(void *data);
+int16_t free_spin(void *data);
 int16_t free_checkbox(void *data);
 int16_t free_radio(void *data);
 
@@ -137,6 +138,22 @@ int16_t free_pictbutton(void *data) {
                 callerr();
                 ok = 0;
             }
+        }
+    }
+    return ok;
+}
+
+int16_t free_spin(void *data) {
+    JUX_NAMED("_F_SpinButton");
+    if (!free_once(data)) return 1;
+    auto *s = static_cast<Jux_SpinButton *>(data);
+    int16_t ok = free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
+    for (Dat_hdl *arrow : {&s->inc, &s->dec}) {
+        Dat_hdl h = *arrow;
+        *arrow = 0;
+        if (h && dat__peek(h) && !jux_free_(h)) {
+            callerr();
+            ok = 0;
         }
     }
     return ok;
@@ -403,6 +420,82 @@ extern "C" int16_t _C_RadioButton(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
 }
 
 // ---------------------------------------------------------------------
+// SpinButton: a value within a range and two arrow buttons owned by it,
+// the upper (or left) one to decrement, the lower (or right) one to
+// increment.  The spin button itself takes no clicks; its arrows do.
+
+namespace {
+
+// One arrow: its normal, pressed and dimmed pictures (the bitmaps of the
+// three ids, images in the window's trash) and the picture button that
+// owns them, named like the spin button.
+Dat_hdl make_arrow(Dat_hdl spin, const Given &c, uint32_t first_id, Jux_bounds box) {
+    Dat_hdl picts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        uint32_t id = first_id + (uint32_t)i;
+        picts[i] = make(Class<Jux_Picture>::size,
+                        [&](Dat_hdl h) { return _N_Picture(h, "", c.container, c.look, id, id, 0, 1, box, c.visible); });
+        if (!picts[i]) {
+            callerr();
+            return 0;
+        }
+    }
+    Dat_hdl arrow = make(Class<Jux_PictureButton>::size, [&](Dat_hdl h) {
+        return _N_PictureButton(h, c.symbol, c.info, c.container, c.look, picts[0], picts[1], picts[2], 1, box,
+                                c.visible);
+    });
+    if (!arrow) {
+        callerr();
+        return 0;
+    }
+    if (!call(JuxSetOwner(arrow, spin))) return 0;
+    return arrow;
+}
+
+}  // namespace
+
+extern "C" Dat_hdl _N_SpinButton(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                                 int16_t vertical, int16_t minimum, int16_t maximum, int16_t value, Jux_bounds b,
+                                 int16_t visible) {
+    JUX_NAMED("_N_SpinButton");
+    Dat_hdl window = 0;
+    auto *r = begin<Jux_SpinButton, free_spin>(hdl, container, &window);
+    if (!r) return 0;
+    if (value < minimum) value = minimum;
+    if (value > maximum) value = maximum;
+    r->value = value;
+    r->minimum = minimum;
+    r->maximum = maximum;
+    Jux_bounds box = {b.left, (int16_t)(b.left + 16), b.top, (int16_t)(b.top + 16)};
+    Jux_bounds whole = box;
+    if (vertical)
+        whole.bottom = (int16_t)(b.top + 32);
+    else
+        whole.right = (int16_t)(b.left + 32);
+    Given c = {symbol, info, container, look, whole, visible};
+    if (!make_widget(r, c, 0, 0) || !make_owner(r, window)) return 0;
+    if (!call(JuxAppF(container, hdl))) return 0;
+    r->dec = make_arrow(hdl, c, vertical ? 510 : 513, box);
+    if (!r->dec) return 0;
+    Jux_bounds second = box;
+    if (vertical) {
+        second.top = (int16_t)(box.top + 16);
+        second.bottom = (int16_t)(box.bottom + 16);
+    } else {
+        second.left = (int16_t)(box.left + 16);
+        second.right = (int16_t)(box.right + 16);
+    }
+    r->inc = make_arrow(hdl, c, vertical ? 516 : 519, second);
+    if (!r->inc) return 0;
+    if (!call(JuxSetDimmed(hdl, 0))) return 0;
+    return hdl;
+}
+extern "C" int16_t _F_SpinButton(void *data) { return free_spin(data); }
+extern "C" int16_t _C_SpinButton(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
+    return clone_refused<Jux_SpinButton>(newhdl, oldhdl, data);
+}
+
+// ---------------------------------------------------------------------
 // Bringing the buttons up to date: they are drawn.
 
 namespace {
@@ -424,9 +517,14 @@ int16_t update_userctrl(Jux_UserCtrl *u) {
     return call(JuxDraw(self(u)));
 }
 
+// A spin button brings its arrows up to date, the increment first.
+int16_t update_spin(Jux_SpinButton *s) { return call(JuxUpdate(s->inc)) && call(JuxUpdate(s->dec)); }
+
 }  // namespace
 
 namespace jux {
+
+void button_ops_init();
 
 void buttons_init() {
     op::JuxUpdateSupport.add<update_drawn<Jux_Button>>();
@@ -434,7 +532,9 @@ void buttons_init() {
     op::JuxUpdateSupport.add<update_drawn<Jux_CheckBox>>();
     op::JuxUpdateSupport.add<update_drawn<Jux_RadioButton>>();
     op::JuxUpdateSupport.add<update_userctrl>();
+    op::JuxUpdateSupport.add<update_spin>();
     button_painters_init();
+    button_ops_init();
 }
 
 }  // namespace jux

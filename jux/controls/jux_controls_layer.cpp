@@ -28,7 +28,7 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_TextField>, class_info<Jux_TextFieldExt>, class_info<Jux_SmartEdit>,
         class_info<Jux_EditField>, class_info<Jux_Bounds>,
         class_info<Jux_Button>, class_info<Jux_PictureButton>, class_info<Jux_UserCtrl>,
-        class_info<Jux_CheckBox>, class_info<Jux_RadioButton>,
+        class_info<Jux_CheckBox>, class_info<Jux_RadioButton>, class_info<Jux_SpinButton>,
     };
     return kClasses;
 }

@@ -182,6 +182,15 @@ Dat_hdl _N_PictureButton(Dat_hdl hdl, const char *symbol, const char *info, Dat_
                          int16_t visible);
 int16_t _F_PictureButton(void *data);
 int16_t _C_PictureButton(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+/* A SpinButton keeps a value within minimum and maximum beside two arrow
+ * buttons 17 by 17 pixels at (left, top) of the bounds: up over down when
+ * vertical (510-512 over 516-518), else left beside right (513-515,
+ * 519-521); the upper or left arrow decrements, the other increments. */
+Dat_hdl _N_SpinButton(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
+                      int16_t vertical, int16_t minimum, int16_t maximum, int16_t value, Jux_bounds bounds,
+                      int16_t visible);
+int16_t _F_SpinButton(void *data);
+int16_t _C_SpinButton(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 Dat_hdl _N_CheckBox(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, uint8_t look,
                     Dat_hdl picture, const char *caption, Jux_bounds bounds, int16_t visible);
 int16_t _F_CheckBox(void *data);
