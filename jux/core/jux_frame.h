@@ -985,40 +985,61 @@ int16_t for_each(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
     return 1;
 }
 
+// Every change of an update priority through JuxSetUpdPriority counts
+// here, so that the priority walk knows whether the priorities it has read
+// are still the members' own.
+inline uint32_t g_priority_changes = 0;
+
 // The members of a group's list in the order of their update priorities
-// (JuxGetUpdPriority): when every member has the default priority 5 (a
-// first walk asks each member until one has another), one walk in list
-// order; otherwise eleven walks, for the priorities 0 to 10,
-// each in list order, so that a member whose priority lies outside 0 to
-// 10 is left out.  f(member) is a nested operation: when it fails, the
-// walk ends there with a call-trace line of the caller and the result is
-// 0; members done keep what f did.
+// (JuxGetUpdPriority): a first walk asks every member; when each has the
+// default priority 5, one walk in list order; otherwise eleven walks, for
+// the priorities 0 to 10, each in list order, so that a member whose
+// priority lies outside 0 to 10 is left out.  A pass takes a member's
+// priority from the first walk while the member is the one that walk saw
+// at its place and no priority has changed since (nor is the call trace
+// on, which shows every ask); otherwise it asks the member again.
+// f(member) is a nested operation: when it fails, the walk ends there with
+// a call-trace line of the caller and the result is 0; members done keep
+// what f did.
 template <class F>
 int16_t by_priority(Dat_hdl list, F &&f, const Loc &l = Loc::current()) {
-    uint32_t count = 0, at_default = 0;
+    uint32_t count = 0;
     if (!call(obj_objs_num_(list, &count), l)) return 0;
     auto priority_of = [&](Dat_hdl m, int16_t *p) { return call(JuxGetUpdPriority(m, p), l); };
-    // The count only tells whether every member has the default priority:
-    // it stops at the first that has another.
+    struct Seen {
+        Dat_hdl member;
+        int16_t priority;
+    };
+    std::vector<Seen> seen;
+    seen.reserve(count);
+    uint32_t at_default = 0;
+    const uint32_t changes = g_priority_changes;
     if (!for_each(
             list,
             [&](Dat_hdl m) {
                 int16_t p = 0;
                 if (!priority_of(m, &p)) return Walk::Fail;
-                if (p != 5) return Walk::Stop;
-                ++at_default;
+                seen.push_back({m, p});
+                if (p == 5) ++at_default;
                 return Walk::Next;
             },
             l))
         return 0;
     auto apply = [&](Dat_hdl m) { return call(f(m), l) ? Walk::Next : Walk::Fail; };
-    if (at_default == count) return for_each(list, apply, l);
+    if (at_default == seen.size()) return for_each(list, apply, l);
     for (int16_t pass = 0; pass <= 10; ++pass) {
+        size_t at = 0;
         if (!for_each(
                 list,
                 [&](Dat_hdl m) {
                     int16_t p = 0;
-                    if (!priority_of(m, &p)) return Walk::Fail;
+                    bool known = at < seen.size() && seen[at].member == m && changes == g_priority_changes &&
+                                 !(jux_trace_on | jux_trace_hook_on);
+                    ++at;
+                    if (known)
+                        p = seen[at - 1].priority;
+                    else if (!priority_of(m, &p))
+                        return Walk::Fail;
                     return p == pass ? apply(m) : Walk::Next;
                 },
                 l))

@@ -177,6 +177,7 @@ static int16_t get_max_progressbar(Jux_ProgressBar *p, int32_t *out) {
 
 static int16_t set_upd_priority(Jux_Widget *g, int16_t priority) {
     g->upd_priority = priority;
+    ++g_priority_changes;
     return 1;
 }
 

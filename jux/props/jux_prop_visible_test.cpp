@@ -75,6 +75,25 @@ TEST_F(VisibleTest, MembersAreShownByPriorityAndOnlyWithin0To10) {
     EXPECT_EQ(asked(), (std::vector<Dat_hdl>{x, y}));
 }
 
+// The priority walk reads each member's priority once for its passes, but
+// a priority changed while it runs holds from then on: here showing the
+// first member moves the others to 1 (a pass already done) and 8.
+TEST_F(VisibleTest, APriorityChangedDuringTheWalkHoldsForTheLaterPasses) {
+    Dat_hdl g = group(0, {0, 300, 0, 300}, 0);
+    Dat_hdl a = button(g, {1, 2, 3, 4}, 0), b = button(g, {1, 2, 3, 4}, 0), c = button(g, {1, 2, 3, 4}, 0);
+    ASSERT_EQ(JuxSetUpdPriority(a, 7), 1);
+    ASSERT_EQ(JuxSetUpdPriority(b, 2), 1);
+    ASSERT_EQ(JuxSetUpdPriority(c, 9), 1);
+    std::vector<Dat_hdl> order;
+    int16_t ok = jux::by_priority(members_of(g), [&](Dat_hdl m) -> int16_t {
+        order.push_back(m);
+        if (order.size() == 1) return JuxSetUpdPriority(a, 1) && JuxSetUpdPriority(c, 8);
+        return 1;
+    });
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(order, (std::vector<Dat_hdl>{b, c}));
+}
+
 TEST_F(VisibleTest, AnExcludedControlKeepsItsStateInsideTheGroup) {
     Dat_hdl g = group(0, {0, 300, 0, 300});
     Dat_hdl keep = button(g, {1, 2, 3, 4});
