@@ -573,13 +573,21 @@ BOOL SetWindowPos(HWND h, HWND after, int16_t x, int16_t y, int16_t cx, int16_t 
             v.insert(it == v.end() ? v.begin() : it + 1, h);
         }
     }
-    bool hid = false;
-    if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) w->style |= WS_VISIBLE;
+    bool hid = false, showed = false;
+    if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
+        w->style |= WS_VISIBLE;
+        showed = true;
+    }
     if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
         w->style &= ~DWORD(WS_VISIBLE);
         hid = true;
     }
-    relayout_within(w->parent);
+    // A window that keeps its place, size, stacking and visibility changes
+    // nobody's visible area: the layout stays as it is (controls that are
+    // placed again on every redraw cost no layout of all their siblings).
+    bool same = (done & SWP_NOMOVE) && (done & SWP_NOSIZE) && (flags & SWP_NOZORDER) &&
+                !(flags & SWP_FRAMECHANGED) && !showed && !hid;
+    if (!same) relayout_within(w->parent);
     if (hid) {
         // Hiding the active window activates the next one, which takes the
         // focus from it (WM_KILLFOCUS names the new focus); a focus that is
