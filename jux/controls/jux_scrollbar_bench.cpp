@@ -1,7 +1,10 @@
 // Cost of a scroll message: WM_VSCROLL SB_LINEDOWN of a vertical scroll
 // bar through WNDPROC, the group walk and jux_update_sbar_ to the hook
 // JuxMsgControl_, against the platform's own round trip of the same
-// message to a window procedure.
+// message to a window procedure: bare (the procedure only counts it), and
+// as the least a program does with it, moving its native bar of the same
+// size one line down (SetScrollPos with the redraw, as the library's bar
+// does).
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -24,9 +27,14 @@ extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *, const char *ev
 namespace {
 
 int64_t g_raw = 0;
+win::HWND g_raw_bar = 0;
 win::LRESULT raw_proc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
     if (m == win::WM_VSCROLL) {
         ++g_raw;
+        if (g_raw_bar) {
+            int16_t pos = win::GetScrollPos(g_raw_bar, win::SB_CTL);
+            win::SetScrollPos(g_raw_bar, win::SB_CTL, pos >= 29000 ? 0 : (int16_t)(pos + 1), 1);
+        }
         return 0;
     }
     return win::DefWindowProc(h, m, w, l);
@@ -34,7 +42,7 @@ win::LRESULT raw_proc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
 
 struct Setup {
     Dat_hdl app = 0, window = 0, bar = 0;
-    uint16_t raw = 0, hwnd = 0, native = 0;
+    uint16_t raw = 0, raw_bar = 0, hwnd = 0, native = 0;
     Setup() {
         win::host::start_headless(1200, 900);
         jux_init_system_("JuxBench", 1, 0, "", 1);
@@ -59,7 +67,10 @@ struct Setup {
         wc.hInstance = 1;
         wc.lpszClassName = "RawBench";
         win::RegisterClass(&wc);
-        raw = win::CreateWindow("RawBench", "raw", win::WS_VISIBLE, 0, 0, 100, 100, 0, 0, 1, nullptr);
+        raw = win::CreateWindow("RawBench", "raw", win::WS_VISIBLE, 0, 0, 400, 300, 0, 0, 1, nullptr);
+        raw_bar = win::CreateWindow("SCROLLBAR", "", win::WS_CHILD | win::WS_VISIBLE | win::SBS_VERT, 300, 10,
+                                    win::GetSystemMetrics(win::SM_CXVSCROLL), 240, raw, 0, 1, nullptr);
+        win::SetScrollRange(raw_bar, win::SB_CTL, 0, 30000, 1);
         win::host::pump_until_idle();
     }
 };
@@ -94,6 +105,17 @@ void BM_ScrollRawRoundTrip(benchmark::State &state) {
     if (g_raw < (int64_t)state.iterations()) state.SkipWithError("the procedure was not reached");
 }
 BENCHMARK(BM_ScrollRawRoundTrip);
+
+void BM_ScrollRawRoundTripMovingTheBar(benchmark::State &state) {
+    Setup &s = setup();
+    g_raw_bar = s.raw_bar;
+    win::MSG m = {s.raw, win::WM_VSCROLL, win::SB_LINEDOWN, (int32_t)((uint32_t)s.raw_bar << 16), 0, {0, 0}};
+    int64_t before = g_raw;
+    for (auto _ : state) win::DispatchMessage(&m);
+    g_raw_bar = 0;
+    if (g_raw - before < (int64_t)state.iterations()) state.SkipWithError("the procedure was not reached");
+}
+BENCHMARK(BM_ScrollRawRoundTripMovingTheBar);
 
 }  // namespace
 
