@@ -4,6 +4,7 @@
 // boxes in every state of both looks as golden maps (testdata/buttons;
 // KALMIC_UPDATE_GOLDEN=1 rewrites them).
 #include "jux_controls.h"
+#include "jux_ops_testing.h"
 #include "jux_window_testing.h"
 
 #include "kalmic_testing.h"
@@ -360,6 +361,33 @@ TEST_F(Painters, ForeignAndStaleObjects) {
     EXPECT_EQ(JuxDrawCB(preset(0), 2, {0, 10, 0, 10}, 0), 0);
     ASSERT_EQ(jux_free_(b), 1);
     EXPECT_EQ(JuxDraw1(b, 2, {0, 10, 0, 10}, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The painters as operations: a null handle gives 1 and reports nothing;
+// an object none of them serves (a Stack) gives 0 with the selection's
+// one report under the painter's name.
+TEST_F(Painters, InventoryOfThePainters) {
+    struct Row {
+        const char *name;
+        int16_t (*fn)(Dat_hdl, int16_t, Jux_bounds, int16_t);
+    } rows[] = {{"JuxDraw1", JuxDraw1}, {"JuxDraw4", JuxDraw4}, {"JuxDrawCB", JuxDrawCB}};
+    Dat_hdl stack = make_stack();
+    ASSERT_NE(stack, 0u);
+    for (const Row &r : rows) {
+        size_t lines = log_lines().size();
+        EXPECT_EQ(r.fn(0, 2, {0, 10, 0, 10}, 0), 1) << r.name;
+        EXPECT_EQ(log_lines().size(), lines) << r.name;
+        EXPECT_EQ(r.fn(stack, 2, {0, 10, 0, 10}, 0), 0) << r.name;
+        std::vector<std::string> now = log_lines();
+        ASSERT_EQ(now.size(), lines + 1) << r.name;
+        EXPECT_NE(now.back().find(std::string(", ") + r.name + "] "), std::string::npos) << now.back();
+        EXPECT_NE(now.back().find("is not supported!"), std::string::npos) << now.back();
+    }
+    jux_free_(stack);
 }
 
 }  // namespace

@@ -1,0 +1,304 @@
+// jux-controls-demo: one window of the library's controls, each in its
+// section: push buttons, check boxes, radio buttons and spin buttons in
+// both looks (look 1 flat, look 2 sunken and raised) and every state
+// (normal, pressed, on, on and pressed, dimmed, the default button), a
+// user control the demo paints itself, pictures and picture buttons,
+// progress bars, and a vertical scroll bar.  Other controls join in
+// sections of their own.
+//
+// Every control event reaches JuxMsgControl_ and is printed as
+// "<event> <symbol> <value 1> <value 2>"; after a scroll-bar event the
+// bar's native position follows as "scrollpos <n>".  When the window is
+// first drawn it prints "client <x> <y>" (its client origin on the
+// screen) and "vbar <left> <top> <right> <bottom>" (the scroll bar in
+// client coordinates).
+//
+// --snapshot FILE.png writes the screen once the window is drawn and
+// ends the program.
+#include "jux_controls.h"
+#include "jux_draw.h"
+#include "jux_event.h"
+#include "jux_hooks.h"
+#include "jux_props.h"
+#include "obj.h"
+
+#include "win/host.h"
+#include "win/windows.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const kTitle = "Jux controls demo";
+
+Dat_hdl g_window, g_timer, g_vbar, g_user;
+const char *g_snapshot;
+bool g_built, g_told;
+std::vector<Dat_hdl> g_labels;
+struct Label {
+    Dat_hdl text;
+    int16_t x, y;
+};
+std::vector<Label> g_label_at;
+
+void say(const std::string &line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+template <class R, class Ctor>
+Dat_hdl make(Ctor &&ctor) {
+    Dat_hdl h = dat__new(sizeof(R), DAT_MARK_DATA, nullptr);
+    if (!h) return 0;
+    return ctor(h) == h ? h : 0;
+}
+
+Jux_bounds box(int16_t x, int16_t y, int16_t w, int16_t h) {
+    return {x, (int16_t)(x + w - 1), y, (int16_t)(y + h - 1)};
+}
+
+// A text drawn after the controls, at (x, y) (y its line).
+bool label(Dat_hdl w, const char *text, int16_t x, int16_t y) {
+    Dat_hdl t = make<Jux_Text>([&](Dat_hdl h) { return _N_Text(h, w, text, 0); });
+    if (!t) return false;
+    g_label_at.push_back({t, x, y});
+    return true;
+}
+
+void set_state(Dat_hdl obj, uint8_t state) { JuxSetState(obj, state); }
+
+// ---------------------------------------------------------------------
+// The sections.  Each takes the window and its place and says whether
+// everything was made.
+
+// Push buttons in one look: normal, pressed, dimmed; the first column's
+// first button is the window's default button.
+bool buttons(Dat_hdl w, int16_t x, int16_t y, uint8_t look) {
+    const char *names[] = {"Normal", "Pressed", "Dimmed"};
+    for (int i = 0; i < 3; ++i) {
+        std::string sym = std::string("button") + std::to_string(look) + "_" + std::to_string(i);
+        Dat_hdl b = make<Jux_Button>([&](Dat_hdl h) {
+            return _N_Button(h, sym.c_str(), "", w, look, 1, names[i], box(x, (int16_t)(y + i * 30), 90, 24), 1);
+        });
+        if (!b) return false;
+        if (i == 1) set_state(b, 2);
+        if (i == 2 && !JuxSetDimmed(b, 1)) return false;
+        if (i == 0 && look == 2 && !JuxSetDefaultObj(w, b)) return false;
+    }
+    return true;
+}
+
+// Check boxes and radio buttons in one look, in the states 0 to 3 and
+// dimmed; the radio buttons form one group.
+bool boxes(Dat_hdl w, int16_t x, int16_t y, uint8_t look) {
+    const char *names[] = {"Off", "On", "Pressed", "On, pressed", "Dimmed"};
+    Dat_hdl leader = 0;
+    for (int i = 0; i < 5; ++i) {
+        int16_t top = (int16_t)(y + i * 22);
+        std::string sym = "check" + std::to_string(look) + "_" + std::to_string(i);
+        Dat_hdl c = make<Jux_CheckBox>([&](Dat_hdl h) {
+            return _N_CheckBox(h, sym.c_str(), "", w, look, 0, names[i], box(x, top, 110, 18), 1);
+        });
+        sym = "radio" + std::to_string(look) + "_" + std::to_string(i);
+        Dat_hdl r = make<Jux_RadioButton>([&](Dat_hdl h) {
+            return _N_RadioButton(h, sym.c_str(), "", w, look, 0, names[i], leader,
+                                  box((int16_t)(x + 120), top, 110, 18), 1);
+        });
+        if (!c || !r) return false;
+        if (!leader) leader = r;
+        set_state(c, (uint8_t)(i % 4));
+        set_state(r, (uint8_t)(i % 4));
+        if (i == 4 && (!JuxSetDimmed(c, 1) || !JuxSetDimmed(r, 1))) return false;
+    }
+    return true;
+}
+
+// Spin buttons: vertical and horizontal, one at each end of its range.
+bool spins(Dat_hdl w, int16_t x, int16_t y, uint8_t look) {
+    struct S {
+        int16_t vertical, value, dx;
+    } s[] = {{1, 5, 0}, {1, 0, 24}, {0, 10, 48}};
+    for (const S &one : s) {
+        std::string sym = "spin" + std::to_string(look) + "_" + std::to_string(one.dx);
+        if (!make<Jux_SpinButton>([&](Dat_hdl h) {
+                return _N_SpinButton(h, sym.c_str(), "", w, look, one.vertical, 0, 10, one.value,
+                                     {(int16_t)(x + one.dx), 0, y, 0}, 1);
+            }))
+            return false;
+    }
+    return true;
+}
+
+// A control the demo paints itself (JuxMsgDraw_): three states.
+bool user_control(Dat_hdl w, int16_t x, int16_t y) {
+    g_user = make<Jux_UserCtrl>(
+        [&](Dat_hdl h) { return _N_UserCtrl(h, "user", "", w, 2, 3, 77, 0, 0, 0, box(x, y, 60, 24), 1); });
+    return g_user != 0;
+}
+
+// Pictures (the arrow bitmaps as controls) and a picture button.
+bool pictures(Dat_hdl w, int16_t x, int16_t y) {
+    const uint32_t ids[] = {510, 516, 513, 519, 512};
+    for (int i = 0; i < 5; ++i) {
+        if (!make<Jux_Picture>([&](Dat_hdl h) {
+                return _N_Picture(h, "", w, 2, ids[i], ids[i], 1, 1, box((int16_t)(x + i * 22), y, 17, 17), 1);
+            }))
+            return false;
+    }
+    Dat_hdl p[3];
+    for (int i = 0; i < 3; ++i) {
+        uint32_t id = 516 + (uint32_t)i;
+        p[i] = make<Jux_Picture>(
+            [&](Dat_hdl h) { return _N_Picture(h, "", w, 2, id, id, 0, 1, box(x, (int16_t)(y + 26), 17, 17), 1); });
+        if (!p[i]) return false;
+    }
+    return make<Jux_PictureButton>([&](Dat_hdl h) {
+               return _N_PictureButton(h, "pictbutton", "", w, 2, p[0], p[1], p[2], 1, box(x, (int16_t)(y + 26), 17, 17),
+                                       1);
+           }) != 0;
+}
+
+// Progress bars at 0 %, 50 % and 100 %.
+bool progress(Dat_hdl w, int16_t x, int16_t y) {
+    Dat_hdl white = jux_application.data->preset[1];
+    Dat_hdl blue = jux_application.data->blue;
+    const int32_t values[] = {0, 50, 100};
+    for (int i = 0; i < 3; ++i) {
+        std::string sym = "progress" + std::to_string(i);
+        if (!make<Jux_ProgressBar>([&](Dat_hdl h) {
+                return _N_ProgressBar(h, sym.c_str(), "", w, 2, values[i], 100, white, blue,
+                                      box(x, (int16_t)(y + i * 22), 150, 16), 1);
+            }))
+            return false;
+    }
+    return true;
+}
+
+// A vertical scroll bar; its events are printed with its position.
+bool scroll_bar(Dat_hdl w, int16_t x, int16_t y) {
+    g_vbar = make<Jux_VScrollBar>(
+        [&](Dat_hdl h) { return _N_VScrollBar(h, "vbar", "", w, 2, {x, 0, y, (int16_t)(y + 200)}, 1); });
+    return g_vbar != 0;
+}
+
+bool build(Dat_hdl w) {
+    return label(w, "Look 1", 10, 20) && label(w, "Look 2", 250, 20) && buttons(w, 10, 30, 1) &&
+           buttons(w, 250, 30, 2) && boxes(w, 10, 130, 1) && boxes(w, 250, 130, 2) && spins(w, 10, 250, 1) &&
+           spins(w, 250, 250, 2) && label(w, "User control, pictures, picture button", 10, 305) &&
+           user_control(w, 10, 315) && pictures(w, 90, 315) && label(w, "Progress 0, 50, 100 %", 250, 305) &&
+           progress(w, 250, 315) && scroll_bar(w, 500, 30);
+}
+
+uint16_t native_bar() {
+    uint32_t native = 0;
+    JuxGetHdl(g_vbar, &native);
+    return (uint16_t)native;
+}
+
+}  // namespace
+
+extern "C" int16_t JuxFileNew_(void) {
+    g_window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
+    if (!g_window || !_N_Window(g_window, 0, jux_application.data->window_group, "ID-ControlsDemo", 1, kTitle, 0, 0,
+                                0, 8, 2, 1, jux_application.data->preset[3], 0, 40, 600, 40, 460))
+        return 0;
+    g_built = build(g_window);
+    return g_built && JuxUpdate(g_window) ? 1 : 0;
+}
+
+// The user control: a face per state, framed.
+extern "C" int16_t JuxMsgDraw_(Dat_hdl, Dat_hdl control, Jux_bounds b, int16_t state) {
+    if (control != g_user) return 1;
+    Dat_hdl faces[] = {jux_application.data->preset[1], jux_application.data->light_yellow,
+                       jux_application.data->red};
+    JuxSetFgColor(faces[state >= 0 && state < 3 ? state : 0]);
+    JuxPaintRect(&b);
+    JuxSetFgBlack();
+    JuxFrameRect(&b);
+    return 1;
+}
+
+extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl control, const char *symbol, const char *event, int32_t v1,
+                                  int32_t v2) {
+    say(std::string(event) + " " + symbol + " " + std::to_string(v1) + " " + std::to_string(v2));
+    if (control == g_vbar) say("scrollpos " + std::to_string(win::GetScrollPos(native_bar(), win::SB_CTL)));
+    return 1;
+}
+
+// After the controls: the labels; the first time, where things are.
+extern "C" int16_t JuxMsgUpdate_(Dat_hdl window) {
+    if (window != g_window) return 1;
+    for (const Label &l : g_label_at) {
+        JuxMoveTo(l.x, l.y);
+        if (!JuxDraw(l.text)) return 0;
+    }
+    if (g_told || !g_built) return 1;
+    g_told = true;
+    uint16_t hwnd = 0;
+    JuxGetHwnd(window, &hwnd);
+    win::POINT origin = {0, 0};
+    win::ClientToScreen(hwnd, &origin);
+    say("client " + std::to_string(origin.x) + " " + std::to_string(origin.y));
+    Jux_bounds b = {};
+    JuxGetBounds(g_vbar, &b);
+    say("vbar " + std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
+        std::to_string(b.bottom));
+    if (g_snapshot) {
+        g_timer = dat__new(sizeof(Jux_Timer), DAT_MARK_DATA, nullptr);
+        if (!g_timer || !_N_Timer(g_timer, g_window, "snapshot", 200, 0)) return 0;
+    }
+    return 1;
+}
+
+extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
+    if (timer != g_timer) return 1;
+    jux_free_(g_timer);
+    g_timer = 0;
+    win::host::pump_until_idle();
+    say(win::host::snapshot_png(g_snapshot) ? "snapshot" : "snapshot failed");
+    // The window closes as by its close box, after this timer's step.
+    uint16_t hwnd = 0;
+    JuxGetHwnd(g_window, &hwnd);
+    win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+    return 1;
+}
+
+// Closing the window ends the program.
+extern "C" int16_t JuxFileQuit_(void) {
+    if (!g_window) return 1;
+    jux_application.data->no_quit = 0;
+    for (Label &l : g_label_at) jux_free_(l.text);
+    g_label_at.clear();
+    Dat_hdl w = g_window;
+    g_window = 0;
+    uint16_t hwnd = 0;
+    if (!JuxGetHwnd(w, &hwnd) || !JuxSetHwnd(jux_application.hdl, hwnd)) return 0;
+    return jux_free_(w);
+}
+
+int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
+            g_snapshot = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: jux-controls-demo [--snapshot FILE.png]\n");
+            return 2;
+        }
+    }
+    if (!jux_init_system_("JuxControlsDemo", 1, 0, "", 1)) return 1;
+    if (jux_prev_instance) return 0;
+    if (!obj__config(1, 45) || !obj_initall_()) return 1;
+    Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
+    if (!root || !_N_JUX(root, 45)) return 1;
+    Dat_hdl app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
+    if (!app || !_N_Application(app, 0, 2, "JuxControlsDemo", "1.0", 0, 0, 0, 300)) return 1;
+    int16_t ok = JuxStart(app);
+    say(ok ? "end" : "start failed");
+    jux_free_(app);
+    jux_free_(root);
+    obj_uninitall_();
+    return ok ? jux_exit_code : 1;
+}

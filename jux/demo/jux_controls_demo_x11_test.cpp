@@ -1,0 +1,124 @@
+// jux-controls-demo under Xvfb, driven with xdotool: a click on the
+// vertical scroll bar's down arrow reaches JuxMsgControl_ as "down" and
+// moves the native bar to 1; dragging the thumb reports "thumb" with the
+// position the bar then has.  --snapshot writes the screen with the
+// controls on it.
+#include "kalmic_png.h"
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kalmic_testing.h"
+#include "platform_testing.h"
+#include "x11_testing.h"
+
+bool send_delete_window(const std::string &display, const std::string &title);
+
+namespace {
+
+using x11_test::have;
+using x11_test::spawn;
+using x11_test::wait_for;
+using x11_test::wait_for_line;
+
+class ControlsDemo : public x11_test::XvfbTest {
+protected:
+    void SetUp() override {
+        XvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        setenv("HOME", dir_.c_str(), 1);
+        setenv("KALMIC_WININI", (dir_ + "/win.ini").c_str(), 1);
+        log_ = dir_ + "/demo.txt";
+    }
+    // The numbers after the first word of every line that starts with it.
+    std::vector<std::vector<int>> numbers(const std::string &start) {
+        std::vector<std::vector<int>> out;
+        for (const std::string &l : kalmic::testing::read_lines(log_)) {
+            if (l.rfind(start + " ", 0) != 0) continue;
+            std::vector<int> v;
+            std::istringstream in(l.substr(start.size()));
+            std::string word;
+            while (in >> word)
+                if (!word.empty() && (isdigit((unsigned char)word[0]) || word[0] == '-')) v.push_back(std::stoi(word));
+            out.push_back(v);
+        }
+        return out;
+    }
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::string log_;
+};
+
+TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    pid_t demo = spawn({plat_test::bin_dir() + "/jux-controls-demo"}, log_);
+    ASSERT_NE(demo, 0);
+    ASSERT_TRUE(wait_for_line(log_, "vbar", 20000)) << kalmic::testing::read_file(log_);
+    std::vector<int> client = numbers("client").at(0), bar = numbers("vbar").at(0);
+    ASSERT_EQ(client.size(), 2u);
+    ASSERT_EQ(bar.size(), 4u);
+    std::string id;
+    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id), 0);
+    id = id.substr(0, id.find('\n'));
+    pause(300);
+    int x = client[0] + (bar[0] + bar[2]) / 2;
+    auto at = [&](int cy) {
+        return " --window " + id + " " + std::to_string(x) + " " + std::to_string(client[1] + cy);
+    };
+    EXPECT_EQ(sh("xdotool mousemove" + at(bar[3] - 8) + " click 1"), 0);
+    ASSERT_TRUE(wait_for_line(log_, "down vbar", 10000)) << kalmic::testing::read_file(log_);
+    pause(200);
+    std::vector<std::vector<int>> pos = numbers("scrollpos");
+    ASSERT_FALSE(pos.empty()) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(pos.back(), std::vector<int>{1});
+
+    // The thumb, just below the up arrow, dragged half-way down.
+    int from = bar[1] + 17 + 4, to = (bar[1] + bar[3]) / 2;
+    EXPECT_EQ(sh("xdotool mousemove" + at(from) + " mousedown 1 mousemove" + at(from + 10) + " mousemove" +
+                 at(to) + " mouseup 1"),
+              0);
+    ASSERT_TRUE(wait_for_line(log_, "thumb vbar", 10000)) << kalmic::testing::read_file(log_);
+    pause(300);
+    std::vector<std::vector<int>> thumbs = numbers("thumb vbar");
+    ASSERT_FALSE(thumbs.empty());
+    int last = thumbs.back().at(0);
+    EXPECT_GT(last, 20) << kalmic::testing::read_file(log_);
+    EXPECT_LT(last, 80);
+    EXPECT_EQ(numbers("scrollpos").back(), std::vector<int>{last});
+
+    EXPECT_TRUE(send_delete_window(display_, "Jux controls demo"));
+    EXPECT_EQ(wait_for(demo, 10000), 0) << kalmic::testing::read_file(log_);
+}
+
+// The snapshot shows the controls: the full progress bar's blocks in the
+// Application's blue, the window's light-gray ground, black and white
+// faces and frames.
+TEST_F(ControlsDemo, SnapshotShowsTheControls) {
+    std::string png = dir_ + "/controls.png";
+    pid_t demo = spawn({plat_test::bin_dir() + "/jux-controls-demo", "--snapshot", png}, log_);
+    ASSERT_NE(demo, 0);
+    ASSERT_EQ(wait_for(demo, 20000), 0) << kalmic::testing::read_file(log_);
+    kalmic::testing::Image image;
+    ASSERT_TRUE(kalmic::testing::read_png(png, &image)) << kalmic::testing::read_file(log_);
+    std::vector<int> client = numbers("client").at(0);
+    ASSERT_EQ(client.size(), 2u);
+    // The third progress bar (100 %) at (250, 359), 150 by 16: its first
+    // block from its inner left, 8 pixels wide.
+    EXPECT_EQ(image.at(client[0] + 255, client[1] + 366) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(image.at(client[0] + 5, client[1] + 5) & 0xFFFFFFu, 0xC0C0C0u) << "the window's light-gray ground";
+    int black = 0, white = 0;
+    for (int y = 30; y < 300; ++y)
+        for (int xx = 10; xx < 480; ++xx) {
+            uint32_t c = image.at(client[0] + xx, client[1] + y) & 0xFFFFFFu;
+            black += c == 0;
+            white += c == 0xFFFFFF;
+        }
+    EXPECT_GT(black, 500);
+    EXPECT_GT(white, 500);
+}
+
+}  // namespace
