@@ -324,6 +324,17 @@ extern "C" int16_t JuxSetupToolBar_(Dat_hdl toolbar) {
             a->tb_small[k].pressed = p[2];
         }
     }
+    // Each button is its menu item's partner: a click is the item's
+    // command, and the item's dimming governs the button.
+    a = app();
+    if (auto *mb = my::live<My_MenuBar>(a->menubar)) {
+        auto *f = my::live<My_MenuFile>(mb->file_menu);
+        auto *p = my::live<My_MenuProject>(mb->project_menu);
+        if (f && p) {
+            Dat_hdl items[4] = {f->new_item, f->open_item, p->settings_item, p->make_item};
+            for (int k = 0; k < 4; ++k) JUX_TRY(JuxConnect(items[k], app()->tb_big[k].button));
+        }
+    }
     a = app();
     if (a->compact) JUX_TRY(my_set_tool_pictures_(1));
     a = app();

@@ -90,8 +90,15 @@ TEST_F(MainWindowTest, TheStartShowsTheMainWindow) {
     uint16_t project = win::GetSubMenu(bar, 2);
     for (int16_t pos : {0, 1, 3, 4})
         EXPECT_TRUE(win::GetMenuState(project, (uint16_t)pos, win::MF_BYPOSITION) & win::MF_GRAYED) << pos;
-    // The tool bar's four buttons, partnered with their items.
-    for (int k = 0; k < 4; ++k) EXPECT_NE(a->tb_big[k].button, 0u) << k;
+    // The tool bar's four buttons, partnered with their items: Settings...
+    // and Make dimmed with theirs, New and Open... not.
+    int16_t expect[4] = {0, 0, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NE(a->tb_big[k].button, 0u) << k;
+        int16_t d = -1;
+        ASSERT_EQ(JuxGetDimmed(a->tb_big[k].button, &d), 1);
+        EXPECT_EQ(d, expect[k]) << k;
+    }
 }
 
 // File New again opens the construction window's group; closing that
