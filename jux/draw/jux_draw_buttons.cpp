@@ -5,6 +5,7 @@
 #include "jux_button_painters.h"
 #include "jux_upper.h"
 
+#include "jux_controls.h"
 #include "jux_event.h"
 #include "jux_props.h"
 
@@ -162,7 +163,8 @@ uint16_t picture_bitmap(Dat_hdl picture, int16_t *bitmap_kind) {
 
 // A picture button: the picture of its state (pressed while its state
 // byte is set, the dimmed one while dimmed) blitted at its top left, then
-// its focus marking.  A missing picture or bitmap draws nothing.
+// its focus marking (a picture of the DIB kind is drawn as a DIB).  A
+// missing picture or bitmap draws nothing.
 int16_t paint_pictbutton(Jux_PictureButton *b, int16_t, Jux_bounds r, int16_t dimmed) {
     Jux_Widget *g = widget_rec(b->widget);
     if (!g) return 0;
@@ -170,9 +172,11 @@ int16_t paint_pictbutton(Jux_PictureButton *b, int16_t, Jux_bounds r, int16_t di
     Dat_hdl picture = dimmed ? b->dimmed : (g->state ? b->pressed : b->normal);
     int16_t kind = 0;
     uint16_t bitmap = picture_bitmap(picture, &kind);
-    if (bitmap && kind && w) {
+    if (bitmap && w && kind) {
         uint16_t dc = window_dc(w, 0);
         if (dc && !call(jux_draw_bitmap_(dc, bitmap, r.left, r.top))) return 0;
+    } else if (bitmap && w && !call(jux_dib_draw_(g->window, picture, bitmap, r.left, r.top))) {
+        return 0;
     }
     return mark_focus(self(b), w);
 }

@@ -338,6 +338,31 @@ TEST_F(Painters, PictureButtonsBlitTheirStatesPicture) {
     ground();
     ASSERT_EQ(JuxDraw(p), 1);
     EXPECT_EQ(pixmap_at(w_, 50, 50), 0x0000FFu) << "no dimmed picture: nothing";
+
+    // A picture whose bitmap is missing draws nothing and reports nothing;
+    // so does one of the DIB kind whose resource is missing.
+    for (int16_t bitmap_kind : {1, 0}) {
+        Dat_hdl missing =
+            _N_Picture(fresh(sizeof(Jux_Picture)), "", w_, 0, 9999, 9999, 0, bitmap_kind, {80, 96, 50, 66}, 1);
+        ASSERT_NE(missing, 0u);
+        Dat_hdl q = _N_PictureButton(fresh(sizeof(Jux_PictureButton)), "q", "", w_, 2, missing, missing, missing, 1,
+                                     {80, 96, 50, 66}, 1);
+        ASSERT_NE(q, 0u);
+        ground();
+        size_t lines = log_lines().size();
+        ASSERT_EQ(JuxDraw(q), 1);
+        EXPECT_EQ(log_lines().size(), lines);
+        EXPECT_EQ(pixmap_at(w_, 80, 50), 0x0000FFu);
+        ASSERT_EQ(jux_free_(q), 1);
+    }
+    // A DIB-kind picture is drawn as a DIB.
+    Dat_hdl dib = _N_Picture(fresh(sizeof(Jux_Picture)), "", w_, 0, 516, 516, 0, 0, {110, 126, 50, 66}, 1);
+    Dat_hdl d = _N_PictureButton(fresh(sizeof(Jux_PictureButton)), "d", "", w_, 2, dib, dib, dib, 1,
+                                 {110, 126, 50, 66}, 1);
+    ASSERT_TRUE(dib && d);
+    ground();
+    ASSERT_EQ(JuxDraw(d), 1);
+    EXPECT_EQ(map({110, 126, 50, 66}), released);
 }
 
 // A user control is painted by the application's hook with its bounds
