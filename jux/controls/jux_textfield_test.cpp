@@ -291,6 +291,11 @@ TEST_F(TextFields, EveryKeyOfTheEngine) {
         {"%:a%#perc%#cs=0", 8, 8, "%:a%#cs=0", 1},
         {"%:a%#tab%#cs=0", 8, 8, "%:a%#cs=0", 1},
         {sel, 8, 8, "%:x%#cs=0%:c", 1},
+        // lines around the caret's, and lines further away left as they are
+        {"%:a\n%:b\n%#cs=0%:c\n%:d", 8, 8, "%:a\n%:b%#cs=0%:c\n%:d", 1},
+        {"%:a\n%:b\n%:c%#cs=0\n%:d\n%:e", R, 0, "%:a\n%:b\n%:c\n%#cs=0%:d\n%:e", 1},
+        {"%:a\nb\nc%#cs=0", 'x', 'x', "%:a\n%:b\ncx%#cs=0", 1},
+        {"%:a\n%:b%#cs=0\n%:c\n%:d", D, 0, "%:a\n%:b\n%:c%#cs=0\n%:d", 1},
         // the Delete key
         {"%:ab", DEL, 0, "=", 1},
         {"%:a%#cs=0", DEL, 0, "=", 0},
@@ -532,6 +537,30 @@ TEST_F(Painting, AnObjectDrawnInTheTextIsRemembered) {
     ASSERT_EQ(JuxUpdate(f), 1);
     ASSERT_EQ(obj_objs_num_(ext(f)->drawn_objs, &n), 1);
     EXPECT_EQ(n, 1u) << "each paint lists them anew";
+}
+
+// The window's "_Caret" timer blinks the focused field's cursor, not while
+// the field shows a selection, and only in the current window.
+TEST_F(Painting, TheCaretTimerBlinksTheFocusedField) {
+    Dat_hdl f = field("%:ab%#cs=0", 0, 1, {0, 300, 0, 30}, 0, 0, 5, 14);
+    rec(w_)->focused = f;
+    ASSERT_EQ(JuxUpdate(f), 1);
+    ASSERT_EQ(jux_create_timer_caret_(w_), 1);
+    Dat_hdl timer = 0;
+    ASSERT_EQ(JuxGetTimer(w_, "_Caret", &timer), 1);
+    int32_t id = (int32_t)static_cast<Jux_Timer *>(dat__tmp(timer))->id;
+    auto on = pixels(0, 120, 0, 30);
+    ASSERT_EQ(JuxMsgTimer(w_, id), 1);
+    auto off = pixels(0, 120, 0, 30);
+    EXPECT_NE(on, off);
+    ASSERT_EQ(JuxMsgTimer(w_, id), 1);
+    EXPECT_EQ(pixels(0, 120, 0, 30), on);
+    // a selection: the timer leaves the field alone
+    set_text(f, H() + "%:ab%#cs=0%#bc=00");
+    ASSERT_EQ(JuxUpdate(f), 1);
+    auto selected = pixels(0, 120, 0, 30);
+    ASSERT_EQ(JuxMsgTimer(w_, id), 1);
+    EXPECT_EQ(pixels(0, 120, 0, 30), selected);
 }
 
 }  // namespace

@@ -304,14 +304,33 @@ int16_t jux_msg_key_tf_(Dat_hdl window, Dat_hdl field, uint16_t key, uint8_t ch,
     if (key == 0x20 && ch == 0) return 1;  // the key of the space bar; its character follows
     char *s = nullptr;
     JUX_TRY(field_text(f, &s));
-    Engine eng{f, e, tokens(s)};
+    // Without a selection a key reaches no further than the line before
+    // the caret's and the line after it: only those are taken apart.
+    size_t n = std::strlen(s), from = 0, to = n;
+    if (const char *c = std::strstr(s, "%#cs=");
+        c && !std::strstr(s, bgcolor_code().c_str()) && !std::strstr(s, kSelEnd)) {
+        size_t at = (size_t)(c - s);
+        size_t line_start = at;
+        while (line_start > 0 && s[line_start - 1] != '\n') --line_start;
+        from = line_start;
+        if (from > 0) {
+            --from;
+            while (from > 0 && s[from - 1] != '\n') --from;
+        }
+        const char *end = std::strchr(c, '\n');
+        if (end) {
+            const char *next = std::strchr(end + 1, '\n');
+            to = next ? (size_t)(next - s) : n;
+        }
+    }
+    Engine eng{f, e, tokens(std::string(s + from, to - from).c_str())};
     KeyResult r = eng.apply(key, ch, field_font(f));
     if (r.refused) {
         *accepted = 0;
         return 1;
     }
     if (!r.changed) return 1;
-    std::string result = text_of(eng.t);
+    std::string result = std::string(s, from) + text_of(eng.t) + std::string(s + to, n - to);
     if (result.size() + 1 > kWorkArea) {
         *accepted = 0;
         return 1;

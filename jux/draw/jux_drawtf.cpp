@@ -257,15 +257,22 @@ int16_t draw_coded(Painter &p, const Jux_bounds &bounds, bool *cursor_drawn) {
     Jux_TextField *f = p.f;
     char *s = nullptr;
     if (!field_text(f, &s)) return 0;
-    std::vector<std::string> lines = split_lines(s);
     Jux_TextFieldExt *e = p.e;
     if (!empty_list(e->drawn_objs)) return 0;
     int32_t first = e->first_line, count = e->vis_lines;
     int32_t y = f->text_y + 3;
-    for (int32_t k = 0; k < count && first + k < (int32_t)lines.size(); ++k) {
-        std::string line = text_of(tokens(lines[(size_t)(first + k)].c_str()));
-        if (!p.row(line, first + k, y)) return 0;
+    // the first visible line, then one row per line
+    const char *line = s;
+    for (int32_t k = 0; k < first && line; ++k) {
+        line = std::strchr(line, '\n');
+        if (line) ++line;
+    }
+    for (int32_t k = 0; k < count && line; ++k) {
+        const char *nl = std::strchr(line, '\n');
+        std::string one = nl ? std::string(line, (size_t)(nl - line)) : std::string(line);
+        if (!p.row(text_of(tokens(one.c_str())), first + k, y)) return 0;
         y += p.S;
+        line = nl ? nl + 1 : nullptr;
     }
     e = ext_rec(f);
     e->caret_x = p.caret_x;
