@@ -90,6 +90,29 @@ TEST_F(MainWindowTest, TheStartShowsTheMainWindow) {
     uint16_t project = win::GetSubMenu(bar, 2);
     for (int16_t pos : {0, 1, 3, 4})
         EXPECT_TRUE(win::GetMenuState(project, (uint16_t)pos, win::MF_BYPOSITION) & win::MF_GRAYED) << pos;
+    // The pixels: the lower strip's dark blue picture in the compact layout,
+    // and the Show/Hide switch as its compact picture of state 0.
+    auto at = [&](int16_t x, int16_t y) {
+        win::POINT p{x, y};
+        win::ClientToScreen(hwnd, &p);
+        return win::host::screen_pixel((int16_t)p.x, (int16_t)p.y);
+    };
+    uint32_t strip = at(200, 27 + 60);
+    EXPECT_GT(strip & 0xFF, ((strip >> 16) & 0xFF) + 0x30) << std::hex << strip;
+    Dat_hdl owner = 0;
+    ASSERT_EQ(JuxGetOwner(window_, &owner), 1);
+    auto *m = static_cast<My_MainWindow *>(dat__tmp(owner));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->hdr.typeval, MY_TV_MAINWINDOW);
+    {
+        int16_t shown = 0;
+        ASSERT_EQ(JuxGetVisible(m->small_states[0], &shown), 1);
+        EXPECT_EQ(shown, 1);
+        for (int i = 1; i < 4; ++i) {
+            ASSERT_EQ(JuxGetVisible(m->small_states[i], &shown), 1);
+            EXPECT_EQ(shown, 0) << i;
+        }
+    }
     // The tool bar's four buttons, partnered with their items: Settings...
     // and Make dimmed with theirs, New and Open... not.
     int16_t expect[4] = {0, 0, 1, 1};
