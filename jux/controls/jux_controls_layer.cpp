@@ -9,6 +9,7 @@ void scrollbar_init();
 void menu_init();
 void buttons_init();
 void textfield_init();
+void listbox_init();
 
 void controls_init() {
     shapes_init();
@@ -16,6 +17,7 @@ void controls_init() {
     menu_init();
     textfield_init();
     buttons_init();
+    listbox_init();
 }
 
 std::span<const ClassInfo> controls_classes() {
@@ -29,6 +31,8 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_EditField>, class_info<Jux_Bounds>,
         class_info<Jux_Button>, class_info<Jux_PictureButton>, class_info<Jux_UserCtrl>,
         class_info<Jux_CheckBox>, class_info<Jux_RadioButton>, class_info<Jux_SpinButton>,
+        class_info<Jux_CheckBox>, class_info<Jux_RadioButton>,
+        class_info<Jux_ListBox>, class_info<Jux_LBoxCol>, class_info<Jux_LBoxObj>, class_info<Jux_LBoxTitle>,
     };
     return kClasses;
 }

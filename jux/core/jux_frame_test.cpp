@@ -281,21 +281,10 @@ TEST_F(FrameTest, TheRootsStartUpNamesEveryClassWithoutABody) {
     int16_t flag = 0;
     Dat_hdl shown = 0;
     EXPECT_EQ(JuxReset(0) + JuxClear(0) + JuxNextCol(0, &pos, &flag) + JuxGetTheObj(0, &shown), 4);
-    EXPECT_TRUE(logged("JuxResetSupport",
-                       "the class 'ListBox' (0x2844) has no body in this program (its layer is "
-                       "not built or not started)"));
-    EXPECT_TRUE(logged("JuxNextCol",
-                       "the class 'ListBox' (0x2844) has no body in this program (its layer is not "
-                       "built or not started)"));
-    EXPECT_TRUE(logged("JuxGetTheObj",
-                       "the class 'LBoxObj' (0x2846) has no body in this program (its layer is not "
-                       "built or not started)"));
-    // The text fields' layer gives JuxClear its TextField and EditField
-    // bodies; a class still without one is named once.
-    EXPECT_FALSE(logged("JuxClearSupport",
-                        "the class 'TextField' (0x283f) has no body in this program (its layer is not built or not "
-                        "started)"));
-    EXPECT_LE(count_reports("JuxClearSupport"), 1);
+    // The list box's layer and the text fields' layer give these their
+    // bodies: none of their classes is named.
+    for (const char *op : {"JuxResetSupport", "JuxClearSupport", "JuxNextCol", "JuxGetTheObj"})
+        EXPECT_EQ(count_reports(op), 0) << op;
     // The Window's fonts are added by the test's Window stand-in.
     EXPECT_EQ(count_reports("jux_window_font_"), 0);
 }

@@ -24,7 +24,10 @@ static int16_t eff_screen(Jux_Screen *, Jux_bounds *out) {
 
 namespace jux {
 
+void lbox_painter_init();
+
 void draw_init() {
+    lbox_painter_init();
     op::JuxGetSizeXY.add<size_pixmap>();
     op::JuxGetSizeEff.add<eff_screen>();
 }

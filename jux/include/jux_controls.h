@@ -5,6 +5,7 @@
 #ifndef JUX_CONTROLS_H
 #define JUX_CONTROLS_H
 
+#include "jux_ops.h"
 #include "jux_records.h"
 
 #include <stdint.h>
@@ -250,6 +251,81 @@ uint16_t jux_dib_make_palette_(const void *dib, uint8_t flags);
 uint16_t jux_dib_to_bitmap_(uint16_t dc, uint16_t palette, const void *dib);
 void *jux_lock_resource_(uint16_t resource);
 int16_t jux_unlock_global_(uint16_t handle);
+/* List boxes.  A ListBox is a framed table of lines and columns: line i
+ * is the i-th cell (LBoxObj) of every column (LBoxCol).  Its bottom
+ * follows from the lines (top + line height x visible lines + 2, plus the
+ * horizontal bar's height), its right edge is the one given less 1; the
+ * vertical bar "_lbox_vscroll_" always exists (hidden in the window when
+ * unwanted), the horizontal "_lbox_hscroll_" only when wanted.  A column
+ * given a ListBox joins it; a cell owns nothing; the title widget draws
+ * the title line of its partner list box.  Only a cell can be cloned (the
+ * clone is the same cell). */
+Dat_hdl _N_ListBox(Dat_hdl hdl, const char *ident, const char *info, Dat_hdl container, uint8_t look,
+                   Dat_hdl backgrnd, Dat_hdl title_obj, int16_t title_offset, int16_t left, int16_t right,
+                   int16_t top, int16_t bottom, int16_t line_height, int16_t vis_lines, int16_t hbar, int16_t vbar,
+                   int16_t arrows, int16_t col_lines, int16_t row_lines, int16_t visible);
+int16_t _F_ListBox(void *data);
+int16_t _C_ListBox(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_LBoxCol(Dat_hdl hdl, Dat_hdl lbox, const char *title, int16_t width, int16_t aux1, int16_t aux2,
+                   int16_t indent, int16_t highlight);
+int16_t _F_LBoxCol(void *data);
+int16_t _C_LBoxCol(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_LBoxObj(Dat_hdl hdl, Dat_hdl obj, uint32_t attr, Dat_hdl pict, Dat_hdl sel_pict, Dat_hdl owner);
+int16_t _F_LBoxObj(void *data);
+int16_t _C_LBoxObj(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_LBoxTitle(Dat_hdl hdl, Dat_hdl container, const char *info, Dat_hdl lbox, Dat_hdl title_obj,
+                     int16_t visible);
+int16_t _F_LBoxTitle(void *data);
+int16_t _C_LBoxTitle(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+/* A column's cells replaced by one per object of the list (attribute: the
+ * single one when not 0, else the list's at the same place); check marks
+ * cleared except on the cells of a 0-ended array (which get one); the
+ * horizontal bar's range after the columns' widths (15 pixels a step). */
+int16_t JuxFillLBoxColumn(Dat_hdl column, Dat_hdl objects, uint32_t attr, Dat_hdl attrs, Dat_hdl pict,
+                          Dat_hdl sel_pict);
+int16_t JuxRemoveCheckMarks(Dat_hdl obj, const Dat_hdl *except, int16_t redraw);
+int16_t JuxUpdateRangeHSBar(Dat_hdl lbox);
+
+/* Lines.  None redraws: the caller redraws or scrolls.  A line text's
+ * tab-separated fields go to the columns (at most 256 characters); fast 1
+ * leaves the vertical range for JuxEndFast; trash 1 or 2 files the texts
+ * made into the list box's StdTrash or FastTrash part (freed with their
+ * line), 0 leaves them to the caller.  The line limit (JuxSetMaxSize)
+ * cuts the oldest lines on appends and empty-line inserts.  A list box
+ * holds at most 32767 lines beyond its visible ones: more is refused. */
+int16_t JuxAppLine(Dat_hdl lbox, const Dat_hdl *objects, const uint32_t *attrs, int16_t fast);
+int16_t JuxAppLine2(Dat_hdl lbox, const Dat_hdl *objects, const uint32_t *attrs, const Dat_hdl *picts,
+                    const Dat_hdl *sel_picts, int16_t fast);
+int16_t JuxAppLineStr(Dat_hdl lbox, const char *text, int16_t fast, uint8_t trash);
+int16_t JuxAppLinesStr(Dat_hdl lbox, const char *const *texts, uint8_t trash);
+int16_t JuxEndFast(Dat_hdl lbox);
+int16_t JuxInsLine(Dat_hdl lbox, int32_t line, const Dat_hdl *objects, const uint32_t *attrs);
+int16_t JuxInsLine2(Dat_hdl lbox, int32_t line, const Dat_hdl *objects, const uint32_t *attrs,
+                    const Dat_hdl *picts, const Dat_hdl *sel_picts);
+int16_t JuxInsStrLine(Dat_hdl lbox, int32_t line, const char *text, uint8_t trash);
+int16_t JuxInsEmptyLines(Dat_hdl lbox, int32_t line, int32_t count, uint8_t trash);
+int16_t JuxDelLine(Dat_hdl lbox, int32_t line, int16_t fast, int16_t *found);
+int16_t jux_shrink_lbox_to_limit_(Dat_hdl lbox, int16_t fast, int32_t lines);
+int16_t jux_listbox_trash_(Dat_hdl std_part, Dat_hdl fast_part, uint8_t mode, int16_t is_new, Dat_hdl obj);
+int16_t JuxDel(Dat_hdl lst, Dat_hdl obj);
+
+/* Selection and the visible area.  JuxSelect on a list box selects the
+ * cell at (lbox_col, lbox_line) and gives its shown object and the cell
+ * (nothing redrawn); JuxScrollVisArea makes the cell the only selected
+ * one and scrolls it into view (no current line remains). */
+int16_t JuxSelect(Dat_hdl obj, Jux_pos pos, Dat_hdl *shown, Dat_hdl *cell);
+int16_t JuxDeselect(Dat_hdl obj);
+int16_t JuxDeselectExcept(Dat_hdl obj, Dat_hdl shown, Dat_hdl cell);
+int16_t JuxSelectAll(Dat_hdl obj);
+int16_t JuxSelectListBoxXY(Dat_hdl lbox, int32_t column, int32_t line, int16_t *found);
+int16_t JuxScrollVisArea(Dat_hdl lbox, Jux_pos pos);
+
+/* Cell geometry: a column's x and width, the inner area as a clip, one
+ * cell redrawn when it is visible; an identifier of a window looked up. */
+int16_t jux_get_col_(Dat_hdl lbox, int16_t column, int16_t *x, int16_t *width);
+int16_t jux_adjust_lboxclip_(Dat_hdl lbox, uint8_t look, Jux_bounds *b);
+int16_t jux_redraw_lboxfield_(Dat_hdl lbox, int32_t line, int32_t column);
+int16_t jux_find_id_(Dat_hdl window, int16_t number, Dat_hdl *id, Dat_hdl *named);
 
 /* The mouse operations of the controls: a press (the Widget's state
  * 0 -> 2 and 1 -> 3, a text field's cursor, a list box's cell), a release

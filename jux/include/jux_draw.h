@@ -167,6 +167,11 @@ int16_t jux_draw_bitmap_(uint16_t dc, uint16_t bitmap, int16_t x, int16_t y);
  * the frame alone. */
 int16_t JuxDraw3(Dat_hdl obj, int16_t look, Jux_bounds bounds, int16_t dimmed);
 int16_t JuxUpdate(Dat_hdl obj);
+/* The list-box painter, the title line of a list box, and a two-pixel
+ * check mark at (x, y), white when the flag is set, else black. */
+int16_t JuxDrawLB(Dat_hdl lbox, int16_t look, Jux_bounds bounds, int16_t dimmed);
+int16_t jux_print_lbox_title_(Dat_hdl window, Dat_hdl lbox);
+void jux_draw_checkmark_(int16_t x, int16_t y, int16_t white);
 
 /* ---------------------------------------------------------------------
  * The painters of the buttons, radio buttons and check boxes (look,

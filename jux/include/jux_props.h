@@ -109,6 +109,25 @@ int16_t JuxGetColumn(Dat_hdl lbox, int16_t number, Dat_hdl *out);
 int16_t JuxGetSBars(Dat_hdl lbox, Dat_hdl *hbar, Dat_hdl *vbar);
 int16_t JuxGetHPos(Dat_hdl column, int32_t *position);
 
+/* List-box cells by column and line (a missing or negative one reads as
+ * the 0 handle), the object of a cell, and the selected cell.
+ * JuxSetLBoxObj redraws the cell and, with a single selection, reports
+ * "state" with the selected column and line; JuxGetSelStr cuts the text
+ * to the buffer's size. */
+int16_t JuxGetLBoxObj(Dat_hdl lbox, int16_t column, int32_t line, Dat_hdl *obj, uint32_t *attr, Dat_hdl *cell,
+                      int16_t *selected, int16_t *check);
+int16_t JuxGetLBoxObj2(Dat_hdl lbox, int16_t column, int32_t line, Dat_hdl *obj, uint32_t *attr, Dat_hdl *cell,
+                       Dat_hdl *pict, Dat_hdl *sel_pict, int16_t *selected, int16_t *check);
+int16_t JuxSetLBoxObj(Dat_hdl lbox, int16_t column, int32_t line, Dat_hdl obj, uint32_t attr, int16_t selected,
+                      int16_t check, int16_t *set);
+int16_t JuxSetLBoxObj2(Dat_hdl lbox, int16_t column, int32_t line, Dat_hdl obj, uint32_t attr, Dat_hdl pict,
+                       Dat_hdl sel_pict, int16_t selected, int16_t check, int16_t redraw, int16_t *set);
+int16_t JuxGetTheObjByXY(Dat_hdl lbox, int16_t column, int32_t line, Dat_hdl *obj);
+int16_t JuxSetTheObj(Dat_hdl cell, Dat_hdl obj);
+int16_t JuxGetSelXY(Dat_hdl lbox, int32_t *column, int32_t *line, int16_t *found);
+int16_t JuxGetSelObj(Dat_hdl lbox, Dat_hdl *cell);
+int16_t JuxGetSelStr(Dat_hdl lbox, Dat_hdl *cell, char *text, int32_t size);
+
 /* Window relations and native handles.  A native handle is the window
  * handle in the low word, 0 in the high word. */
 int16_t JuxGetEnabled(Dat_hdl obj, int16_t *out);

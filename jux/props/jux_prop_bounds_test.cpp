@@ -213,16 +213,17 @@ TEST_F(BoundsTest, SizeLimitsKeepTheLow16BitsAndGiveThemSignExtended) {
     ASSERT_EQ(JuxGetMaxSize(window_, &w, &h), 1);
     EXPECT_EQ(w, -1);
     EXPECT_EQ(h, 300);
-    // No Window part: the outputs are left; a list box's body is still to
-    // come: cleared, then refused.
+    // No Window part: the outputs are left; a list box keeps its extra
+    // lines in 16 bits and its line limit in 32.
     Dat_hdl b = button(0, {1, 2, 3, 4});
     w = h = 7;
     EXPECT_EQ(JuxGetMaxSize(b, &w, &h), 0);
     EXPECT_EQ(w, 7);
     Dat_hdl lb = list_box({10, 100, 10, 100}, 0, 0);
-    EXPECT_EQ(JuxGetMaxSize(lb, &w, &h), 0);
-    EXPECT_EQ(w, 0);
-    EXPECT_EQ(h, 0);
+    ASSERT_EQ(JuxSetMaxSize(lb, 65535, 70000), 1);
+    ASSERT_EQ(JuxGetMaxSize(lb, &w, &h), 1);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, 70000);
 }
 
 TEST_F(BoundsTest, UpdatePriorityIsFiveUntilSetAndRedrawsNothing) {

@@ -20,10 +20,11 @@ TEST_F(ValuesTest, ValuesAreGivenSignExtendedAndClearedBeforeTheBody) {
     v = 7;
     ASSERT_EQ(JuxGetValueH(without, &v), 1);
     EXPECT_EQ(v, 0);
-    // A list box's own value comes with its layer: cleared, then refused.
+    // A list box's own value is its vertical bar's.
+    static_cast<Jux_ListBox *>(dat__tmp(with))->vscroll = bar;
     v = 7;
-    EXPECT_EQ(JuxGetValue(with, &v), 0);
-    EXPECT_EQ(v, 0);
+    ASSERT_EQ(JuxGetValue(with, &v), 1);
+    EXPECT_EQ(v, -5);
 }
 
 TEST_F(ValuesTest, StatesOfWidgetsAndUserControls) {

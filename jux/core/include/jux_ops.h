@@ -246,6 +246,15 @@ int16_t JuxCurElem(Dat_hdl lst, Dat_hdl *out, int16_t *flag);
 int16_t JuxElems(Dat_hdl container, int32_t *count);
 int16_t JuxElem(Dat_hdl container, int32_t position, Dat_hdl *out);
 
+/* Objects inserted into an object list in front of the element at a
+ * position (a negative one: the first; at or past the end: nothing); a
+ * list a running for-each loop walks is refused.  The list ends with the
+ * insertion made or as it was. */
+int16_t jux_insert_(Dat_hdl list, int32_t position, Dat_hdl source);
+int16_t jux_insert_obj_(Dat_hdl list, int32_t position, Dat_hdl obj);
+/* The File menu's state: a current window; it is the active one. */
+int16_t jux_get_filemenu_info_(int16_t *f1, int16_t *f2);
+
 /* Reset, Clear and FindString. */
 int16_t JuxReset(Dat_hdl obj);
 int16_t JuxClear(Dat_hdl obj);
