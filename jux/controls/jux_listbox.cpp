@@ -34,10 +34,9 @@ int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
     JUX_NAMED(Class<R>::name);
     JUX_FAIL("cloning not implemented!");
 }
-// A cloned cell is the same cell: the copy's block is not used.
-int16_t clone_cell(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    (void)newhdl;
-    head(data)->own = oldhdl;
+// A cell owns nothing: its clone shows the same objects.
+int16_t clone_cell(Dat_hdl newhdl, Dat_hdl, void *data) {
+    clone_prologue(newhdl, data);
     return 1;
 }
 

@@ -244,7 +244,13 @@ TEST_F(ListBoxes, FreeAndClone) {
     Dat_hdl obj = 0;
     int16_t sel = 0, check = 0;
     ASSERT_EQ(JuxGetLBoxObj(h, 0, 1, &obj, &attr, &cell, &sel, &check), 1);
-    EXPECT_EQ(obj__clone(cell), cell);
+    // The runtime gives a clone its own block: a cell showing the same
+    // object with the same attribute.
+    Dat_hdl copy = obj__clone(cell);
+    ASSERT_NE(copy, 0u);
+    EXPECT_EQ(static_cast<Jux_LBoxObj *>(dat__tmp(copy))->obj, own);
+    EXPECT_EQ(static_cast<Jux_objhead *>(dat__tmp(copy))->own, copy);
+    jux_free_(copy);
     EXPECT_EQ(obj__clone(h), 0u);
     EXPECT_TRUE(logged("ListBox", "cloning not implemented!"));
     ASSERT_EQ(jux_free_(h), 1);
@@ -410,7 +416,7 @@ TEST_F(ListBoxes, FillingAColumnReplacesAndFreesItsCells) {
     ASSERT_EQ(obj_objsapp_(objs, a), 1);
     // Different counts: refused unless a single attribute is given.
     EXPECT_EQ(JuxFillLBoxColumn(col, objs, 0, attrs, 0, 0), 0);
-    EXPECT_TRUE(logged("LBoxCol", "You must use the same number of objects in both lists!"));
+    EXPECT_TRUE(logged("JuxFillLBoxColumn", "You must use the same number of objects in both lists!"));
     ASSERT_EQ(JuxFillLBoxColumn(col, objs, 7, attrs, 0, 0), 1);
     EXPECT_EQ(dat__peek(old), nullptr);
     Dat_hdl obj = 0, cell = 0;
@@ -600,9 +606,9 @@ TEST_F(ListBoxes, DeselectingSeveralCellsRedrawsOnceOrPerCell) {
         ASSERT_EQ(JuxSelectListBoxXY(h, 1, 3, &found), 1);
         jux::update_record() = {};
         jux::update_record().on = true;
-        app()->print_active = (int16_t)pass;
+        jux::app()->print_active = (int16_t)pass;
         ASSERT_EQ(JuxDeselect(h), 1);
-        app()->print_active = 0;
+        jux::app()->print_active = 0;
         EXPECT_EQ(redraws_of(h), pass ? 2 : 1);
         int32_t c = 0, l = 0;
         ASSERT_EQ(JuxGetSelXY(h, &c, &l, &found), 1);
@@ -758,9 +764,13 @@ TEST_F(ListBoxes, PositionsWalkTheCells) {
     }
     int32_t line = -1;
     int16_t found = 0;
-    ASSERT_EQ(JuxFindString(h, "1", 1, &line, &found), 1);
+    ASSERT_EQ(JuxFindString(h, "1", 0, &line, &found), 1);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(line, 1);
+    ASSERT_EQ(JuxFindString(h, "1", 1, &line, &found), 1);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(JuxFindString(h, "1", 2, &line, &found), 0);
+    EXPECT_TRUE(logged("JuxFindString", "bad ext"));
 }
 
 // Clear keeps the columns and the title, Reset frees the columns too.

@@ -16,7 +16,7 @@ static int16_t reset_pipe(Jux_Pipe *p) {
 }
 
 // The search walks the column through the positional operations and
-// compares the text of each cell's object.
+// compares the text of each cell's object (what JuxGet gives of a list box).
 static int16_t find_string(Dat_hdl self, const char *text, int32_t column, int32_t *line, int16_t *found) {
     *found = 0;
     *line = 0;
@@ -29,11 +29,10 @@ static int16_t find_string(Dat_hdl self, const char *text, int32_t column, int32
         JUX_TRY(JuxNextCol(self, &pos, &flag));
         if (!flag) JUX_FAIL("bad ext");
     }
-    uint32_t cell = 0;
-    JUX_TRY(JuxGet(self, &pos, &cell));
-    while (cell) {
-        Dat_hdl shown = 0;
-        JUX_TRY(JuxGetTheObj(cell, &shown));
+    // The positional walk gives each cell's shown object.
+    uint32_t shown = 0;
+    JUX_TRY(JuxGet(self, &pos, &shown));
+    while (shown) {
         int16_t equal = 0;
         JUX_TRY(JuxEquStr(shown, text, &equal));
         if (equal) {
@@ -41,7 +40,7 @@ static int16_t find_string(Dat_hdl self, const char *text, int32_t column, int32
             *found = 1;
             return 1;
         }
-        JUX_TRY(JuxGetNext(self, &pos, &cell));
+        JUX_TRY(JuxGetNext(self, &pos, &shown));
     }
     return 1;
 }
