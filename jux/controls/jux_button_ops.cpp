@@ -58,21 +58,18 @@ int16_t state_radio(Jux_RadioButton *r, uint8_t, uint8_t now) {
 // Dimming.
 
 // A button partnered with a menu item dims the item too (the link cut
-// meanwhile, so that the item does not dim the button back); a button
-// enabled again is released.
+// meanwhile, so that the item does not dim the button back, and restored
+// also when the item's dimming fails); a button enabled again is
+// released.
 template <class R>
 int16_t dim_button(R *b, int16_t flag) {
-    Dat_hdl me = self(b);
+    Dat_hdl me = self(b), widget = b->widget;
     Dat_hdl partner = 0;
     int16_t was = 0;
-    if (!call(JuxGetPartner(me, &partner)) || !call(JuxGetDimmed(b->widget, &was))) return 0;
-    if (own_class(partner) == JUX_TV_MENUITEM) {
-        if (!call(JuxSetPartner(partner, 0, 1)) || !call(JuxSetDimmed(partner, flag)) ||
-            !call(JuxSetPartner(partner, me, 1)))
-            return 0;
-    }
+    if (!call(JuxGetPartner(me, &partner)) || !call(JuxGetDimmed(widget, &was))) return 0;
+    if (own_class(partner) == JUX_TV_MENUITEM && !call(dim_partner(partner, me, flag))) return 0;
     if (was && !flag && !call(JuxSetState(me, 0))) return 0;
-    return call(JuxSetDimmed(b->widget, flag));
+    return call(JuxSetDimmed(widget, flag));
 }
 
 // A spin button dims both arrows; enabled, it keeps the arrow dimmed that

@@ -323,3 +323,68 @@ TEST_F(Dimming, ATextFieldDimsItsBarsAndKeepsItsTextsColoursAndFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push button and the menu item it is partnered with follow each other
+// (a push button is not a native window); enabling a dimmed button
+// releases it, dimming leaves its state.  When the item's dimming fails,
+// the item keeps its link to the button.
+TEST_F(Dimming, AButtonAndItsMenuItemFollowEachOther) {
+    menus();
+    Dat_hdl b = make(sizeof(Jux_Button), [&](Dat_hdl h) {
+        return _N_Button(h, "ID-Open", "", top_, 0, 0, "Open", {10, 80, 10, 30}, 1);
+    });
+    ASSERT_NE(b, 0u);
+    ASSERT_EQ(JuxConnect(open_, b), 1);
+    ASSERT_EQ(JuxSetState(b, 1), 1);
+    ASSERT_EQ(JuxSetDimmed(b, 1), 1);
+    EXPECT_EQ(dimmed(open_), 1);
+    EXPECT_EQ(item_state(open_) & win::MF_GRAYED, win::MF_GRAYED);
+    uint8_t state = 0;
+    ASSERT_EQ(JuxGetState(b, &state), 1);
+    EXPECT_EQ(state, 1) << "dimming leaves the state";
+    ASSERT_EQ(JuxSetDimmed(open_, 0), 1);
+    EXPECT_EQ(dimmed(b), 0);
+    ASSERT_EQ(JuxSetDimmed(open_, 1), 1);
+    EXPECT_EQ(dimmed(b), 1);
+    ASSERT_EQ(JuxSetDimmed(b, 0), 1);
+    ASSERT_EQ(JuxGetState(b, &state), 1);
+    EXPECT_EQ(state, 0) << "enabled again: released";
+    EXPECT_EQ(dimmed(open_), 0);
+    Dat_hdl partner = 0;
+    ASSERT_EQ(JuxGetPartner(open_, &partner), 1);
+    EXPECT_EQ(partner, b);
+    ASSERT_EQ(JuxGetPartner(b, &partner), 1);
+    EXPECT_EQ(partner, open_);
+
+    // The item's menu loses its native menu: the item's dimming fails, its
+    // link to the button stays.
+    uint16_t native = of<Jux_Menu>(file_)->native;
+    of<Jux_Menu>(file_)->native = 0;
+    EXPECT_EQ(JuxSetDimmed(b, 1), 0);
+    of<Jux_Menu>(file_)->native = native;
+    ASSERT_EQ(JuxGetPartner(open_, &partner), 1);
+    EXPECT_EQ(partner, b);
+    jux_free_(b);
+}
+
+// A spin button enabled again keeps the arrow dimmed that would leave the
+// range.
+TEST_F(Dimming, AnEnabledSpinButtonKeepsItsEndArrowDimmed) {
+    Dat_hdl s = make(sizeof(Jux_SpinButton), [&](Dat_hdl h) {
+        return _N_SpinButton(h, "ID-Spin", "", top_, 0, 1, 0, 10, 10, {100, 116, 10, 40}, 1);
+    });
+    ASSERT_NE(s, 0u);
+    auto *r = of<Jux_SpinButton>(s);
+    ASSERT_EQ(JuxSetDimmed(s, 1), 1);
+    EXPECT_EQ(dimmed(r->inc), 1);
+    EXPECT_EQ(dimmed(r->dec), 1);
+    ASSERT_EQ(JuxSetDimmed(s, 0), 1);
+    EXPECT_EQ(dimmed(s), 0);
+    EXPECT_EQ(dimmed(r->inc), 1) << "the value is at the maximum";
+    EXPECT_EQ(dimmed(r->dec), 0);
+    jux_free_(s);
+}
+
+}  // namespace

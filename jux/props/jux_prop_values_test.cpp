@@ -340,3 +340,70 @@ TEST_F(SetValues, AProgressBarHoldsItsMaximumAndNegativeValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Check boxes, radio buttons and spin buttons: what each value stores and
+// reports.
+TEST_F(SetValues, CheckBoxesRadioButtonsAndSpinButtons) {
+    Dat_hdl box = make(sizeof(Jux_CheckBox), [&](Dat_hdl h) {
+        return _N_CheckBox(h, "ID-Box", "", top_, 0, 0, "Box", {10, 80, 10, 26}, 1);
+    });
+    ASSERT_NE(box, 0u);
+    ASSERT_EQ(JuxSetValue(box, 7), 1);
+    EXPECT_EQ(value(box), 1);
+    EXPECT_EQ(events(), (std::vector<Event>{{window_, box, "ID-Box", "set", 0, 1}}));
+    ASSERT_EQ(JuxSetValue(box, 0), 1);
+    EXPECT_EQ(value(box), 0);
+    events();
+
+    Dat_hdl r[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        r[i] = make(sizeof(Jux_RadioButton), [&](Dat_hdl h) {
+            return _N_RadioButton(h, "ID-R", "", top_, 0, 0, "R", i ? r[0] : 0,
+                                  {10, 80, (int16_t)(40 + 20 * i), (int16_t)(56 + 20 * i)}, 1);
+        });
+        ASSERT_NE(r[i], 0u);
+    }
+    ASSERT_EQ(JuxSetValue(r[1], 1), 1);
+    ASSERT_EQ(JuxSetValue(r[2], 1), 1);
+    EXPECT_EQ((std::vector<int32_t>{value(r[0]), value(r[1]), value(r[2])}), (std::vector<int32_t>{0, 0, 1}));
+    events();
+    asked();
+    ASSERT_EQ(JuxSetValue(r[2], 0), 1);
+    ASSERT_EQ(JuxSetValue(r[0], 5), 1);
+    EXPECT_EQ((std::vector<int32_t>{value(r[0]), value(r[1]), value(r[2])}), (std::vector<int32_t>{0, 0, 1}));
+    EXPECT_EQ(events(), (std::vector<Event>{{window_, r[2], "ID-R", "set", 1, 1}, {window_, r[0], "ID-R", "set", 0, 0}}));
+    EXPECT_TRUE(asked().empty()) << "any value but 1 changes nothing";
+    ASSERT_EQ(JuxSetValue(r[0], 1), 1);
+    EXPECT_EQ((std::vector<int32_t>{value(r[0]), value(r[1]), value(r[2])}), (std::vector<int32_t>{1, 0, 0}));
+    EXPECT_EQ(asked().size(), 3u) << "every member of the group is redrawn";
+
+    // From 0 to 12 in 0..10: 10 held, the increment arrow dimmed, the
+    // decrement arrow enabled.
+    Dat_hdl s = make(sizeof(Jux_SpinButton), [&](Dat_hdl h) {
+        return _N_SpinButton(h, "ID-Spin", "", top_, 0, 1, 0, 10, 0, {100, 116, 10, 40}, 1);
+    });
+    ASSERT_NE(s, 0u);
+    auto *sr = static_cast<Jux_SpinButton *>(dat__tmp(s));
+    int16_t d = 0;
+    ASSERT_EQ(JuxGetDimmed(sr->dec, &d), 1);
+    EXPECT_EQ(d, 1) << "a new spin button at its minimum";
+    events();
+    ASSERT_EQ(JuxSetValue(s, 12), 1);
+    EXPECT_EQ(value(s), 10);
+    EXPECT_EQ(events().back(), (Event{window_, s, "ID-Spin", "set", 0, 10}));
+    ASSERT_EQ(JuxGetDimmed(sr->inc, &d), 1);
+    EXPECT_EQ(d, 1);
+    ASSERT_EQ(JuxGetDimmed(sr->dec, &d), 1);
+    EXPECT_EQ(d, 0);
+    ASSERT_EQ(JuxSetValue(s, -3), 1);
+    EXPECT_EQ(value(s), 0);
+    ASSERT_EQ(JuxGetDimmed(sr->inc, &d), 1);
+    EXPECT_EQ(d, 0);
+    ASSERT_EQ(JuxGetDimmed(sr->dec, &d), 1);
+    EXPECT_EQ(d, 1);
+    for (Dat_hdl h : {box, r[0], r[1], r[2], s}) jux_free_(h);
+}
+
+}  // namespace
