@@ -407,3 +407,32 @@ TEST_F(SetValues, CheckBoxesRadioButtonsAndSpinButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list box moves its vertical bar (whose own "set" comes first); out of
+// the bar's range nothing moves and "set" reports old = new.
+TEST_F(SetValues, AListBoxReportsItsBarsSetFirst) {
+    Dat_hdl lb = make(sizeof(Jux_ListBox), [&](Dat_hdl h) {
+        return _N_ListBox(h, "ID-LB", "", top_, 0, 0, 0, 0, 10, 200, 10, 200, 16, 10, 0, 1, 0, 0, 0, 1);
+    });
+    ASSERT_NE(lb, 0u);
+    Dat_hdl bar = static_cast<Jux_ListBox *>(dat__tmp(lb))->vscroll;
+    ASSERT_NE(bar, 0u);
+    ASSERT_EQ(JuxSetRange(bar, 0, 20), 1);
+    events();
+    ASSERT_EQ(JuxSetValue(lb, 5), 1);
+    std::vector<Event> e = events();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].control, bar);
+    EXPECT_EQ((std::pair{e[0].before, e[0].after}), (std::pair{0, 5}));
+    EXPECT_EQ(e[1], (Event{window_, lb, "ID-LB", "set", 0, 5}));
+    for (int32_t out : {21, -1}) {
+        ASSERT_EQ(JuxSetValue(lb, out), 1);
+        EXPECT_EQ(events(), (std::vector<Event>{{window_, lb, "ID-LB", "set", 5, 5}})) << out;
+    }
+    EXPECT_EQ(value(lb), 5);
+    jux_free_(lb);
+}
+
+}  // namespace
