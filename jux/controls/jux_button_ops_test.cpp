@@ -2,6 +2,7 @@
 // arrows and range, the end of a click on each class (JuxStateChanged),
 // their values, dimming, captions, fonts and visibility.
 #include "jux_controls.h"
+#include "jux_draw_internal.h"
 #include "jux_window_testing.h"
 
 #include "obj.h"
@@ -184,6 +185,18 @@ TEST_F(ButtonOps, SpinArrowsStepTheValue) {
     ASSERT_EQ(jux_free_(s), 1);
     EXPECT_EQ(dat__peek(arrow), nullptr);
     EXPECT_EQ(dat__peek(pict), nullptr);
+}
+
+// A spin button is brought up to date through its arrows, the increment
+// arrow first.
+TEST_F(ButtonOps, SpinUpdateDrawsTheIncrementArrowFirst) {
+    Dat_hdl s = spin(1, 0, 10, 4);
+    Jux_SpinButton *sp = spin_rec(s);
+    jux::update_record().asked.clear();
+    jux::update_record().on = true;
+    EXPECT_EQ(JuxUpdate(s), 1);
+    jux::update_record().on = false;
+    EXPECT_EQ(jux::update_record().asked, (std::vector<Dat_hdl>{s, sp->inc, sp->dec}));
 }
 
 // A push button that goes from 2 to 1 ends in state 0 and the
