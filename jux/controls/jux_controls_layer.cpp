@@ -10,6 +10,7 @@ void menu_init();
 void buttons_init();
 void textfield_init();
 void listbox_init();
+void popup_init();
 
 void controls_init() {
     shapes_init();
@@ -18,6 +19,7 @@ void controls_init() {
     textfield_init();
     buttons_init();
     listbox_init();
+    popup_init();
 }
 
 std::span<const ClassInfo> controls_classes() {
@@ -33,6 +35,7 @@ std::span<const ClassInfo> controls_classes() {
         class_info<Jux_CheckBox>, class_info<Jux_RadioButton>, class_info<Jux_SpinButton>,
         class_info<Jux_CheckBox>, class_info<Jux_RadioButton>,
         class_info<Jux_ListBox>, class_info<Jux_LBoxCol>, class_info<Jux_LBoxObj>, class_info<Jux_LBoxTitle>,
+        class_info<Jux_PopLBox>, class_info<Jux_PopUpBox>, class_info<Jux_PullDownBox>,
     };
     return kClasses;
 }

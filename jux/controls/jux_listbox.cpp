@@ -268,7 +268,6 @@ extern "C" Dat_hdl _N_ListBox(Dat_hdl hdl, const char *ident, const char *info, 
     const int16_t cy = (int16_t)win::GetSystemMetrics(win::SM_CYHSCROLL);
     b->line_height = line_height;
     b->vis_lines = vis_lines;
-    b->backgrnd = backgrnd;
     b->title_obj = title_obj;
     b->title_offset = title_offset;
     b->sel_line = -1;
@@ -281,6 +280,9 @@ extern "C" Dat_hdl _N_ListBox(Dat_hdl hdl, const char *ident, const char *info, 
     b->col_lines = col_lines;
     b->row_lines = row_lines;
     b->vscroll_width = cx;
+    if (!call(JuxSetBackgrnd(hdl, backgrnd))) return 0;
+    b = JUX_PTR_OF(Jux_ListBox, hdl);
+    if (!b) return 0;
     b->stdtrash = make(Class<StdTrashRec>::size, [&](Dat_hdl h) { return _N_StdTrash(h, 0); });
     JUX_TRY(b->stdtrash);
     b->fasttrash = make(Class<FastTrashRec>::size, [&](Dat_hdl h) { return _N_FastTrash(h, 0); });

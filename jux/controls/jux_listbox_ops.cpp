@@ -29,6 +29,10 @@ extern Operation<int32_t> JuxSetValue, JuxSetValueH;
 extern Operation<Jux_bounds> JuxSetBounds;
 extern Operation<int32_t, int32_t> JuxSetMaxSize;
 extern Operation<int32_t *, int32_t *> JuxGetMaxSize;
+extern Operation<Dat_hdl> JuxSetBackgrnd;
+extern Operation<int32_t *> JuxGetValueV;
+extern Operation<Dat_hdl *> JuxGetHScrollBar, JuxGetVScrollBar;
+extern Operation<int16_t> JuxSetDimmed;
 }  // namespace jux::op
 
 namespace {
@@ -205,6 +209,36 @@ int16_t get_max_size_listbox(Jux_ListBox *b, int32_t *extra, int32_t *lines) {
     *extra = b->max_extra;
     *lines = b->max_lines;
     return 1;
+}
+
+// The background: a Color is filled, any other object becomes the list
+// box's (drawn as the background); a cell's is its picture.
+int16_t set_backgrnd_listbox(Jux_ListBox *b, Dat_hdl obj) {
+    Dat_hdl me = self(b);
+    b->backgrnd = obj;
+    if (!obj || typeval_of(obj) == JUX_TV_COLOR) return 1;
+    return call(JuxSetOwner(obj, me));
+}
+int16_t set_backgrnd_cell(Jux_LBoxObj *c, Dat_hdl obj) {
+    c->pict = obj;
+    return 1;
+}
+int16_t value_v_listbox(Jux_ListBox *b, int32_t *out) { return call(JuxGetValue(b->vscroll, out)); }
+int16_t hbar_listbox(Jux_ListBox *b, Dat_hdl *out) {
+    *out = b->hscroll;
+    return 1;
+}
+int16_t vbar_listbox(Jux_ListBox *b, Dat_hdl *out) {
+    *out = b->vscroll;
+    return 1;
+}
+// Dimming: the bars, the title line, then the Widget part.
+int16_t dimmed_listbox(Jux_ListBox *b, int16_t v) {
+    Dat_hdl me = self(b);
+    Dat_hdl h = b->hscroll, vs = b->vscroll, widget = b->widget;
+    if ((h && !call(JuxSetDimmed(h, v))) || (vs && !call(JuxSetDimmed(vs, v)))) return 0;
+    if (!call(JuxRedrawTitle(me))) return 0;
+    return call(JuxSetDimmed(widget, v));
 }
 
 // ---------------------------------------------------------------------
@@ -387,6 +421,12 @@ void listbox_init() {
     op::JuxPrevCol.add<prev_col_listbox>();
     op::JuxGet.add<get_listbox>();
     op::JuxGetTheObj.add<get_the_obj>();
+    op::JuxSetBackgrnd.add<set_backgrnd_listbox>();
+    op::JuxSetBackgrnd.add<set_backgrnd_cell>();
+    op::JuxGetValueV.add<value_v_listbox>();
+    op::JuxGetHScrollBar.add<hbar_listbox>();
+    op::JuxGetVScrollBar.add<vbar_listbox>();
+    op::JuxSetDimmed.add<dimmed_listbox>();
 }
 
 }  // namespace jux

@@ -38,6 +38,8 @@ JUX_CLASS(Jux_LBoxCol, JUX_TV_LBOXCOL, "LBoxCol");
 JUX_CLASS(Jux_LBoxObj, JUX_TV_LBOXOBJ, "LBoxObj");
 JUX_CLASS(Jux_LBoxTitle, JUX_TV_LBOXTITLE, "LBoxTitle");
 JUX_CLASS(Jux_PopLBox, JUX_TV_POPLBOX, "PopLBox");
+JUX_CLASS(Jux_PopUpBox, JUX_TV_POPUPBOX, "PopUpBox");
+JUX_CLASS(Jux_PullDownBox, JUX_TV_PULLDOWNBOX, "PullDownBox");
 JUX_CLASS(Jux_TextField, JUX_TV_TEXTFIELD, "TextField");
 JUX_CLASS(Jux_TextFieldExt, JUX_TV_TEXTFIELDEXT, "TextFieldExt");
 JUX_CLASS(Jux_EditField, JUX_TV_EDITFIELD, "EditField");

@@ -322,7 +322,13 @@ static int16_t msg_draw(Jux_Window *w, Dat_hdl control, Jux_bounds b, int16_t st
     if (own_class(control) != JUX_TV_USERCTRL) return 1;
     auto *u = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
     if (!u) return 0;
-    if (library_user_control(u)) return library_kind_not_built(u);
+    if (library_user_control(u)) {
+        if (u->user_value == 1 || u->user_value == 2) {
+            JUX_STEP("Window", jux_draw_uctrl_poplbox_(control, b, state));
+            return 1;
+        }
+        return library_kind_not_built(u);
+    }
     JUX_STEP("Window", JuxMsgDraw_(self(w), control, b, state));
     JUX_STEP("Window", JuxValidWindow_(self(w)));
     return 1;
@@ -342,7 +348,13 @@ static int16_t msg_statechanged(Jux_Window *w, Dat_hdl control, int32_t kind, in
     if (own_class(control) != JUX_TV_USERCTRL) return 1;
     auto *u = JUX_PTR(Jux_UserCtrl, control, "Window", JUX_TV_USERCTRL);
     if (!u) return 0;
-    if (library_user_control(u)) return library_kind_not_built(u);
+    if (library_user_control(u)) {
+        if (u->user_value == 1 || u->user_value == 2) {
+            JUX_STEP("Window", jux_state_changed_uctrl_poplbox_(control, kind, value, state));
+            return 1;
+        }
+        return library_kind_not_built(u);
+    }
     if (Jux_Application *a = app(); a && a->open_popup) JUX_STEP("Window", JuxSetActive(a->open_popup, 0));
     JUX_STEP("Window", JuxMsgStateChanged_(self(w), control, kind, value, state));
     return 1;

@@ -465,6 +465,38 @@ int16_t JuxDlgOpenDoc_(Dat_hdl spec, Dat_hdl *doc, int16_t *chosen);
 /* Sets the first count bytes of the buffer to 0 (nothing for count <= 0). */
 void jux_clear_bytes_(void *buffer, int16_t count);
 
+/* Pop-up and pull-down boxes: a library-drawn button (".popup_but" user
+ * value 2, ".pulldown_but" user value 1) and a list (a ListBox part in the
+ * window, invisible until opened; at most one is open in the
+ * application).  A pop-up box's list is placed at the button (over it),
+ * a pull-down box's where it is given; the list must fit the
+ * Application's pop-up area.  Options: 0x40 a value field, 0x80 the
+ * button shows the selected cell, 0x100 the list in black and white. */
+Dat_hdl _N_PopLBox(Dat_hdl hdl, const char *ident, const char *info, Dat_hdl container, uint8_t look,
+                   uint32_t button, int16_t vis, int16_t lh, int16_t shadow, Dat_hdl shadow_colour, int16_t arrows,
+                   int16_t vbar, int16_t make_col, int16_t indent, int16_t bl, int16_t br, int16_t bt, int16_t bb,
+                   int16_t ll, int16_t lr, int16_t lt, int16_t lb, int16_t visible);
+int16_t _F_PopLBox(void *data);
+int16_t _C_PopLBox(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_PopUpBox(Dat_hdl hdl, const char *ident, const char *info, Dat_hdl container, uint8_t look,
+                    const char *caption, int16_t vis, int16_t lh, int16_t shadow, Dat_hdl shadow_colour,
+                    int16_t arrows, int16_t options, int16_t unused, int16_t make_col, int16_t indent, int16_t bl,
+                    int16_t br, int16_t bt, int16_t bb, int16_t ladj, int16_t radj, int16_t ll, int16_t lr,
+                    int16_t lt, int16_t lb, int16_t visible);
+int16_t _F_PopUpBox(void *data);
+int16_t _C_PopUpBox(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_PullDownBox(Dat_hdl hdl, const char *ident, const char *info, Dat_hdl container, uint8_t look,
+                       const char *caption, int16_t vis, int16_t lh, int16_t shadow, Dat_hdl shadow_colour,
+                       int16_t vbar, int16_t arrows, int16_t options, int16_t unused, int16_t make_col,
+                       int16_t indent, int16_t bl, int16_t br, int16_t bt, int16_t bb, int16_t ladj, int16_t radj,
+                       int16_t ll, int16_t lr, int16_t lt, int16_t lb, int16_t visible);
+int16_t _F_PullDownBox(void *data);
+int16_t _C_PullDownBox(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t JuxGetInfoPopLBox(Dat_hdl popup, Dat_hdl *button, Dat_hdl *lbox, int16_t *shadow, Dat_hdl *shadow_colour);
+int16_t jux_set_pop_active_(Dat_hdl popup, int16_t user_value, int16_t open);
+int16_t jux_state_changed_uctrl_poplbox_(Dat_hdl button, int32_t user_value, int16_t previous, int16_t state);
+int16_t jux_draw_uctrl_poplbox_(Dat_hdl button, Jux_bounds bounds, int16_t state);
+
 KALM_END_DECLS
 
 #endif

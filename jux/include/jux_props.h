@@ -147,6 +147,13 @@ int16_t JuxGetRange(Dat_hdl bar, int32_t *minimum, int32_t *maximum);
  * closes). */
 int16_t JuxGetWidget(Dat_hdl obj, Dat_hdl *out);
 int16_t JuxSetActive(Dat_hdl poplbox, int16_t open);
+/* Whether a control is the library's own (its symbol begins with "_");
+ * the native controls of a group tree that the open list covers hidden
+ * (direction 1) or shown again (0); the edit fields meeting a rectangle
+ * redrawn. */
+int16_t JuxIsInternal(Dat_hdl obj, int16_t *out);
+int16_t jux_switch_controlmode_(Dat_hdl group, int16_t direction);
+int16_t jux_update_editfields_ctrlgroup_(Dat_hdl group, int16_t left, int16_t right, int16_t top, int16_t bottom);
 /* A Picture's tiled area and its switch (nonzero: drawn side by side and
  * row after row over the area, clipped to it); no redraw. */
 int16_t JuxSetMultiDraw(Dat_hdl picture, Jux_bounds area, int16_t word);

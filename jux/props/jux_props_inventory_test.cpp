@@ -90,6 +90,17 @@ const Row kRows[] = {
     ROW(JuxGetColumn, 0, &m.h[0]),
     ROW(JuxGetSBars, &m.h[0], &m.h[1]),
     ROW(JuxGetHPos, &m.l[0]),
+    // List-box cells and selection queries
+    ROW(JuxGetLBoxObj, 0, 0, &m.h[0], &m.u32, &m.h[1], &m.s[0], &m.s[1]),
+    ROW(JuxGetLBoxObj2, 0, 0, &m.h[0], &m.u32, &m.h[1], &m.h[0], &m.h[1], &m.s[0], &m.s[1]),
+    ROW(JuxSetLBoxObj, 0, 0, 0, 0, 1, 0, &m.s[0]),
+    ROW(JuxSetLBoxObj2, 0, 0, 0, 0, 0, 0, 1, 0, 1, &m.s[0]),
+    ROW(JuxGetTheObjByXY, 0, 0, &m.h[0]),
+    ROW(JuxGetTheObj, &m.h[0]),
+    ROW(JuxSetTheObj, 0),
+    ROW(JuxGetSelXY, &m.l[0], &m.l[1], &m.s[0]),
+    ROW(JuxGetSelObj, &m.h[0]),
+    ROW(JuxGetSelStr, &m.h[0], m.text, (int32_t)sizeof m.text),
     // Window relations and native handles
     ROW(JuxGetEnabled, &m.s[0]),
     ROW(JuxGetIsMain, &m.s[0]),
@@ -106,6 +117,7 @@ const Row kRows[] = {
     // The Widget part and the open pop-up
     ROW(JuxGetWidget, &m.h[0]),
     ROW(JuxSetActive, 1),
+    ROW(JuxIsInternal, &m.s[0]),
     ROW(JuxSetMultiDraw, kB, 1),
     ROW(JuxGetMultiDraw, m.b, &m.s[0]),
     // Dimming, look, focus flags and frames, colours, the background flag
