@@ -175,10 +175,10 @@ TEST_F(PopUps, TheListCoversNativeControlsAndTheScreenComesBack) {
 // arrow has rows of 7, 5, 3 and 1 pixels under its stem.
 TEST_F(PopUps, TheButtonPainter) {
     Dat_hdl box = pulldown({10, 30, 10, 30}, {10, 100, 32, 0}, 1);
-    ASSERT_EQ(JuxUpdate(w_), 1);
     auto *u = static_cast<Jux_UserCtrl *>(dat__tmp(button(box)));
     EXPECT_EQ(u->user_word1 & 1, 1);
     ASSERT_EQ(JuxSetStr(u->value_text, ""), 1);
+    ASSERT_EQ(JuxUpdate(w_), 1);
     Jux_bounds b = bounds(button(box));
     ASSERT_EQ(jux_draw_uctrl_poplbox_(button(box), b, 0), 1);
     int16_t t = (int16_t)(b.top + 2), bo = (int16_t)(b.bottom - 2);
