@@ -1,0 +1,181 @@
+// jux-textfield-probe: a window with an edit field "Edit" (a native edit
+// control) and a smart edit "Smart" (a text field the library edits) for
+// the clipboard and file-dialog tests under Xvfb.  Every 50 ms it reads
+// the lines of the file "cmd" in the folder given as its argument and
+// runs the new ones:
+//
+//   copy-edit    selects the whole edit field and copies it
+//   paste-smart  pastes into the smart edit
+//   copy-smart   selects the whole smart edit and copies it
+//   text-smart   prints "smart <the smart edit's text, plain>"
+//   text-edit    prints "edit <the edit field's text>"
+//   open         runs the open dialog and prints "doc <folder>|<name>", or
+//                "cancel"
+//   quit         the program ends
+//
+// At start it prints "at <name> <x> <y>" for a screen point inside each
+// field.
+#include "jux_controls.h"
+#include "jux_draw.h"
+#include "jux_event.h"
+#include "jux_hooks.h"
+#include "jux_props.h"
+#include "jux_records.h"
+#include "obj.h"
+
+#include "win/windows.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_dir;
+size_t g_done = 0;
+Dat_hdl g_window = 0, g_poll = 0, g_edit = 0, g_smart = 0, g_spec = 0;
+
+void say(const std::string &line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+
+void say_at(const char *name, int16_t x, int16_t y) {
+    win::POINT p = {x, y};
+    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(g_window))->hwnd, &p);
+    say(std::string("at ") + name + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+Dat_hdl smart_field() { return static_cast<Jux_SmartEdit *>(dat__tmp(g_smart))->textfield; }
+
+// The field's whole text as one selection: the highlight code before it,
+// the caret and the end code after it.
+void select_all_smart() {
+    Dat_hdl f = smart_field();
+    auto *tf = static_cast<Jux_TextField *>(dat__tmp(f));
+    char *s = nullptr;
+    JuxGetPtr(tf->text, reinterpret_cast<void **>(&s));
+    std::string t = s ? s : "";
+    char code[40] = "";
+    char *at = nullptr;
+    jux_get_format_cs_(t.data(), code, &at);
+    if (at) t.erase((size_t)(at - t.data()), std::strlen(code));
+    char open[24];
+    jux_tf_bgcolor_code_(open);
+    std::string sel = std::string(open) + t + "%#cs=0%#bc=00";
+    JuxSetStr(tf->text, sel.c_str());
+}
+
+int16_t run(const std::string &cmd) {
+    if (cmd == "copy-edit") {
+        uint16_t hwnd = static_cast<Jux_EditField *>(dat__tmp(g_edit))->hwnd;
+        win::SendMessage(hwnd, win::EM_SETSEL, 0, win::MAKELPARAM(0, 32000));
+        JuxCopyToClipBoard(g_edit);
+        say("copied edit");
+        return 1;
+    }
+    if (cmd == "paste-smart") {
+        JuxPasteFromClipBoard(g_smart);
+        say("pasted smart");
+        return 1;
+    }
+    if (cmd == "copy-smart") {
+        select_all_smart();
+        JuxCopyToClipBoard(g_smart);
+        say("copied smart");
+        return 1;
+    }
+    if (cmd == "text-smart") {
+        std::vector<char> buf(70000);
+        int32_t needed = 0;
+        JuxGetText(smart_field(), (int32_t)buf.size(), buf.data(), &needed);
+        say("smart " + std::string(buf.data()));
+        return 1;
+    }
+    if (cmd == "text-edit") {
+        char buf[256] = "";
+        win::GetWindowText(static_cast<Jux_EditField *>(dat__tmp(g_edit))->hwnd, buf, sizeof buf);
+        say("edit " + std::string(buf));
+        return 1;
+    }
+    if (cmd == "open") {
+        Dat_hdl doc = 0;
+        int16_t chosen = 0;
+        if (!JuxDlgOpenDoc_(g_spec, &doc, &chosen)) {
+            say("open failed");
+            return 1;
+        }
+        if (!chosen) {
+            say("cancel");
+            return 1;
+        }
+        auto *d = static_cast<Jux_Document *>(dat__tmp(doc));
+        char *folder = nullptr;
+        JuxGetPtr(d->folder, reinterpret_cast<void **>(&folder));
+        say("doc " + std::string(folder ? folder : "") + "|" + d->name);
+        jux_free_(doc);
+        return 1;
+    }
+    if (cmd == "quit") {
+        jux_application.data->no_quit = 0;
+        win::PostQuitMessage(0);
+        return 1;
+    }
+    say("unknown " + cmd);
+    return 1;
+}
+
+}  // namespace
+
+extern "C" int16_t JuxFileNew_(void) {
+    g_window = new_dat(sizeof(Jux_Window));
+    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Text field probe", 0, 0, 0,
+                   8, 0, 1, jux_application.data->light_yellow, 0, 100, 460, 100, 300))
+        return 0;
+    g_edit = new_dat(sizeof(Jux_EditField));
+    if (_N_EditField(g_edit, "Edit", "", g_window, 0, 20, 300, 20, 44, 1) != g_edit) return 0;
+    g_smart = new_dat(sizeof(Jux_SmartEdit));
+    if (_N_SmartEdit(g_smart, "Smart", "", g_window, 0, 0, 0, 0, 1, 0, 0, 0, 0, 20, 300, 70, 130, 1) != g_smart)
+        return 0;
+    g_spec = new_dat(sizeof(Jux_FileSpec));
+    if (!_N_FileSpec(g_spec, "Text File (*.TXT),*.txt|All Files (*.*),*.*|", 0, 0)) return 0;
+    g_poll = new_dat(sizeof(Jux_Timer));
+    if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
+    say_at("Edit", 60, 32);
+    say_at("Smart", 60, 90);
+    return 1;
+}
+
+extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
+    if (timer != g_poll) return 1;
+    std::ifstream in(g_dir + "/cmd");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) lines.push_back(l);
+    while (g_done < lines.size()) run(lines[g_done++]);
+    return 1;
+}
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: jux-textfield-probe <folder>\n");
+        return 2;
+    }
+    g_dir = argv[1];
+    if (!jux_init_system_("JuxTextFieldProbe", 1, 0, "", 1)) return 1;
+    if (!obj__config(1, 45) || !obj_initall_()) return 1;
+    Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
+    if (!root || !_N_JUX(root, 45)) return 1;
+    Dat_hdl app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
+    if (!app || !_N_Application(app, 0, 2, "JuxTextFieldProbe", "1.0", 0, 0, 0, 300)) return 1;
+    int16_t ok = JuxStart(app);
+    say(ok ? "end" : "start failed");
+    jux_free_(app);
+    jux_free_(root);
+    obj_uninitall_();
+    return ok ? jux_exit_code : 1;
+}
