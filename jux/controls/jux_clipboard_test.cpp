@@ -242,7 +242,7 @@ TEST_F(Clipboard, SelectingMarksTheStretchOnEveryLineAndDeselectingTakesItAway) 
         {"%:ab\n%:cd%#cs=0", 0, -1, h + "%:ab\n" + h + "%:cd%#cs=0%#bc=00"},
         {"%:ab\ncd%#cs=0", 0, -1, h + "%:ab\n" + h + "%:cd%#cs=0%#bc=00"},
         {"%:abcd%#cs=0", 3, 4, "%:a" + h + "%:bc%#cs=0%#bc=00%:d"},
-        {h + "%:abc%#cs=0%#bc=00", 0, 0, "%:abc"},
+        {h + "%:abc%#cs=0%#bc=00", 0, 0, "%:abc%#cs=0"},
     };
     for (const Case &c : cases) {
         set_text(f_, c.before);
@@ -254,6 +254,29 @@ TEST_F(Clipboard, SelectingMarksTheStretchOnEveryLineAndDeselectingTakesItAway) 
     ASSERT_EQ(jux::tf::select_range(f_, 0, -1, false), 1);
     ASSERT_EQ(JuxCopyToClipBoard(f_), 1);
     EXPECT_EQ(clip(win::CF_TEXT), "ab\r\ncd");
+}
+
+TEST_F(Clipboard, TheSelectionOperationsOfTextFieldsAndEditFields) {
+    std::string h = H();
+    set_text(f_, "%:abc%#cs=0");
+    ASSERT_EQ(JuxSelectAll(f_), 1);
+    EXPECT_EQ(text(f_), h + "%:abc%#cs=0%#bc=00");
+    ASSERT_EQ(JuxDeselect(f_), 1);
+    EXPECT_EQ(text(f_), "%:abc%#cs=0");
+    Jux_pos pos{};
+    pos.lbox_col = 2;
+    pos.lbox_line = 3;
+    Dat_hdl shown = 7, cell = 7;
+    ASSERT_EQ(JuxSelect(f_, pos, &shown, &cell), 1);
+    EXPECT_EQ(text(f_), h + "%:ab%#cs=0%#bc=00%:c");
+    EXPECT_EQ(shown, 7u) << "a text field writes neither output";
+    Dat_hdl e = dat__new(sizeof(Jux_EditField), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_EditField(e, "ID-EF", "", top(), 0, 10, 200, 100, 120, 1), e);
+    uint16_t hwnd = static_cast<Jux_EditField *>(dat__tmp(e))->hwnd;
+    win::SetWindowText(hwnd, "all of it");
+    ASSERT_EQ(JuxSelectAll(e), 1);
+    ASSERT_EQ(JuxCopyToClipBoard(e), 1);
+    EXPECT_EQ(clip(win::CF_TEXT), "all of it");
 }
 
 }  // namespace

@@ -581,6 +581,7 @@ extern "C" int16_t JuxGetDistance(Dat_hdl field, int16_t *out) { return op::JuxG
 namespace jux {
 
 void textfield_draw_init();
+void textfield_select_init();
 
 void textfield_init() {
     op::JuxUpdateSupport.add<update_textfield>();
@@ -593,6 +594,7 @@ void textfield_init() {
     op::JuxSetBoundsXY.add<set_bounds_xy>();
     op::jux_key_class_step.add<key_textfield>();
     textfield_draw_init();
+    textfield_select_init();
 }
 
 }  // namespace jux

@@ -38,9 +38,9 @@ int16_t select_range(Dat_hdl field, int32_t first, int32_t last, bool redraw) {
         insert_code(e, "%#end!");
         insert_code(b, "%#beg!");
     }
-    // the caret code and every selection code go
+    // every selection code goes, and for a new selection the caret code
     Toks t = tokens(work.c_str());
-    long c = find_caret(t);
+    long c = last != 0 ? find_caret(t) : -1;
     if (c >= 0) t.erase(t.begin() + c);
     long sb = -1, se = -1;
     strip_selection(t, sb, se);
@@ -81,3 +81,36 @@ int16_t select_all_edit(Jux_EditField *e) {
 }
 
 }  // namespace jux::tf
+
+// ---------------------------------------------------------------------
+// The selection operations' bodies of text fields and edit fields.
+
+namespace {
+
+// JuxSelect of a text field: the range lbox_col .. lbox_line of its stored
+// text, none for lbox_line 0, the whole text for a negative one; the fifth
+// value asks for a redraw.  The two outputs are not written.
+int16_t select_textfield(Jux_TextField *f, Jux_pos pos, Dat_hdl *, Dat_hdl *) {
+    return select_range(self(f), pos.lbox_col, pos.lbox_line, pos.reserved2 != 0);
+}
+int16_t deselect_textfield(Jux_TextField *f) { return select_range(self(f), 0, 0, true); }
+int16_t select_all_textfield(Jux_TextField *f) { return select_range(self(f), 0, -1, true); }
+
+}  // namespace
+
+namespace jux::op {
+extern Operation<Jux_pos, Dat_hdl *, Dat_hdl *> JuxSelect;
+extern Operation<> JuxDeselect;
+extern Operation<> JuxSelectAll;
+}  // namespace jux::op
+
+namespace jux {
+
+void textfield_select_init() {
+    op::JuxSelect.add<select_textfield>();
+    op::JuxDeselect.add<deselect_textfield>();
+    op::JuxSelectAll.add<select_all_textfield>();
+    op::JuxSelectAll.add<select_all_edit>();
+}
+
+}  // namespace jux
