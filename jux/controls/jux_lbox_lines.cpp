@@ -218,6 +218,22 @@ int16_t ins_empty_lines(Jux_ListBox *b, int32_t line, int32_t count, uint8_t tra
     return call(jux_shrink_lbox_to_limit_(me, 0, n));
 }
 
+// A pop-up box whose button shows the selected cell shows its text (cut
+// to 127 characters), the empty text without a selection.
+int16_t show_selection_in_popup(Dat_hdl lbox) {
+    Dat_hdl owner = 0;
+    if (!call(JuxGetOwner(lbox, &owner))) return 0;
+    if (typeval_of(owner) != JUX_TV_POPLBOX) return 1;
+    auto *p = JUX_PTR_OF(Jux_PopLBox, owner);
+    if (!p) return 0;
+    auto *u = p->button ? JUX_PTR_OF(Jux_UserCtrl, p->button) : nullptr;
+    if (!u || !(u->user_word1 & 0x80)) return 1;
+    char text[128] = {};
+    Dat_hdl cell = 0;
+    if (!call(JuxGetSelStr(lbox, &cell, text, sizeof text))) return 0;
+    return call(JuxSetText(owner, text));
+}
+
 // Deletes one line: each column's cell goes, and the shown object with it
 // when the list box made it (it stands in one of its trash parts).
 int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
@@ -249,7 +265,7 @@ int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
         if (!fast && !lbox_fit_range(b, n)) return 0;
     }
     if (b->sel_line >= n && b->sel_line >= 0) --b->sel_line;
-    return 1;
+    return show_selection_in_popup(self(b));
 }
 
 // The line limit: the oldest lines go, down to max_lines - max_extra.

@@ -12,7 +12,11 @@
 
 using namespace jux::testing;
 
-extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *, const char *, int32_t, int32_t) { return 1; }
+static std::vector<std::string> g_events;
+extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1, int32_t v2) {
+    g_events.push_back(std::string(symbol) + " " + event + " " + std::to_string(v1) + " " + std::to_string(v2));
+    return 1;
+}
 
 namespace {
 
@@ -193,6 +197,44 @@ TEST_F(PopUps, TheButtonPainter) {
     for (int16_t i = 1; i <= 4; ++i) rows.push_back(black_run((int16_t)(y + i)));
     EXPECT_EQ(rows, (std::vector<int>{7, 5, 3, 1}));
     EXPECT_EQ(black_run((int16_t)(y + 6)), 7);
+}
+
+// A cell set in the list of a box reports in the box's name; deleting a
+// line shows the selected text on a button that shows the selection.
+TEST_F(PopUps, TheListReportsInTheBoxsNameAndTheButtonShowsTheSelection) {
+    Dat_hdl box = pulldown({10, 100, 10, 28}, {10, 100, 30, 0}, 1, 0x80);
+    Dat_hdl l = list(box);
+    ASSERT_EQ(JuxAppLineStr(l, "a", 0, 1), 1);
+    ASSERT_EQ(JuxAppLineStr(l, "b", 0, 1), 1);
+    Dat_hdl t = 0;
+    ASSERT_EQ(JuxGetTheObjByXY(l, 0, 1, &t), 1);
+    g_events.clear();
+    int16_t set = 0;
+    ASSERT_EQ(JuxSetLBoxObj(l, 0, 1, t, 0, 1, 0, &set), 1);
+    ASSERT_FALSE(g_events.empty());
+    EXPECT_EQ(g_events.back(), "PD state 0 1");
+    int16_t found = 0;
+    ASSERT_EQ(JuxDelLine(l, 0, 0, &found), 1);
+    char text[16] = {};
+    int32_t need = 0;
+    ASSERT_EQ(JuxGetText(box, sizeof text, text, &need), 1);
+    EXPECT_STREQ(text, "b");
+}
+
+// The IDE's row: gaps of 5 and buttons 23 apart.
+TEST_F(PopUps, ARowOfPictureButtons) {
+    const char *names[] = {"5", "Tbb1027", "Tbb1097", "5", "Tbb1057", "5", "Tbb1091", nullptr};
+    const char *texts[] = {"Make", "Clean", "Open", "Save"};
+    const uint32_t ids[] = {1027, 1097, 1057, 1091};
+    Dat_hdl out[4] = {};
+    ASSERT_EQ(JuxCreatePictureButtons(rec(w_)->ctrl_group, names, texts, 1, ids, ids, 2, 1, 23, 0, 0, 22, 0, 22, out),
+              1);
+    std::vector<int16_t> lefts;
+    for (Dat_hdl b : out) lefts.push_back(b ? bounds(b).left : -1);
+    EXPECT_EQ(lefts, (std::vector<int16_t>{5, 28, 56, 84}));
+    ASSERT_EQ(JuxCreatePictureButtons(rec(w_)->ctrl_group, names, texts, 1, ids, ids, 2, 1, 23, 0, 0, 22, 0, 22,
+                                      nullptr),
+              1);
 }
 
 }  // namespace

@@ -497,6 +497,17 @@ int16_t jux_set_pop_active_(Dat_hdl popup, int16_t user_value, int16_t open);
 int16_t jux_state_changed_uctrl_poplbox_(Dat_hdl button, int32_t user_value, int16_t previous, int16_t state);
 int16_t jux_draw_uctrl_poplbox_(Dat_hdl button, Jux_bounds bounds, int16_t state);
 
+/* A picture button of a group with its three Pictures (ids, ids + d1,
+ * ids + d2; kept in the window's trash), and a row of them: a names entry
+ * "1" to "9" is a gap of that many pixels, the others name buttons that
+ * stand step x, step y apart; the out arrays may be null. */
+int16_t JuxCreatePictureButton(Dat_hdl group, const char *name, const char *text, int8_t look, uint32_t id1,
+                               uint32_t id2, int16_t d1, int16_t d2, int16_t left, int16_t right, int16_t top,
+                               int16_t bottom, Dat_hdl *out);
+int16_t JuxCreatePictureButtons(Dat_hdl group, const char *const *names, const char *const *texts, int8_t look,
+                                const uint32_t *ids1, const uint32_t *ids2, int16_t d1, int16_t d2, int16_t sx,
+                                int16_t sy, int16_t left, int16_t right, int16_t top, int16_t bottom, Dat_hdl *outs);
+
 KALM_END_DECLS
 
 #endif
