@@ -3,8 +3,8 @@
 // both looks (look 1 flat, look 2 sunken and raised) and every state
 // (normal, pressed, on, on and pressed, dimmed, the default button), a
 // user control the demo paints itself, pictures and picture buttons,
-// progress bars, and a vertical scroll bar.  Other controls join in
-// sections of their own.
+// progress bars, a vertical scroll bar, an edit field and a smart edit.
+// Other controls join in sections of their own.
 //
 // Every control event reaches JuxMsgControl_ and is printed as
 // "<event> <symbol> <value 1> <value 2>"; after a scroll-bar event the
@@ -184,12 +184,27 @@ bool scroll_bar(Dat_hdl w, int16_t x, int16_t y) {
     return g_vbar != 0;
 }
 
+// An edit field (a native edit control) and a smart edit (a text field the
+// library edits) side by side.
+bool text_fields(Dat_hdl w, int16_t x, int16_t y) {
+    Jux_bounds e = box(x, (int16_t)(y + 2), 110, 20);
+    if (!make<Jux_EditField>([&](Dat_hdl h) {
+            return _N_EditField(h, "editfield", "", w, 2, e.left, e.right, e.top, e.bottom, 1);
+        }))
+        return false;
+    Jux_bounds b = box((int16_t)(x + 118), y, 112, 24);
+    return make<Jux_SmartEdit>([&](Dat_hdl h) {
+               return _N_SmartEdit(h, "smartedit", "", w, 2, 0, 0, 0, 0, 0, 0, 0, 0, b.left, b.right, b.top, b.bottom,
+                                   1);
+           }) != 0;
+}
+
 bool build(Dat_hdl w) {
     return label(w, "Look 1", 10, 20) && label(w, "Look 2", 250, 20) && buttons(w, 10, 30, 1) &&
            buttons(w, 250, 30, 2) && boxes(w, 10, 130, 1) && boxes(w, 250, 130, 2) && spins(w, 10, 250, 1) &&
            spins(w, 250, 250, 2) && label(w, "User control, pictures, picture button", 10, 305) &&
            user_control(w, 10, 315) && pictures(w, 90, 315) && label(w, "Progress 0, 50, 100 %", 250, 305) &&
-           progress(w, 250, 315) && scroll_bar(w, 500, 30);
+           progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366);
 }
 
 uint16_t native_bar() {
