@@ -4,6 +4,8 @@
 // texts a line operation made.  None of them redraws the lines.
 #include "jux_lbox_internal.h"
 
+#include "dll.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -234,12 +236,51 @@ int16_t show_selection_in_popup(Dat_hdl lbox) {
     return call(JuxSetText(owner, text));
 }
 
+// True when a running for-each loop walks the list.
+bool walked(Dat_hdl list) {
+    if (!obj_forrecs || !list) return false;
+    int16_t n = obj_fornest < obj_formax ? obj_fornest : (int16_t)(obj_formax - 1);
+    for (int16_t lv = 1; lv <= n; ++lv)
+        if (obj_forrecs[lv].list == list) return true;
+    return false;
+}
+
+// Takes the first occurrence of a value out of a list (one step of the
+// list layer, which stops there); false after a call-trace line.
+bool take_out(Dat_hdl list, Dat_hdl v, bool *found) {
+    Dat_hdl block = 0, before = 0;
+    int16_t p = -1, freed = 0;
+    if (!ok(dll_del_(list, v, &block, &before, &p, &freed))) return false;
+    *found = p >= 0;
+    return true;
+}
+
+// The list of a trash part (StdTrash or FastTrash).
+Dat_hdl trash_list(Dat_hdl part) {
+    auto *h = static_cast<Jux_TrashHolder *>(dat__peek(part));
+    auto *t = h ? static_cast<Jux_Trash *>(dat__peek(h->trash)) : nullptr;
+    return t ? t->list : 0;
+}
+
+// Frees an object that stood in one list only, which it has been taken
+// out of: the free path need not look for it in every list.
+int16_t free_taken(Dat_hdl obj, bool fast) {
+    if (auto *d = dat__peek(obj)) head(d)->flags &= (uint8_t)~OBJ_FLAG_INLIST;
+    return call(fast ? jux_free_f_(obj) : jux_free_(obj));
+}
+
 // Deletes one line: each column's cell goes, and the shown object with it
-// when the list box made it (it stands in one of its trash parts).
+// when the list box made it (it stands in one of its trash parts).  The
+// cells and the made texts stand in one list each (a column's, a trash
+// part's): each is taken out at its place and freed, so that deleting the
+// oldest line of a long list costs the same as of a short one.  While a
+// loop walks one of those lists the free path's own search is used.
 int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
     *found = 1;
     int32_t n = 0;
     if (!lbox_lines(b, &n)) return 0;
+    Dat_hdl std_list = trash_list(b->stdtrash), fast_list = trash_list(b->fasttrash);
+    bool direct = !walked(std_list) && !walked(fast_list);
     if (line < 0 || line >= n) {
         *found = 0;
     } else if (!each(b->columns, [&](Dat_hdl col) {
@@ -249,12 +290,25 @@ int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
                    Jux_LBoxObj *o = nullptr;
                    if (!column_cell(c, line, &cell, &o)) return Walk::Fail;
                    if (!o) return Walk::Next;
+                   bool by_place = direct && !walked(c->cells);
                    if (Dat_hdl shown = o->obj) {
-                       int16_t in_std = 0, in_fast = 0;
-                       if (!call(JuxOutFound(b->stdtrash, shown, &in_std))) return Walk::Fail;
-                       if (!in_std && !call(JuxOutFound(b->fasttrash, shown, &in_fast))) return Walk::Fail;
-                       if (in_std && !call(jux_free_(shown))) return Walk::Fail;
-                       if (in_fast && !call(jux_free_f_(shown))) return Walk::Fail;
+                       if (by_place && std_list && fast_list) {
+                           bool in_std = false, in_fast = false;
+                           if (!take_out(std_list, shown, &in_std)) return Walk::Fail;
+                           if (!in_std && !take_out(fast_list, shown, &in_fast)) return Walk::Fail;
+                           if ((in_std || in_fast) && !free_taken(shown, in_fast)) return Walk::Fail;
+                       } else {
+                           int16_t in_std = 0, in_fast = 0;
+                           if (!call(JuxOutFound(b->stdtrash, shown, &in_std))) return Walk::Fail;
+                           if (!in_std && !call(JuxOutFound(b->fasttrash, shown, &in_fast))) return Walk::Fail;
+                           if (in_std && !call(jux_free_(shown))) return Walk::Fail;
+                           if (in_fast && !call(jux_free_f_(shown))) return Walk::Fail;
+                       }
+                   }
+                   if (by_place) {
+                       bool taken = false;
+                       if (!take_out(c->cells, cell, &taken)) return Walk::Fail;
+                       return free_taken(cell, false) ? Walk::Next : Walk::Fail;
                    }
                    return call(jux_free_(cell)) ? Walk::Next : Walk::Fail;
                })) {
