@@ -279,4 +279,17 @@ TEST_F(Clipboard, TheSelectionOperationsOfTextFieldsAndEditFields) {
     EXPECT_EQ(clip(win::CF_TEXT), "all of it");
 }
 
+TEST_F(Clipboard, AClickIntoAnEditFieldGivesItsControlTheFocus) {
+    Dat_hdl e = dat__new(sizeof(Jux_EditField), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_EditField(e, "ID-EF", "", top(), 0, 10, 200, 100, 120, 1), e);
+    ASSERT_EQ(JuxUpdate(w_), 1);
+    pump();
+    uint16_t hwnd = static_cast<Jux_EditField *>(dat__tmp(e))->hwnd;
+    win::POINT p = {60, 110};
+    win::ClientToScreen(rec(w_)->hwnd, &p);
+    win::host::click(p.x, p.y);
+    pump();
+    EXPECT_EQ(win::GetFocus(), hwnd) << ::testing::PrintToString(log_lines());
+}
+
 }  // namespace
