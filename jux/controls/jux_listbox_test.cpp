@@ -722,6 +722,54 @@ TEST_F(ListBoxes, TheHorizontalRangeFollowsTheColumns) {
 }
 
 // ---------------------------------------------------------------------
+// Painting
+
+// 5 visible lines with row separators: 4 dotted lines between them.
+TEST_F(ListBoxes, RowSeparatorsLieBetweenTheVisibleLines) {
+    Opts o;
+    o.row_lines = 1;
+    Dat_hdl h = lbox({10, 200, 20, 0}, 16, 5, o);
+    column(h, 150);
+    fill(h, 8);
+    ASSERT_EQ(JuxUpdate(h), 1);
+    Jux_bounds f = bounds(lb(h)->frame1);
+    auto dotted = [&](int16_t y) {
+        int black = 0;
+        for (int16_t x = (int16_t)(f.left + 2); x < f.right - 20; ++x) black += pixmap_at(w_, x, y) == 0;
+        return black > 20;
+    };
+    std::vector<int> rows;
+    for (int16_t k = 1; k <= 5; ++k) rows.push_back(dotted((int16_t)(f.top + 1 + 16 * k)) ? 1 : 0);
+    EXPECT_EQ(rows, (std::vector<int>{1, 1, 1, 1, 0}));
+}
+
+// The selection's background lies only in a column that has the
+// highlight: with MultiCol a cell of the other column is selected without
+// one.
+TEST_F(ListBoxes, NoSelectionBackgroundInAColumnWithoutHighlight) {
+    Dat_hdl h = lbox({10, 300, 20, 0}, 16, 3, Opts{});
+    column(h, 120, "A", 0);
+    column(h, 120, "B", 1);
+    fill(h, 3);
+    ASSERT_EQ(JuxSetMultiCol(h, 1), 1);
+    ASSERT_EQ(JuxSetBackgrnd(h, jux::app()->preset[1]), 1);
+    const Jux_colorval &hv = static_cast<Jux_Color *>(dat__tmp(jux::app()->highlight))->val;
+    const uint32_t highlight = ((uint32_t)hv.red << 16) | ((uint32_t)hv.green << 8) | hv.blue;
+    Jux_bounds f = bounds(lb(h)->frame1);
+    int16_t y = (int16_t)(f.top + 8);
+    auto marked_at = [&](int16_t x) { return pixmap_at(w_, x, y) == highlight; };
+    int16_t found = 0;
+    ASSERT_EQ(JuxSelectListBoxXY(h, 1, 0, &found), 1);
+    ASSERT_EQ(JuxUpdate(h), 1);
+    EXPECT_TRUE(marked_at((int16_t)(f.left + 120 + 100)));
+    EXPECT_FALSE(marked_at((int16_t)(f.left + 100)));
+    ASSERT_EQ(JuxSelectListBoxXY(h, 0, 0, &found), 1);
+    ASSERT_EQ(JuxUpdate(h), 1);
+    EXPECT_FALSE(marked_at((int16_t)(f.left + 100)));
+    EXPECT_FALSE(marked_at((int16_t)(f.left + 120 + 100)));
+}
+
+// ---------------------------------------------------------------------
 // The core's operations
 
 TEST_F(ListBoxes, PositionsWalkTheCells) {

@@ -164,18 +164,26 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
             auto *o = JUX_PTR_OF(Jux_LBoxObj, cell);
             if (!o) return Walk::Fail;
             Dat_hdl shown = o->obj;
-            if (!text_of(shown, text)) return Walk::Fail;
+            // A Text (the rule) is read from its record: its characters,
+            // colour, font and pitch without an operation each.
+            auto *shown_text = shown && typeval_of(shown) == JUX_TV_TEXT ? JUX_PTR_OF(Jux_Text, shown) : nullptr;
+            if (shown_text) {
+                void *chars = nullptr;
+                if (!call(JuxGetPtr(shown, &chars))) return Walk::Fail;
+                const char *src = chars ? static_cast<const char *>(chars) : "";
+                size_t len = strnlen(src, kTextBuffer - 1);
+                std::memcpy(text, src, len);
+                text[len] = 0;
+            } else if (!text_of(shown, text)) {
+                return Walk::Fail;
+            }
             int16_t m = 1;
             for (char *p = text; *p; ++p) {
                 if (*p == '\r') *p = '\n';
                 if (*p == '\n') ++m;
             }
             y = (int16_t)(y + LH);
-            Dat_hdl text_colour = 0, text_font = 0;
-            if (shown && typeval_of(shown) == JUX_TV_TEXT) {
-                if (!call(JuxGetColor(shown, &text_colour)) || !call(JuxGetFont(shown, &text_font)))
-                    return Walk::Fail;
-            }
+            Dat_hdl text_colour = shown_text ? shown_text->colour : 0, text_font = shown_text ? shown_text->font : 0;
             Dat_hdl ink = text_colour ? text_colour : (c->color ? c->color : a->preset[0]);
             JuxSetFgColor(ink);
             bool selected = false;
@@ -230,8 +238,7 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
                 if (!call(JuxSetBoundsNoUpd(pict, pb)) || !drawn) return Walk::Fail;
             }
             int16_t fh = (int16_t)(font_height(font) + 2);
-            int16_t tx = 0, ty = 0;
-            if (shown && typeval_of(shown) == JUX_TV_TEXT && !call(JuxGetPitch(shown, &tx, &ty))) return Walk::Fail;
+            int16_t tx = shown_text ? shown_text->pitch[0] : 0, ty = shown_text ? shown_text->pitch[1] : 0;
             int16_t x = (int16_t)(g.x0 + tx - g.h + c->indent);
             int16_t y1 = (int16_t)(y - 2 - (LH - m * fh) / 2 - m * fh + fh + ty);
             char *part = text;
