@@ -3,7 +3,8 @@
 // to the hook JuxMsgMenu_, against the platform's own round trip of the
 // same message to a window procedure; a new command id from the shared
 // counter of a bar whose items hold 2,000 ids; the info panel's text set
-// as the IDE sets it while the mouse moves over the tool bar.
+// as the IDE sets it while the mouse moves over the tool bar; a notebook
+// of 6 pages of 40 controls turned to another page.
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -38,8 +39,8 @@ Dat_hdl fresh(size_t size) { return dat__new((uint16_t)size, DAT_MARK_DATA, null
 
 struct Setup {
     Dat_hdl app = 0, window = 0, bar = 0, last_item = 0, field = 0;
-    Dat_hdl big_menu = 0;
-    uint16_t raw = 0, hwnd = 0, last_id = 0;
+    Dat_hdl big_menu = 0, notebook = 0;
+    uint16_t raw = 0, hwnd = 0, last_id = 0, book_hwnd = 0;
     Setup() {
         win::host::start_headless(1200, 900);
         jux_init_system_("JuxBench", 1, 0, "", 1);
@@ -80,6 +81,27 @@ struct Setup {
         field = _N_TextField(fresh(sizeof(Jux_TextField)), "ID-Info", "", group, 0, 0, "", 4, 12, 0, 0, 1, 0,
                              pb.left, (int16_t)(pb.right - 200), pb.top, pb.bottom, 1);
         JuxSetVisible(group, 1);
+        // 6 pages of 40 controls in a second window.
+        Dat_hdl book_window = fresh(sizeof(Jux_Window));
+        _N_Window(book_window, 0, jux_application.data->window_group, "nb", 1, "nb", 0, 0, 0, 8, 0, 1,
+                  jux_application.data->light_yellow, 0, 0, 700, 0, 500);
+        win::host::pump_until_idle();
+        book_hwnd = static_cast<Jux_Window *>(dat__tmp(book_window))->hwnd;
+        JuxSetHwnd(app, book_hwnd);
+        notebook = _N_NoteBook(fresh(sizeof(Jux_NoteBook)), "nb", book_window, 2, 0, 'b', nullptr, 0, 0, 80, 20, 0,
+                               {10, 600, 10, 400}, 1);
+        for (int p = 0; p < 6; ++p) {
+            std::string name = "page" + std::to_string(p);
+            Dat_hdl page = _N_BookPage(fresh(sizeof(Jux_BookPage)), name.c_str(), "", book_window, name.c_str(), 3,
+                                       notebook);
+            Dat_hdl group = static_cast<Jux_BookPage *>(dat__tmp(page))->ctrl_group;
+            for (int c = 0; c < 40; ++c) {
+                int16_t x = (int16_t)(20 + (c % 8) * 70), y = (int16_t)(20 + (c / 8) * 70);
+                _N_Rect(fresh(sizeof(Jux_Rect)), "r", group, 2, {x, (int16_t)(x + 60), y, (int16_t)(y + 60)}, 6, 1,
+                        0, 0, 1);
+            }
+        }
+        JuxSetVisible(static_cast<Jux_Window *>(dat__tmp(book_window))->ctrl_group, 1);
         win::WNDCLASS wc = {};
         wc.lpfnWndProc = raw_proc;
         wc.hInstance = 1;
@@ -125,12 +147,32 @@ BENCHMARK(BM_FallbackIdWith2000Held);
 
 void BM_InfoPanelText(benchmark::State &state) {
     Setup &s = setup();
+    JuxSetHwnd(s.app, s.hwnd);
     const char *texts[2] = {"Make: translates the module", "Open a project"};
     int n = 0;
     for (auto _ : state)
         if (!JuxSetText(s.field, texts[n++ & 1])) state.SkipWithError("the text was refused");
 }
 BENCHMARK(BM_InfoPanelText);
+
+// Turning between two pages: the group shown before is hidden, the new
+// page's group with its 40 controls shown and the notebook redrawn.
+void BM_TurnNotebookPage(benchmark::State &state) {
+    Setup &s = setup();
+    JuxSetHwnd(s.app, s.book_hwnd);
+    for (auto _ : state) {
+        int32_t current = 0;
+        JuxGetEnr(s.notebook, &current);
+        Jux_pos pos = {};
+        pos.lbox_col = current == 3 ? 0 : 3;
+        Dat_hdl page = 0, group = 0;
+        if (!JuxSelect(s.notebook, pos, &page, &group)) state.SkipWithError("the page was not turned");
+        int16_t shown = 0;
+        JuxGetVisible(group, &shown);
+        if (!shown) state.SkipWithError("the page's group was not shown");
+    }
+}
+BENCHMARK(BM_TurnNotebookPage);
 
 }  // namespace
 

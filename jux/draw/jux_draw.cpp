@@ -241,6 +241,10 @@ int16_t draw_progressbar(Jux_ProgressBar *p, int16_t look, Jux_bounds b, int16_t
     return call(JuxDraw3(self(p), look, b, dimmed));
 }
 
+int16_t draw_notebook(Jux_NoteBook *n, int16_t look, Jux_bounds b, int16_t dimmed) {
+    return call(JuxDraw3(self(n), look, b, dimmed));
+}
+
 }  // namespace
 
 namespace jux::op {
@@ -261,7 +265,7 @@ Operation<int16_t, Jux_bounds, int16_t> JuxDraw{"JuxDraw",
                                                  listed(JUX_TV_USERCTRL, "UserCtrl"),
                                                  listed(JUX_TV_LISTBOX, "ListBox"),
                                                  JUX_BODY(draw_progressbar),
-                                                 listed(JUX_TV_NOTEBOOK, "NoteBook"),
+                                                 JUX_BODY(draw_notebook),
                                                  listed(JUX_TV_RADIOBUTTON, "RadioButton"),
                                                  listed(JUX_TV_CHECKBOX, "CheckBox"),
                                                  listed(JUX_TV_TEXTFIELD, "TextField")}};

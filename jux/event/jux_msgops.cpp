@@ -1,6 +1,7 @@
 // The library's message operations: each does the library's part of an
 // event and then calls the application's hook of the same name.
 #include "jux_event_internal.h"
+
 #include "jux_controls.h"
 
 #include "win/windows.h"
@@ -327,6 +328,11 @@ static int16_t msg_draw(Jux_Window *w, Dat_hdl control, Jux_bounds b, int16_t st
             JUX_STEP("Window", jux_draw_uctrl_poplbox_(control, b, state));
             return 1;
         }
+        if (u->user_value == 10) {
+            JUX_STEP("Window", jux_draw_uctrl_bookpage_tab_(control, b, state));
+            JUX_STEP("Window", JuxValidWindow_(self(w)));
+            return 1;
+        }
         return library_kind_not_built(u);
     }
     JUX_STEP("Window", JuxMsgDraw_(self(w), control, b, state));
@@ -351,6 +357,11 @@ static int16_t msg_statechanged(Jux_Window *w, Dat_hdl control, int32_t kind, in
     if (library_user_control(u)) {
         if (u->user_value == 1 || u->user_value == 2) {
             JUX_STEP("Window", jux_state_changed_uctrl_poplbox_(control, kind, value, state));
+            return 1;
+        }
+        if (u->user_value == 10) {
+            if (Jux_Application *a = app(); a && a->open_popup) JUX_STEP("Window", JuxSetActive(a->open_popup, 0));
+            JUX_STEP("Window", jux_state_changed_uctrl_bookpage_tab_(control, kind, value, state));
             return 1;
         }
         return library_kind_not_built(u);

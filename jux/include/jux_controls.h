@@ -150,6 +150,32 @@ Dat_hdl _N_MenuItem(Dat_hdl hdl, Dat_hdl menu, const char *text, char shortcut, 
 int16_t _F_MenuItem(void *data);
 int16_t _C_MenuItem(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
 int16_t jux_next_menuid_(Dat_hdl menu, uint16_t *id);
+
+/* Notebooks.  A NoteBook shows one of its pages, chosen by a tab in a
+ * strip along the side mtab_pos ('b', 't', 'l' or 'r'; binding 1 is the
+ * spiral-bound look, which has no left strip); its update bounds take in
+ * the strip and must lie inside its group's.  The look record (null: the
+ * defaults) gives the tab start, the 3-D flag and the colours.  Without a
+ * background given the notebook makes one (a Rect of style 11, or a CRect
+ * of the look's colours when it has a border colour) and frees it.  A
+ * BookPage has a control group for its controls (shown only while its tab
+ * is in front), a caption and a tab, a library-drawn UserCtrl of 3 states
+ * (0 behind, 1 pressed, 2 in front; user value 10) owned by the page; the
+ * first page made is in front.  Freeing a notebook frees its pages.
+ * Neither can be cloned.  jux_state_changed_uctrl_bookpage_tab_: a tab
+ * going from 1 to 2 turns its notebook to its page.
+ * jux_draw_uctrl_bookpage_tab_: the painter of a tab in its state. */
+Dat_hdl _N_NoteBook(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, uint8_t binding,
+                    char mtab_pos, const Jux_nblook *look_record, Dat_hdl backdrop, Dat_hdl background,
+                    int16_t tab_width, int16_t tab_height, int16_t tab_clip, Jux_bounds bounds, int16_t visible);
+int16_t _F_NoteBook(void *data);
+int16_t _C_NoteBook(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+Dat_hdl _N_BookPage(Dat_hdl hdl, const char *symbol, const char *info, Dat_hdl container, const char *caption,
+                    int16_t tab_gap, Dat_hdl notebook);
+int16_t _F_BookPage(void *data);
+int16_t _C_BookPage(Dat_hdl newhdl, Dat_hdl oldhdl, void *data);
+int16_t jux_state_changed_uctrl_bookpage_tab_(Dat_hdl tab, int32_t user_value, int16_t previous, int16_t state);
+int16_t jux_draw_uctrl_bookpage_tab_(Dat_hdl tab, Jux_bounds bounds, int16_t state);
 /* Buttons.  Each has a Widget and an Owner part (owner: the container's
  * window), joins its container's list and refuses to be cloned.
  * A Button is at least the System's minimum control height high (and the
