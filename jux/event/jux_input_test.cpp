@@ -370,12 +370,40 @@ TEST_F(Input, AnUnhandledCharacterBeepsAndFlashesTheTitleOnAndOff) {
 }
 
 TEST_F(Input, KeysWithoutAWindowOrFocusAreHarmless) {
+    g_key_used = 1;
     EXPECT_EQ(jux_on_key(0, win::VK_RIGHT, 0, 1, 5), 1);
     EXPECT_EQ(jux_on_char(0, 'a', 3), 1);
-    EXPECT_EQ(jux_on_key(hwnd_, win::VK_RIGHT, 0, 1, 32767), 1);
-    int keys = 0;
-    for (const std::string &h : hooks()) keys += h == "key 501 0";
-    EXPECT_EQ(keys, 5 + 32767);
+    // The repeat count is the unsigned low word of the message.
+    win::SendMessage(hwnd_, win::WM_KEYDOWN, win::VK_RIGHT, 65535);
+    int keys = 0, chars = 0;
+    for (const std::string &h : hooks()) {
+        keys += h == "key 501 0";
+        chars += h == "key 97 97";
+    }
+    EXPECT_EQ(keys, 5 + 65535);
+    EXPECT_EQ(chars, 3);
+}
+
+TEST_F(Input, InputForAWindowBeingFreedDoesNothing) {
+    control("A", {10, 30, 10, 30});
+    jux_freed_window = window_;
+    send(win::WM_MOUSEMOVE, 0, 15, 15);
+    send(win::WM_LBUTTONUP, 0, 15, 15);
+    jux_freed_window = 0;
+    EXPECT_THAT(hooks(), ElementsAre());
+}
+
+TEST_F(Input, AControlFreedWhileItIsPressedIsForgotten) {
+    Dat_hdl a = control("A", {10, 30, 10, 30});
+    control("B", {10, 30, 40, 60});
+    down(15, 15);
+    ASSERT_EQ(jux_free_(a), 1);
+    hooks();
+    move(16, 45);
+    move(15, 15);
+    up(15, 15);
+    for (const std::string &h : hooks()) EXPECT_EQ(h.find(" A "), std::string::npos) << h;
+    EXPECT_EQ(jux_application.data->focused, 0u);
 }
 
 // ---------------------------------------------------------------------

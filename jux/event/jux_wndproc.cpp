@@ -193,7 +193,7 @@ static int16_t edit_field_shown(Dat_hdl window, int16_t *shown, const char *call
 // A key-down or key-up: Shift and Pause act at once; a press of a key
 // with a code delivers it repeat times (character 0); every key ends with
 // the Application's trash can emptied.
-extern "C" int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t, int16_t down, int16_t repeat) {
+extern "C" int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t, int16_t down, uint16_t repeat) {
     const char *fn = "jux_on_key";
     Jux_Application *a = app();
     if (!a) return 1;
@@ -223,7 +223,7 @@ extern "C" int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t, int16_t down
 }
 
 // A character: delivered repeat times with itself as code and character.
-extern "C" int16_t jux_on_char(uint16_t, uint8_t character, int16_t repeat) {
+extern "C" int16_t jux_on_char(uint16_t, uint8_t character, uint16_t repeat) {
     for (int32_t i = 0; i < repeat && app(); ++i)
         H_STEP("jux_on_char", JuxMsgKey(jux_application.hdl, character, character));
     return 1;
@@ -418,10 +418,10 @@ extern "C" int32_t WNDPROC(uint16_t hwnd, uint16_t message, uint16_t wparam, int
     case win::WM_INITMENUPOPUP: jux_on_initmenu_(hwnd); return 0;
     case win::WM_KEYDOWN:
     case win::WM_KEYUP:
-        jux_on_key(hwnd, wparam, 0, message == win::WM_KEYDOWN, (int16_t)win::LOWORD((uint32_t)lparam));
+        jux_on_key(hwnd, wparam, 0, message == win::WM_KEYDOWN, win::LOWORD((uint32_t)lparam));
         return 0;
     case win::WM_CHAR:
-        jux_on_char(hwnd, (uint8_t)(wparam & 0xFF), (int16_t)win::LOWORD((uint32_t)lparam));
+        jux_on_char(hwnd, (uint8_t)(wparam & 0xFF), win::LOWORD((uint32_t)lparam));
         return 0;
     case win::WM_MOUSEMOVE:
         jux_on_mousemove_(hwnd, (int16_t)win::LOWORD((uint32_t)lparam), (int16_t)win::HIWORD((uint32_t)lparam),

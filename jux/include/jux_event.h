@@ -195,8 +195,8 @@ int16_t jux_msg_update_ctrlgroup_(Dat_hdl group);
  * Input: the key and mouse handlers of the window procedure, the walks
  * that hand a press, a move and a release to the controls of a window's
  * groups, the keyboard and the dragging. */
-int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t character, int16_t down, int16_t repeat);
-int16_t jux_on_char(uint16_t hwnd, uint8_t character, int16_t repeat);
+int16_t jux_on_key(uint16_t hwnd, uint16_t vk, uint16_t character, int16_t down, uint16_t repeat);
+int16_t jux_on_char(uint16_t hwnd, uint8_t character, uint16_t repeat);
 /* The last mouse move again, its position unchanged (the list box's
  * "_LBox" timer). */
 int16_t jux_replay_mousemove_(void);
