@@ -14,7 +14,10 @@ void textfield_init();
 void listbox_init();
 void popup_init();
 
+void lboxinput_init();
+
 void controls_init() {
+    lboxinput_init();
     shapes_init();
     scrollbar_init();
     menu_init();

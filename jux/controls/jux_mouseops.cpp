@@ -381,6 +381,104 @@ static int16_t dblclick_textfield(Jux_TextField *f, int16_t, int16_t) {
     return 1;
 }
 
+
+// ---------------------------------------------------------------------
+// ListBox bodies: a press selects the cell under the mouse (keeping the
+// others with Shift and extended selection), a release reports "up" with
+// the current cell, a double click reports that cell.
+
+static int16_t lbox_name(Dat_hdl lb, const char **name) {
+    *name = "";
+    JUX_TRY(symbol_text(lb, name, "ListBox"));
+    return 1;
+}
+
+static int16_t down_listbox(Jux_ListBox *lb, int16_t, int16_t) {
+    Dat_hdl me = self(lb);
+    Dat_hdl window = 0;
+    JUX_TRY(JuxGetWindow(me, &window));
+    uint16_t hwnd = 0;
+    JUX_TRY(JuxGetHwnd(window, &hwnd));
+    win::SetFocus(hwnd);
+    int32_t v = 0, c = 0, l = 0;
+    int16_t hit = 0;
+    JUX_TRY(JuxGetValue(me, &v));
+    JUX_TRY(JuxHitXY(me, &c, &l, &hit));
+    Dat_hdl obj = 0, cell = 0;
+    uint32_t attr = 0;
+    int16_t sel = 0, check = 0;
+    if (hit) {
+        JUX_TRY(JuxGetLBoxObj(me, (int16_t)c, v + l, &obj, &attr, &cell, &sel, &check));
+        if (!cell) hit = 0;
+    }
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    Jux_Application *a = app();
+    bool shift = a && a->shift;
+    bool except = false;
+    if (!shift || !lb->auto_ext_sel || !lb->multi_sel || (lb->auto_desel_lbox && hit)) {
+        if (hit) {
+            JUX_TRY(JuxDeselectExcept(me, obj, cell));
+            except = true;
+        } else {
+            JUX_TRY(JuxDeselect(me));
+        }
+    } else if (lb->multi_sel && lb->auto_desel_col && hit) {
+        Dat_hdl col = 0;
+        JUX_TRY(JuxGetColumn(me, (int16_t)c, &col));
+        JUX_TRY(JuxDeselectExcept(col, obj, cell));
+        except = true;
+    }
+    if (!hit) return 1;
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    lb->anchor_line = v + l;
+    lb->anchor_col = (int16_t)c;
+    if (!except) {
+        int16_t set = 0;
+        JUX_TRY(JuxSetLBoxObj(me, (int16_t)c, v + l, obj, attr, sel ? 0 : 1, check, &set));
+    }
+    JUX_TRY(JuxStateChanged(me, 0, 0));
+    return 1;
+}
+
+static int16_t up_listbox(Jux_ListBox *lb, int16_t, int16_t) {
+    Dat_hdl me = self(lb);
+    if (lb->sel_line < 0) {
+        int32_t v = 0, c = 0, l = 0;
+        int16_t hit = 0;
+        JUX_TRY(JuxGetValue(me, &v));
+        JUX_TRY(JuxHitXY(me, &c, &l, &hit));
+        if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+        if (hit) {
+            lb->sel_line = v + l;
+            lb->sel_col = (int16_t)c;
+        }
+    }
+    Dat_hdl window = 0;
+    JUX_TRY(JuxGetWindow(me, &window));
+    const char *name = "";
+    JUX_TRY(lbox_name(me, &name));
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    JUX_TRY(JuxMsgControl(window, me, name, "up", lb->sel_col, lb->sel_line));
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 1;
+    if (lb->close_on_select) {
+        Dat_hdl owner = 0;
+        JUX_TRY(JuxGetOwner(me, &owner));
+        if (own_class(owner) == JUX_TV_POPLBOX) JUX_TRY(JuxSetActive(owner, 0));
+    }
+    if (dat__peek(me)) JUX_TRY(JuxMsgMouseUpDrag_(me, 1, 0));
+    return 1;
+}
+
+static int16_t dblclick_listbox(Jux_ListBox *lb, int16_t, int16_t) {
+    if (lb->sel_line < 0) return 1;
+    Dat_hdl me = self(lb);
+    Dat_hdl window = 0;
+    JUX_TRY(JuxGetWindow(me, &window));
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    JUX_TRY(JuxMsgDblClick(window, me, lb->sel_col, lb->sel_line));
+    return 1;
+}
+
 // ---------------------------------------------------------------------
 // The operations.
 
@@ -389,16 +487,16 @@ Operation<int16_t, int16_t> JuxMouseDown("JuxMouseDown", {
                                                              JUX_TYPED(JUX_TV_WIDGET, "Widget", down_widget),
                                                              JUX_TYPED(JUX_TV_TEXTFIELD, "TextField",
                                                                        down_textfield),
-                                                             listed(JUX_TV_LISTBOX, "ListBox"),
+                                                             JUX_TYPED(JUX_TV_LISTBOX, "ListBox", down_listbox),
                                                          });
 Operation<int16_t, int16_t> JuxMouseUp("JuxMouseUp", {
                                                          JUX_TYPED(JUX_TV_WIDGET, "Widget", up_widget),
-                                                         listed(JUX_TV_LISTBOX, "ListBox"),
+                                                         JUX_TYPED(JUX_TV_LISTBOX, "ListBox", up_listbox),
                                                          JUX_TYPED(JUX_TV_TEXTFIELD, "TextField", up_textfield),
                                                      });
 Operation<int16_t, int16_t> JuxDblClick("JuxDblClick", {
                                                            JUX_TYPED(JUX_TV_WIDGET, "Widget", dblclick_widget),
-                                                           listed(JUX_TV_LISTBOX, "ListBox"),
+                                                           JUX_TYPED(JUX_TV_LISTBOX, "ListBox", dblclick_listbox),
                                                            JUX_TYPED(JUX_TV_TEXTFIELD, "TextField",
                                                                      dblclick_textfield),
                                                        });

@@ -193,12 +193,166 @@ static int16_t drag_textfield(Jux_TextField *f, int16_t, int16_t, int16_t x, int
     return 1;
 }
 
+// A ListBox: while the mouse is outside it scrolls by a line per step
+// (and keeps a timer that repeats the last move every 250 ms); inside, the
+// cell under the mouse becomes the current one, and with multi-selection
+// the lines from the anchor are marked or, going back, unmarked.  The
+// cells changed are queued on the Application's pipe and drawn once
+// after the whole move.
+static int16_t queue_cell(Dat_hdl lb, int16_t selected, int32_t column, int32_t line) {
+    Jux_Application *a = app();
+    if (!a) return 1;
+    Dat_hdl obj = 0, cell = 0, pict = 0, sel_pict = 0;
+    uint32_t attr = 0;
+    int16_t was = 0, check = 0, set = 0;
+    JUX_TRY(JuxGetLBoxObj2(lb, (int16_t)column, line, &obj, &attr, &cell, &pict, &sel_pict, &was, &check));
+    if (!obj) return 1;
+    JUX_TRY(JuxPushOperation(a->pipe, "JuxSetLBoxObj", lb, (uintptr_t) "", (uintptr_t) "", (uintptr_t)selected, 0,
+                             (uintptr_t)column, (uintptr_t)line));
+    JUX_TRY(JuxSetLBoxObj2(lb, (int16_t)column, line, obj, attr, pict, sel_pict, selected, check, 0, &set));
+    return 1;
+}
+
+static int16_t drag_listbox(Jux_ListBox *lb, int16_t old_x, int16_t old_y, int16_t new_x, int16_t new_y) {
+    Dat_hdl me = self(lb);
+    Jux_Widget *g = JUX_PTR(Jux_Widget, lb->widget, "ListBox", JUX_TV_WIDGET);
+    Jux_Application *a = app();
+    if (!g || !a) return g ? 1 : 0;
+    if (!g->visible || !g->enabled) return 1;
+    int16_t px = a->drag_x, py = a->drag_y;
+    Dat_hdl window = 0;
+    JUX_TRY(JuxGetWindow(me, &window));
+    Jux_bounds b = {};
+    JUX_TRY(JuxGetBounds(me, &b));
+    bool hs = false, vs = false;
+    if (lb->hscroll && (px >= b.right || px <= b.left)) {
+        int32_t v = 0, back = 0;
+        JUX_TRY(JuxGetValueH(me, &v));
+        int32_t want = px >= b.right ? v + 1 : v - 1;
+        JUX_TRY(JuxSetValueH(me, want));
+        JUX_TRY(JuxGetValueH(me, &back));
+        hs = back == want;
+    }
+    if (py >= b.bottom || py <= b.top) {
+        int32_t v = 0, back = 0;
+        JUX_TRY(JuxGetValue(me, &v));
+        int32_t want = py >= b.bottom ? v + 1 : v - 1;
+        JUX_TRY(JuxSetValue(me, want));
+        JUX_TRY(JuxGetValue(me, &back));
+        vs = back == want;
+    }
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    if (hs) JUX_TRY(JuxMsgControl(window, lb->hscroll, "_lbox_hscroll_", "drag", 0, 0));
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    if (vs) JUX_TRY(JuxMsgControl(window, lb->vscroll, "_lbox_vscroll_", "drag", 0, 0));
+    if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+    g = JUX_PTR(Jux_Widget, lb->widget, "ListBox", JUX_TV_WIDGET);
+    if (!g) return 0;
+    if (g->visible && g->enabled && (new_x != old_x || new_y != old_y || hs || vs)) {
+        int32_t l0 = lb->sel_line, c0 = lb->sel_col, first = 0;
+        JUX_TRY(JuxGetValue(me, &first));
+        if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+        int32_t c = 0, r = 0;
+        int16_t found = 1;
+        if (py <= b.top) {
+            c = c0;
+            r = 0;
+        } else if (py >= b.bottom) {
+            c = c0;
+            r = lb->vis_lines - 1;
+        } else {
+            JUX_TRY(JuxHitXY(me, &c, &r, &found));
+        }
+        if (c < 0 || r < 0) found = 0;
+        if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+        if (lb->arrows && !lb->multi_sel) {
+            int32_t v = first;
+            if (r == 0) --v;
+            if (r == lb->vis_lines - 1) ++v;
+            JUX_TRY(JuxSetValue(me, v));
+            if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+        }
+        if (found && !(first + r == l0 && c == c0)) {
+            bool extending = (a->shift || lb->auto_ext_sel) && lb->multi_sel;
+            if (!extending && l0 >= 0) {
+                Dat_hdl obj = 0, cell = 0, pict = 0, sel_pict = 0;
+                uint32_t attr = 0;
+                int16_t sel = 0, check = 0;
+                JUX_TRY(JuxGetLBoxObj2(me, (int16_t)c0, l0, &obj, &attr, &cell, &pict, &sel_pict, &sel, &check));
+                if (sel && obj) JUX_TRY(queue_cell(me, 0, c0, l0));
+                if (!(lb = static_cast<Jux_ListBox *>(dat__peek(me)))) return 0;
+            }
+            int32_t n = first + r;
+            lb->sel_line = n;
+            lb->sel_col = (int16_t)c;
+            bool below = n > lb->anchor_line;
+            int16_t sel = 1;
+            if ((a->shift || lb->auto_ext_sel) && ((l0 > n && below) || (l0 < n && !below))) sel = 0;
+            if (lb->multi_sel && n == lb->anchor_line && l0 != n) {
+                if (l0 == n + 1) {
+                    sel = 0;
+                    below = true;
+                } else if (l0 == n - 1) {
+                    sel = 0;
+                    below = false;
+                }
+            }
+            if (sel)
+                JUX_TRY(queue_cell(me, 1, c, n));
+            else
+                JUX_TRY(queue_cell(me, 0, c, below ? n + 1 : n - 1));
+        }
+    }
+    if (hs || vs) {
+        JUX_TRY(JuxKillTimer(window, "_LBox"));
+        make_obj<Jux_Timer>("ListBox", [&](Dat_hdl h) { return _N_Timer(h, window, "_LBox", 250, 0); });
+    }
+    return 1;
+}
+
+// The cells a move changed, drawn once: the one cell, or the whole list
+// box of the last one for more.
+static int16_t redraw_dragged_cells(Dat_hdl pipe) {
+    Dat_hdl list = 0;
+    JUX_STEP("JuxMouseDrag", JuxGetList(pipe, &list));
+    uint32_t n = 0;
+    JUX_STEP("JuxMouseDrag", obj_objs_num_(list, &n));
+    if (n == 0) return 1;
+    Dat_hdl last = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        int16_t flag = 0;
+        Jux_oprec rec = {};
+        JUX_STEP("JuxMouseDrag", JuxPullOperation(pipe, &flag, &rec));
+        if (!flag) break;
+        if (std::strcmp(rec.name, "JuxSetLBoxObj")) continue;
+        Dat_hdl lb = (Dat_hdl)rec.value1;
+        if (!dat__peek(lb)) continue;
+        int16_t column = (int16_t)rec.value6, selected = (int16_t)rec.value2, set = 0;
+        int32_t line = (int32_t)rec.value7;
+        Dat_hdl obj = 0, cell = 0, pict = 0, sel_pict = 0;
+        uint32_t attr = 0;
+        int16_t was = 0, check = 0;
+        if (n == 1) {
+            JUX_STEP("JuxMouseDrag", JuxGetLBoxObj(lb, column, line, &obj, &attr, &cell, &was, &check));
+            JUX_STEP("JuxMouseDrag", JuxSetLBoxObj(lb, column, line, obj, attr, selected, check, &set));
+        } else {
+            JUX_STEP("JuxMouseDrag",
+                     JuxGetLBoxObj2(lb, column, line, &obj, &attr, &cell, &pict, &sel_pict, &was, &check));
+            JUX_STEP("JuxMouseDrag",
+                     JuxSetLBoxObj2(lb, column, line, obj, attr, pict, sel_pict, selected, check, 0, &set));
+            last = lb;
+        }
+    }
+    if (last && dat__peek(last)) JUX_STEP("JuxMouseDrag", JuxUpdate(last));
+    return 1;
+}
+
 namespace jux::op {
 Operation<int16_t, int16_t, int16_t, int16_t> JuxMouseDragExecute("JuxMouseDragExecute",
                                                                   {
                                                                       JUX_TYPED(JUX_TV_TEXTFIELD, "TextField",
                                                                                 drag_textfield),
-                                                                      listed(JUX_TV_LISTBOX, "ListBox"),
+                                                                      JUX_TYPED(JUX_TV_LISTBOX, "ListBox", drag_listbox),
                                                                       JUX_TYPED(JUX_TV_WIDGET, "Widget",
                                                                                 drag_widget),
                                                                   });
@@ -270,6 +424,7 @@ static int16_t mouse_drag(Dat_hdl c, int16_t x, int16_t y) {
             return Walk::Next;
         }));
     }
+    if ((a = app())) DRAG_STEP(redraw_dragged_cells(a->pipe));
     if ((a = app())) DRAG_STEP(JuxReset(a->pipe));
     return 1;
 }

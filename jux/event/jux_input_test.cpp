@@ -725,3 +725,51 @@ TEST_F(InputText, ASelectionThatWouldNotFitTheWorkAreaLeavesTheTextAsItWas) {
     ASSERT_EQ(JuxMouseDragExecute(f, 11, 70, 200, 70), 1);
     EXPECT_EQ(text(f), big);
 }
+
+// ---------------------------------------------------------------------
+// List boxes.
+
+class InputList : public Input {
+protected:
+    Dat_hdl list(int lines) {
+        Dat_hdl h = dat__new(sizeof(Jux_ListBox), DAT_MARK_DATA, nullptr);
+        if (_N_ListBox(h, "LB", "", window_, 0, 0, 0, 0, 10, 200, 10, 0, 16, 10, 0, 1, 0, 0, 0, 1) != h) return 0;
+        Dat_hdl col = dat__new(sizeof(Jux_LBoxCol), DAT_MARK_DATA, nullptr);
+        if (_N_LBoxCol(col, h, "", 180, 0, 0, 2, 0) != col) return 0;
+        for (int i = 0; i < lines; ++i)
+            if (!JuxAppLineStr(h, ("line " + std::to_string(i)).c_str(), 0, 1)) return 0;
+        return h;
+    }
+};
+
+TEST_F(InputList, KeysMoveTheSelectedCellAndTabBeeps) {
+    Dat_hdl lb = list(30);
+    ASSERT_NE(lb, 0u);
+    Dat_hdl shown = 0, cell = 0;
+    Jux_pos pos = {};
+    pos.lbox_line = 3;
+    ASSERT_EQ(JuxSetFocus(window_, lb), 1);
+    ASSERT_EQ(JuxSelect(lb, pos, &shown, &cell), 1);
+    hooks();
+    win::SendMessage(hwnd_, win::WM_KEYDOWN, win::VK_PRIOR, 1);
+    int32_t c = -1, l = -1;
+    int16_t found = 0;
+    ASSERT_EQ(JuxGetSelXY(lb, &c, &l, &found), 1);
+    EXPECT_EQ(l, 0) << "page up from line 3 with 10 visible lines";
+    EXPECT_THAT(hooks(), Contains("control LB LB up 0 0"));
+    win::host::Counters before = win::host::counters();
+    win::SendMessage(hwnd_, win::WM_CHAR, '\t', 1);
+    EXPECT_EQ(win::host::counters().beeps - before.beeps, 1);
+    EXPECT_EQ(rec(window_)->focused, lb);
+}
+
+TEST_F(InputList, ADoubleClickOnALineReportsItsColumnAndLine) {
+    Dat_hdl lb = list(5);
+    ASSERT_NE(lb, 0u);
+    int16_t lh = static_cast<Jux_ListBox *>(dat__tmp(lb))->line_height;
+    int16_t y = (int16_t)(10 + 1 + 2 * lh + lh / 2);
+    click(50, y);
+    win::host::advance_clock(100);
+    click(50, y);
+    EXPECT_THAT(hooks(), Contains("dblclick LB 0 2"));
+}
