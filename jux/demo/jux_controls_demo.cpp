@@ -3,15 +3,21 @@
 // both looks (look 1 flat, look 2 sunken and raised) and every state
 // (normal, pressed, on, on and pressed, dimmed, the default button), a
 // user control the demo paints itself, pictures and picture buttons,
-// progress bars, a vertical scroll bar, an edit field and a smart edit.
+// progress bars, a vertical scroll bar, an edit field and a smart edit,
+// a list box of three columns and 200 lines and a pull-down box.
 // Other controls join in sections of their own.
 //
 // Every control event reaches JuxMsgControl_ and is printed as
 // "<event> <symbol> <value 1> <value 2>"; after a scroll-bar event the
-// bar's native position follows as "scrollpos <n>".  When the window is
-// first drawn it prints "client <x> <y>" (its client origin on the
-// screen) and "vbar <left> <top> <right> <bottom>" (the scroll bar in
-// client coordinates).
+// bar's native position follows as "scrollpos <n>"; after an event of
+// the list box's vertical bar (other than the "set" of its value) its
+// first visible line follows as
+// "lboxtop <line> <first column's text>" and its last as "lboxlast"
+// in the same form.  When the window is first
+// drawn it prints "client <x> <y>" (its client origin on the screen),
+// "vbar <left> <top> <right> <bottom>" (the scroll bar in client
+// coordinates) and "lboxvbar <left> <top> <right> <bottom>" (the list
+// box's vertical bar).
 //
 // --snapshot FILE.png writes the screen once the window is drawn and
 // ends the program.
@@ -34,7 +40,7 @@ namespace {
 
 const char *const kTitle = "Jux controls demo";
 
-Dat_hdl g_window, g_timer, g_vbar, g_user;
+Dat_hdl g_window, g_timer, g_vbar, g_user, g_list, g_pulldown;
 const char *g_snapshot;
 bool g_built, g_told;
 std::vector<Dat_hdl> g_labels;
@@ -199,12 +205,64 @@ bool text_fields(Dat_hdl w, int16_t x, int16_t y) {
            }) != 0;
 }
 
+// A list box of three columns and 200 lines ("Line <n>", "Item <n>",
+// n times 7), ten of them visible, and under it a pull-down box of
+// colours whose button shows the selected one.
+bool lists(Dat_hdl w, int16_t x, int16_t y) {
+    g_list = make<Jux_ListBox>([&](Dat_hdl h) {
+        return _N_ListBox(h, "list", "", w, 2, 0, 0, 0, x, (int16_t)(x + 300), y, 0, 16, 10, 0, 1, 0, 1, 0, 1);
+    });
+    if (!g_list) return false;
+    const char *titles[] = {"Line", "Item", "Times 7"};
+    const int16_t widths[] = {80, 100, 100};
+    for (int i = 0; i < 3; ++i) {
+        if (!make<Jux_LBoxCol>([&](Dat_hdl h) { return _N_LBoxCol(h, g_list, titles[i], widths[i], 0, 0, 2, 1); }))
+            return false;
+    }
+    for (int n = 0; n < 200; ++n) {
+        std::string line = "Line " + std::to_string(n) + "\tItem " + std::to_string(n) + "\t" + std::to_string(n * 7);
+        if (!JuxAppLineStr(g_list, line.c_str(), 1, 1)) return false;
+    }
+    if (!JuxEndFast(g_list)) return false;
+    Jux_bounds lb = {};
+    if (!JuxGetBounds(g_list, &lb)) return false;
+    int16_t top = (int16_t)(lb.bottom + 30);
+    g_pulldown = make<Jux_PullDownBox>([&](Dat_hdl h) {
+        return _N_PullDownBox(h, "colours", "", w, 2, "Colour", 4, 16, 2, 0, 1, 0, 0x80, 0, 1, 2, x,
+                              (int16_t)(x + 120), top, (int16_t)(top + 18), 0, 0, x, (int16_t)(x + 120),
+                              (int16_t)(top + 20), 0, 1);
+    });
+    if (!g_pulldown) return false;
+    Dat_hdl core = static_cast<Jux_PopUpBox *>(dat__tmp(g_pulldown))->poplbox;
+    Dat_hdl colours = static_cast<Jux_PopLBox *>(dat__tmp(core))->listbox;
+    for (const char *c : {"Red", "Green", "Blue", "Yellow", "Black", "White"})
+        if (!JuxAppLineStr(colours, c, 0, 1)) return false;
+    return label(w, "List box of 200 lines, pull-down box", x, (int16_t)(y - 10)) &&
+           label(w, "Colour:", x, (int16_t)(top - 6));
+}
+
+// The list box's first and last visible lines, each with its first
+// column's text.
+std::string list_line(int32_t line) {
+    Dat_hdl obj = 0;
+    char text[300] = {};
+    if (JuxGetTheObjByXY(g_list, 0, line, &obj) && obj) JuxGetStr(obj, text);
+    return std::to_string(line) + " " + text;
+}
+
+void say_list_top() {
+    int32_t top = -1;
+    JuxGetValue(g_list, &top);
+    say("lboxtop " + list_line(top));
+    say("lboxlast " + list_line(top + static_cast<Jux_ListBox *>(dat__tmp(g_list))->vis_lines - 1));
+}
+
 bool build(Dat_hdl w) {
     return label(w, "Look 1", 10, 20) && label(w, "Look 2", 250, 20) && buttons(w, 10, 30, 1) &&
            buttons(w, 250, 30, 2) && boxes(w, 10, 130, 1) && boxes(w, 250, 130, 2) && spins(w, 10, 250, 1) &&
            spins(w, 250, 250, 2) && label(w, "User control, pictures, picture button", 10, 305) &&
            user_control(w, 10, 315) && pictures(w, 90, 315) && label(w, "Progress 0, 50, 100 %", 250, 305) &&
-           progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366);
+           progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366) && lists(w, 540, 40);
 }
 
 uint16_t native_bar() {
@@ -218,7 +276,7 @@ uint16_t native_bar() {
 extern "C" int16_t JuxFileNew_(void) {
     g_window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
     if (!g_window || !_N_Window(g_window, 0, jux_application.data->window_group, "ID-ControlsDemo", 1, kTitle, 0, 0,
-                                0, 8, 2, 1, jux_application.data->preset[3], 0, 40, 600, 40, 460))
+                                0, 8, 2, 1, jux_application.data->preset[3], 0, 40, 900, 40, 460))
         return 0;
     g_built = build(g_window);
     return g_built && JuxUpdate(g_window) ? 1 : 0;
@@ -240,6 +298,10 @@ extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl control, const char *symbol, 
                                   int32_t v2) {
     say(std::string(event) + " " + symbol + " " + std::to_string(v1) + " " + std::to_string(v2));
     if (control == g_vbar) say("scrollpos " + std::to_string(win::GetScrollPos(native_bar(), win::SB_CTL)));
+    // The list's bar also reports the "set" of its new value, before its
+    // own event: the lines follow the bar's event only.
+    if (g_list && control == static_cast<Jux_ListBox *>(dat__tmp(g_list))->vscroll && std::strcmp(event, "set") != 0)
+        say_list_top();
     return 1;
 }
 
@@ -260,6 +322,10 @@ extern "C" int16_t JuxMsgUpdate_(Dat_hdl window) {
     Jux_bounds b = {};
     JuxGetBounds(g_vbar, &b);
     say("vbar " + std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
+        std::to_string(b.bottom));
+    b = {};
+    JuxGetBounds(static_cast<Jux_ListBox *>(dat__tmp(g_list))->vscroll, &b);
+    say("lboxvbar " + std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
         std::to_string(b.bottom));
     if (g_snapshot) {
         g_timer = dat__new(sizeof(Jux_Timer), DAT_MARK_DATA, nullptr);

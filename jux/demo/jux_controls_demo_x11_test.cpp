@@ -1,10 +1,12 @@
 // jux-controls-demo under Xvfb, driven with xdotool: a click on the
 // vertical scroll bar's down arrow reaches JuxMsgControl_ as "down" and
 // moves the native bar to 1; dragging the thumb reports "thumb" with the
-// position the bar then has.  --snapshot writes the screen with the
-// controls on it.
+// position the bar then has.  The list box of 200 lines scrolls by its
+// bar's arrow a line a click and to its last page by a thumb drag.
+// --snapshot writes the screen with the controls on it.
 #include "kalmic_png.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -89,6 +91,59 @@ TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
     EXPECT_GT(last, 20) << kalmic::testing::read_file(log_);
     EXPECT_LT(last, 80);
     EXPECT_EQ(numbers("scrollpos").back(), std::vector<int>{last});
+
+    EXPECT_TRUE(send_delete_window(display_, "Jux controls demo"));
+    EXPECT_EQ(wait_for(demo, 10000), 0) << kalmic::testing::read_file(log_);
+}
+
+// Three clicks on the list box's down arrow report "down" three times
+// and leave line 3 at the top; the thumb dragged past the bar's end
+// shows the last page, with line 199 its last line (10 visible).
+TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    pid_t demo = spawn({plat_test::bin_dir() + "/jux-controls-demo"}, log_);
+    ASSERT_NE(demo, 0);
+    ASSERT_TRUE(wait_for_line(log_, "lboxvbar", 20000)) << kalmic::testing::read_file(log_);
+    std::vector<int> client = numbers("client").at(0), bar = numbers("lboxvbar").at(0);
+    ASSERT_EQ(client.size(), 2u);
+    ASSERT_EQ(bar.size(), 4u);
+    std::string id;
+    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id), 0);
+    id = id.substr(0, id.find('\n'));
+    pause(300);
+    int x = client[0] + (bar[0] + bar[2]) / 2;
+    auto at = [&](int cy) {
+        return " --window " + id + " " + std::to_string(x) + " " + std::to_string(client[1] + cy);
+    };
+    auto downs = [&] {
+        int n = 0;
+        for (const std::string &l : kalmic::testing::read_lines(log_)) n += l.rfind("down _lbox_vscroll_ ", 0) == 0;
+        return n;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(sh("xdotool mousemove" + at(bar[3] - 8) + " click 1"), 0);
+        for (int t = 0; t < 100 && downs() < i; ++t) pause(100);
+        ASSERT_EQ(downs(), i) << kalmic::testing::read_file(log_);
+    }
+    pause(200);
+    std::vector<std::vector<int>> tops = numbers("lboxtop");
+    ASSERT_EQ(tops.size(), 3u) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(tops, (std::vector<std::vector<int>>{{1, 1}, {2, 2}, {3, 3}})) << "the top line and its \"Line <n>\"";
+
+    // The thumb, below the up arrow after three lines, dragged past the
+    // down arrow: the last page, lines 190 to 199.
+    int from = bar[1] + 17 + 3, to = bar[3] + 40;
+    EXPECT_EQ(sh("xdotool mousemove" + at(from) + " mousedown 1 mousemove" + at(from + 10) + " mousemove" +
+                 at(to) + " mouseup 1"),
+              0);
+    ASSERT_TRUE(wait_for_line(log_, "thumb _lbox_vscroll_", 10000)) << kalmic::testing::read_file(log_);
+    pause(300);
+    tops = numbers("lboxtop");
+    ASSERT_GT(tops.size(), 3u);
+    EXPECT_EQ(tops.back(), (std::vector<int>{190, 190})) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(numbers("lboxlast").back(), (std::vector<int>{199, 199}));
+    std::vector<std::string> lines = kalmic::testing::read_lines(log_);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "lboxlast 199 Line 199"), lines.end());
 
     EXPECT_TRUE(send_delete_window(display_, "Jux controls demo"));
     EXPECT_EQ(wait_for(demo, 10000), 0) << kalmic::testing::read_file(log_);
