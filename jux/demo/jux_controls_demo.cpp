@@ -4,8 +4,10 @@
 // (normal, pressed, on, on and pressed, dimmed, the default button), a
 // user control the demo paints itself, pictures and picture buttons,
 // progress bars, a vertical scroll bar, an edit field and a smart edit,
-// a list box of three columns and 200 lines and a pull-down box.
-// Other controls join in sections of their own.
+// a list box of three columns and 200 lines and a pull-down box, and a
+// menu bar: File (New, Open..., a separator, Exit) and Edit (Undo,
+// grayed, Cut, Copy, Paste).  Other controls join in sections of their
+// own.
 //
 // Every control event reaches JuxMsgControl_ and is printed as
 // "<event> <symbol> <value 1> <value 2>"; after a scroll-bar event the
@@ -18,6 +20,12 @@
 // "vbar <left> <top> <right> <bottom>" (the scroll bar in client
 // coordinates) and "lboxvbar <left> <top> <right> <bottom>" (the list
 // box's vertical bar).
+//
+// Before a menu shows, MyUpdate prints "update <menu>" once for each menu
+// of the bar; a chosen item reaches JuxMsgMenu_ and is printed as
+// "menu <bar's owner> <menu's owner> <item>" (the owners by name: the
+// bar's is "window", each menu owns itself).  File, Exit closes the
+// window, which ends the program.
 //
 // --snapshot FILE.png writes the screen once the window is drawn and
 // ends the program.
@@ -49,6 +57,19 @@ struct Label {
     int16_t x, y;
 };
 std::vector<Label> g_label_at;
+// The menu bar's objects and the names the menu lines print for them.
+Dat_hdl g_menubar, g_exit;
+struct Named {
+    Dat_hdl obj;
+    std::string name;
+};
+std::vector<Named> g_names;
+
+std::string name_of(Dat_hdl obj) {
+    for (const Named &n : g_names)
+        if (n.obj == obj) return n.name;
+    return "?" + std::to_string(obj);
+}
 
 void say(const std::string &line) {
     std::printf("%s\n", line.c_str());
@@ -257,12 +278,48 @@ void say_list_top() {
     say("lboxlast " + list_line(top + static_cast<Jux_ListBox *>(dat__tmp(g_list))->vis_lines - 1));
 }
 
+// The menu bar: File (New, Open..., a separator, Exit) and Edit (Undo,
+// grayed, Cut, Copy, Paste); each menu is its own owner, the window the
+// bar's.  Mnemonics: the first letter, Exit's x and Cut's t.
+bool menu_bar(Dat_hdl w) {
+    g_menubar = make<Jux_MenuBar>([&](Dat_hdl h) { return _N_MenuBar(h, w, "ID-ControlsDemoMenu"); });
+    if (!g_menubar) return false;
+    g_names.push_back({w, "window"});
+    struct Item {
+        const char *text;
+        int16_t mnemonic;
+    };
+    struct M {
+        const char *title;
+        std::vector<Item> items;
+    } menus[] = {{"File", {{"New", 1}, {"Open...", 1}, {"-", 0}, {"Exit", 2}}},
+                 {"Edit", {{"Undo", 1}, {"Cut", 3}, {"Copy", 1}, {"Paste", 1}}}};
+    for (const M &m : menus) {
+        Dat_hdl menu = dat__new(sizeof(Jux_Menu), DAT_MARK_DATA, nullptr);
+        // The menu owns itself: its handle is known only once it is made.
+        if (!menu || _N_Menu(menu, g_menubar, menu, m.title, 1) != menu) return false;
+        g_names.push_back({menu, m.title});
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            const Item &it = m.items[i];
+            Dat_hdl item = make<Jux_MenuItem>([&](Dat_hdl h) {
+                return _N_MenuItem(h, menu, it.text, 0, it.mnemonic, 0, 0, i + 1 == m.items.size() ? 1 : 0);
+            });
+            if (!item) return false;
+            g_names.push_back({item, it.text});
+            if (!std::strcmp(it.text, "Exit")) g_exit = item;
+            if (!std::strcmp(it.text, "Undo") && !JuxSetDimmed(item, 1)) return false;
+        }
+    }
+    return JuxSetMenuBar(w, g_menubar) != 0;
+}
+
 bool build(Dat_hdl w) {
     return label(w, "Look 1", 10, 20) && label(w, "Look 2", 250, 20) && buttons(w, 10, 30, 1) &&
            buttons(w, 250, 30, 2) && boxes(w, 10, 130, 1) && boxes(w, 250, 130, 2) && spins(w, 10, 250, 1) &&
            spins(w, 250, 250, 2) && label(w, "User control, pictures, picture button", 10, 305) &&
            user_control(w, 10, 315) && pictures(w, 90, 315) && label(w, "Progress 0, 50, 100 %", 250, 305) &&
-           progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366) && lists(w, 540, 40);
+           progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366) && lists(w, 540, 40) &&
+           menu_bar(w);
 }
 
 uint16_t native_bar() {
@@ -302,6 +359,23 @@ extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl control, const char *symbol, 
     // own event: the lines follow the bar's event only.
     if (g_list && control == static_cast<Jux_ListBox *>(dat__tmp(g_list))->vscroll && std::strcmp(event, "set") != 0)
         say_list_top();
+    return 1;
+}
+
+// Before a menu shows: the application would enable and dim its items.
+extern "C" int16_t MyUpdate(Dat_hdl owner) {
+    say("update " + name_of(owner));
+    return 1;
+}
+
+// A chosen item; Exit closes the window as its close box does.
+extern "C" int16_t JuxMsgMenu_(Dat_hdl bar_owner, Dat_hdl menu_owner, Dat_hdl item) {
+    say("menu " + name_of(bar_owner) + " " + name_of(menu_owner) + " " + name_of(item));
+    if (item == g_exit) {
+        uint16_t hwnd = 0;
+        JuxGetHwnd(g_window, &hwnd);
+        win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+    }
     return 1;
 }
 

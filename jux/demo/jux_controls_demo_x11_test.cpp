@@ -3,7 +3,11 @@
 // moves the native bar to 1; dragging the thumb reports "thumb" with the
 // position the bar then has.  The list box of 200 lines scrolls by its
 // bar's arrow a line a click and to its last page by a thumb drag.
-// --snapshot writes the screen with the controls on it.
+// --snapshot writes the screen with the controls on it.  The menu bar:
+// a click on File then Open..., or Alt+F then O, reaches JuxMsgMenu_
+// with the File menu and its Open... item, after MyUpdate ran for each
+// menu; Edit's grayed Undo chooses nothing; File, Exit ends the demo
+// with status 0.
 #include "kalmic_png.h"
 
 #include <algorithm>
@@ -147,6 +151,105 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
 
     EXPECT_TRUE(send_delete_window(display_, "Jux controls demo"));
     EXPECT_EQ(wait_for(demo, 10000), 0) << kalmic::testing::read_file(log_);
+}
+
+// The menu bar lies just above the client, SM_CYMENU (18) high: File's
+// title at 10 from the client's left, Edit's at 54; a pop-up opens under
+// its title, its items 18 high and a separator 8, from one row below the
+// bar.
+class DemoMenus : public ControlsDemo {
+protected:
+    void SetUp() override {
+        ControlsDemo::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        demo_ = spawn({plat_test::bin_dir() + "/jux-controls-demo"}, log_);
+        ASSERT_NE(demo_, 0);
+        ASSERT_TRUE(wait_for_line(log_, "vbar", 20000)) << kalmic::testing::read_file(log_);
+        client_ = numbers("client").at(0);
+        ASSERT_EQ(client_.size(), 2u);
+        ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' >/dev/null 2>&1"), 0);
+        pause(300);
+    }
+    void TearDown() override {
+        if (demo_ && !ended_) {
+            send_delete_window(display_, "Jux controls demo");
+            EXPECT_EQ(wait_for(demo_, 10000), 0) << kalmic::testing::read_file(log_);
+        }
+        ControlsDemo::TearDown();
+    }
+    // A click at (x, y) of the client (y < 0: on the bar).
+    int click(int x, int y) {
+        return sh("xdotool mousemove " + std::to_string(client_[0] + x) + " " + std::to_string(client_[1] + y) +
+                  " click 1 >/dev/null 2>&1");
+    }
+    static constexpr int kBar = -9, kFile = 10, kEdit = 54;
+    static int item_y(int n, int separators = 0) { return 1 + 18 * n + 8 * separators + 9; }
+    std::vector<std::string> lines_from(const std::string &start) {
+        std::vector<std::string> out;
+        for (const std::string &l : kalmic::testing::read_lines(log_))
+            if (l.rfind(start, 0) == 0) out.push_back(l);
+        return out;
+    }
+    // The updates and choices, in their order.
+    std::vector<std::string> menu_lines() {
+        std::vector<std::string> out;
+        for (const std::string &l : kalmic::testing::read_lines(log_))
+            if (l.rfind("update ", 0) == 0 || l.rfind("menu ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    // Every update before the first choice came in rounds of one per menu.
+    void expect_updates_before_choice() {
+        std::vector<std::string> l = menu_lines();
+        size_t file = 0, edit = 0, k = 0;
+        for (; k < l.size() && l[k].rfind("menu ", 0) != 0; ++k) {
+            file += l[k] == "update File";
+            edit += l[k] == "update Edit";
+        }
+        EXPECT_LT(k, l.size()) << kalmic::testing::read_file(log_);
+        EXPECT_GE(file, 1u) << kalmic::testing::read_file(log_);
+        EXPECT_EQ(file, edit) << "MyUpdate runs once for every menu";
+        EXPECT_EQ(file + edit, k) << "only the two menus are updated";
+    }
+    pid_t demo_ = 0;
+    bool ended_ = false;
+    std::vector<int> client_;
+};
+
+TEST_F(DemoMenus, ClickOnFileThenOpenReachesTheMenuHook) {
+    ASSERT_EQ(click(kFile, kBar), 0);
+    pause(200);
+    ASSERT_EQ(click(kFile + 12, item_y(1)), 0);
+    ASSERT_TRUE(wait_for_line(log_, "menu ", 10000)) << kalmic::testing::read_file(log_);
+    pause(200);
+    EXPECT_EQ(lines_from("menu "), std::vector<std::string>{"menu window File Open..."});
+    expect_updates_before_choice();
+}
+
+TEST_F(DemoMenus, AltFThenOReachesTheMenuHookAndAGrayedItemNothing) {
+    // Edit's Undo is grayed: a click on it closes the pop-up and chooses
+    // nothing; Escape leaves the bar.
+    ASSERT_EQ(click(kEdit, kBar), 0);
+    pause(200);
+    ASSERT_EQ(click(kEdit + 12, item_y(0)), 0);
+    pause(200);
+    EXPECT_EQ(sh("xdotool key Escape Escape >/dev/null 2>&1"), 0);
+    pause(200);
+    EXPECT_EQ(sh("xdotool key alt+f o >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(wait_for_line(log_, "menu ", 10000)) << kalmic::testing::read_file(log_);
+    pause(200);
+    EXPECT_EQ(lines_from("menu "), std::vector<std::string>{"menu window File Open..."})
+        << "the grayed Undo printed nothing";
+    expect_updates_before_choice();
+}
+
+TEST_F(DemoMenus, FileExitEndsTheDemoWithStatusZero) {
+    ASSERT_EQ(click(kFile, kBar), 0);
+    pause(200);
+    ASSERT_EQ(click(kFile + 12, item_y(2, 1)), 0);
+    ended_ = true;
+    EXPECT_EQ(wait_for(demo_, 10000), 0) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(lines_from("menu "), std::vector<std::string>{"menu window File Exit"});
 }
 
 // The snapshot shows the controls: the full progress bar's blocks in the
