@@ -121,6 +121,25 @@ TEST_F(TextFields, TheBarsStandBesideTheFieldWithTheirRangeAndSteps) {
     EXPECT_EQ(jux_free_(f), 1) << "the bars go with the field";
 }
 
+TEST_F(TextFields, HidingAFieldHidesItsBarsAndItsWidget) {
+    Dat_hdl f = field("abc", 0, 1, {10, 210, 10, 60}, 1, 1);
+    Dat_hdl plain = field("abc", 1, 0, {10, 210, 80, 100});
+    for (int16_t v : {0, 1}) {
+        ASSERT_EQ(JuxSetVisible(f, v), 1) << v;
+        ASSERT_EQ(JuxSetVisible(plain, v), 1) << v;
+        int16_t shown = -1;
+        ASSERT_EQ(JuxGetVisible(f, &shown), 1);
+        EXPECT_EQ(shown, v);
+        ASSERT_EQ(JuxGetVisible(plain, &shown), 1);
+        EXPECT_EQ(shown, v);
+        for (Dat_hdl bar : {ext(f)->hbar, ext(f)->vbar}) {
+            ASSERT_EQ(JuxGetVisible(bar, &shown), 1);
+            EXPECT_EQ(shown, v) << "the field's bars follow it";
+        }
+    }
+    for (const std::string &line : log_lines()) EXPECT_EQ(line.find("has no body"), std::string::npos) << line;
+}
+
 TEST_F(TextFields, SmartEditAndEditFieldGeometry) {
     Dat_hdl s = fresh(sizeof(Jux_SmartEdit));
     ASSERT_EQ(_N_SmartEdit(s, "ID-SE", "", top(), 0, 0, 0, 0, 0, 0, 0, 2, 1, 20, 220, 30, 30, 1), s);
@@ -310,7 +329,8 @@ TEST_F(TextFields, EveryKeyOfTheEngine) {
         set_text(f, c.before);
         int16_t accepted = -1;
         ASSERT_EQ(jux_msg_key_tf_(w_, f, c.key, c.ch, 0, 1, &accepted), 1) << c.before;
-        EXPECT_EQ(text(f), c.after == "=" ? c.before : c.after) << c.before << " key " << c.key << " ch " << (int)c.ch;
+        EXPECT_EQ(text(f), c.after == "=" ? c.before : c.after)
+            << c.before << " key " << c.key << " ch " << (int)c.ch;
         EXPECT_EQ(accepted, c.accepted) << c.before << " key " << c.key;
     }
 }
@@ -548,7 +568,7 @@ TEST_F(Painting, TheCaretTimerBlinksTheFocusedField) {
     ASSERT_EQ(jux_create_timer_caret_(w_), 1);
     Dat_hdl timer = 0;
     ASSERT_EQ(JuxGetTimer(w_, "_Caret", &timer), 1);
-    int32_t id = (int32_t)static_cast<Jux_Timer *>(dat__tmp(timer))->id;
+    int32_t id = (int32_t) static_cast<Jux_Timer *>(dat__tmp(timer))->id;
     auto on = pixels(0, 120, 0, 30);
     ASSERT_EQ(JuxMsgTimer(w_, id), 1);
     auto off = pixels(0, 120, 0, 30);

@@ -224,6 +224,21 @@ static int16_t visible_bookpage(Jux_BookPage *p, int16_t v) {
     return call(JuxSetVisible(p->widget, v));
 }
 
+// A formatted field: its scroll bars first (those it has), then its own
+// Widget.
+static int16_t visible_textfield(Jux_TextField *f, int16_t v) {
+    Dat_hdl widget = f->widget, hbar = 0, vbar = 0;
+    if (f->ext) {
+        auto *x = JUX_PTR_OF(Jux_TextFieldExt, f->ext);
+        if (!x) return 0;
+        hbar = x->hbar;
+        vbar = x->vbar;
+    }
+    if (hbar && !call(JuxSetVisible(hbar, v))) return 0;
+    if (vbar && !call(JuxSetVisible(vbar, v))) return 0;
+    return call(JuxSetVisible(widget, v));
+}
+
 // ---------------------------------------------------------------------
 
 namespace jux::op {
@@ -232,7 +247,7 @@ Operation<int16_t> JuxSetVisible{"JuxSetVisible",
                                   JUX_BODY(visible_editfield), JUX_BODY(visible_scrollbar),
                                   listed(JUX_TV_LISTBOX, "ListBox"), listed(JUX_TV_POPLBOX, "PopLBox"),
                                   JUX_BODY(visible_ctrlgroup), listed(JUX_TV_SPINBUTTON, "SpinButton"),
-                                  JUX_BODY(visible_bookpage), listed(JUX_TV_TEXTFIELD, "TextField")}};
+                                  JUX_BODY(visible_bookpage), JUX_BODY(visible_textfield)}};
 SingleOperation<Dat_hdl, int16_t> JuxSetVisibleExcept{
     "JuxSetVisibleExcept",
     {JUX_TV_LST, JUX_TV_WIDGET, JUX_TV_EDITFIELD, JUX_TV_SCROLLBAR, JUX_TV_LISTBOX, JUX_TV_POPLBOX,

@@ -83,7 +83,15 @@ Dat_hdl make_window(const Dat_hdl fonts[6]) {
 }
 
 // -- the log ------------------------------------------------------------
-std::vector<std::string> log_lines() { return kalmic::testing::read_lines(std::string(DbgPath) + "/" + DbgOut); }
+// The log's lines after its banner, which the first report of a run writes
+// in front of it: a count of lines then means reports, whether or not the
+// run wrote one before.
+std::vector<std::string> log_lines() {
+    std::vector<std::string> lines = kalmic::testing::read_lines(std::string(DbgPath) + "/" + DbgOut);
+    if (!lines.empty() && lines.front().find("******** DBGOUT ********") != std::string::npos)
+        lines.erase(lines.begin());
+    return lines;
+}
 
 std::string report_line(const std::string &function, const std::string &message) {
     std::string tail = ", " + function + "] " + message;
