@@ -114,6 +114,23 @@ extern "C" Dat_hdl _N_MyMainWindow(Dat_hdl hdl, Dat_hdl owner, Dat_hdl wgroup, c
     Dat_hdl trash = wr->trash;
     Dat_hdl font = make(jux_class_size_(JUX_TV_FONT), [&](Dat_hdl h) { return _N_Font(h, trash, 3, 1, 9, 0, nullptr); });
     JUX_TRY(font);
+    // The message list: one wide column, at most 100 lines (the oldest
+    // dropped), hidden until the Show/Hide switch opens it.
+    Dat_hdl yellow = jux_application.data->light_yellow;
+    Dat_hdl list = make(jux_class_size_(JUX_TV_LISTBOX), [&](Dat_hdl h) {
+        return _N_ListBox(h, "ID-LBoxMsg", "compiler messages (errors & warnings)", msg_group, 0, yellow, 0, 0, mb.left,
+                          mb.right, mb.top, mb.bottom, 16, 2, 1, 1, 0, 0, 0, 0);
+    });
+    JUX_TRY(list);
+    Dat_hdl column = make(jux_class_size_(JUX_TV_LBOXCOL),
+                          [&](Dat_hdl h) { return _N_LBoxCol(h, list, "Messages", 2000, 0, 0, 0, 0); });
+    JUX_TRY(column);
+    Dat_hdl win_font = 0;
+    JUX_TRY(JuxGetFont(window, &win_font));
+    JUX_TRY(JuxSetFont(list, win_font));
+    JUX_TRY(JuxSetMaxSize(list, 0, 100));
+    JUX_TRY(JuxSetLongSel(list, 1));
+    JUX_TRY(JuxSetAutoDeselLBox(list, 1));
     Jux_bounds lb{0, W0, 27, (int16_t)(H0 - 19)};
     Dat_hdl lower = group(window, lb);
     JUX_TRY(lower);
@@ -146,12 +163,17 @@ extern "C" Dat_hdl _N_MyMainWindow(Dat_hdl hdl, Dat_hdl owner, Dat_hdl wgroup, c
     JUX_TRY(sw);
     JUX_TRY(JuxApp(lower, sw));
     JUX_TRY(JuxApp(msg_group, sw));
+    // The list shows exactly when the switch is open (state 2).
+    int16_t sw_state = 0, sw_prev = 0;
+    JUX_TRY(JuxGetUState(sw, &sw_state, &sw_prev));
+    JUX_TRY(JuxSetVisible(list, sw_state == 2));
     m = static_cast<My_MainWindow *>(dat__tmp(hdl));
     if (!m) return callerr(), 0;
     for (int i = 0; i < 4; ++i) m->states[i] = states[i], m->small_states[i] = states[4 + i];
     a = app();
     a->win_rect = win_rect;
     a->msg_group = msg_group;
+    a->msg_list = list;
     a->status_font = font;
     a->lower_group = lower;
     a->bg_picture = bg_picture;

@@ -224,3 +224,70 @@ TEST_F(MainWindowTest, TheLayoutFollowsTheSize) {
     EXPECT_EQ(JuxMsgResize_(window_, 0), 1);
     EXPECT_EQ(std::memcmp(&before, my_app.data, sizeof before), 0);
 }
+
+// The message list: hidden at the start; the Show/Hide switch opens it
+// (the window grows to 221) and closes it (back to 155); near the first
+// frame (+50) the list closes at a resize, at +66 it stays.
+TEST_F(MainWindowTest, TheSwitchOpensAndClosesTheMessageList) {
+    My_Application *a = my_app.data;
+    ASSERT_NE(a->msg_list, 0u);
+    EXPECT_EQ(jux__find_symbol(window_, 1, "ID-LBoxMsg"), a->msg_list);
+    int16_t visible = 1;
+    ASSERT_EQ(JuxGetVisible(a->msg_list, &visible), 1);
+    EXPECT_EQ(visible, 0);
+    // Lines go in and the limit drops the oldest beyond 100.
+    for (int i = 0; i < 105; ++i) ASSERT_EQ(JuxAppLineStr(a->msg_list, ("line " + std::to_string(i)).c_str(), 0, 1), 1);
+    int32_t lines = 0;
+    ASSERT_EQ(JuxElems(a->msg_list, &lines), 1) << log();
+    EXPECT_EQ(lines, 100);
+
+    Jux_bounds f0{};
+    ASSERT_EQ(JuxGetBoundsFrame(window_, &f0), 1);
+    auto open = [&](int16_t state) {
+        ASSERT_EQ(JuxSetUState(my_app.data->msg_switch, state), 1);
+        ASSERT_EQ(JuxMsgStateChanged_(window_, my_app.data->msg_switch, 1, 0, state), 1) << log();
+        pump();
+    };
+    auto frame_height = [&] {
+        Jux_bounds f{};
+        JuxGetBoundsFrame(window_, &f);
+        return f.bottom - f.top;
+    };
+    open(2);
+    EXPECT_EQ(my_app.data->msgs_open, 1);
+    EXPECT_EQ(frame_height(), 221);
+    ASSERT_EQ(JuxGetVisible(my_app.data->msg_list, &visible), 1);
+    EXPECT_EQ(visible, 1);
+    // The lower strip sits under the list's horizontal bar.
+    Jux_bounds lower{};
+    ASSERT_EQ(JuxGetBounds(my_app.data->lower_group, &lower), 1);
+    EXPECT_GT(lower.top, 40);
+    open(0);
+    EXPECT_EQ(my_app.data->msgs_open, 0);
+    EXPECT_EQ(frame_height(), 155);
+    ASSERT_EQ(JuxGetVisible(my_app.data->msg_list, &visible), 1);
+    EXPECT_EQ(visible, 0);
+
+    struct Case {
+        int16_t extra;
+        int16_t stays_open;
+    };
+    for (Case c : {Case{50, 0}, Case{66, 1}}) {
+        open(2);
+        ASSERT_EQ(my_app.data->msgs_open, 1) << c.extra;
+        Jux_bounds f = f0;
+        f.right = (int16_t)(f.right + 1);
+        f.bottom = (int16_t)(f.bottom + c.extra);
+        ASSERT_EQ(JuxSetMinSize(window_, 0, 0), 1);
+        ASSERT_EQ(JuxSetSizeRect(window_, f), 1) << log();
+        pump();
+        EXPECT_EQ(frame_height(), 155 + c.extra) << c.extra;
+        EXPECT_EQ(my_app.data->msgs_open, c.stays_open) << c.extra;
+        ASSERT_EQ(JuxGetVisible(my_app.data->msg_list, &visible), 1);
+        EXPECT_EQ(visible, c.stays_open) << c.extra;
+        int16_t s = -1, prev = -1;
+        ASSERT_EQ(JuxGetUState(my_app.data->msg_switch, &s, &prev), 1);
+        EXPECT_EQ(s, c.stays_open ? 2 : 0) << c.extra;
+        if (c.stays_open) open(0);
+    }
+}
