@@ -4,7 +4,8 @@
 // (normal, pressed, on, on and pressed, dimmed, the default button), a
 // user control the demo paints itself, pictures and picture buttons,
 // progress bars, a vertical scroll bar, an edit field and a smart edit,
-// a list box of three columns and 200 lines and a pull-down box, and a
+// a list box of three columns and 200 lines and a pull-down box, a
+// notebook of three pages each with a button, and a
 // menu bar: File (New, Open..., a separator, Exit) and Edit (Undo,
 // grayed, Cut, Copy, Paste).  Other controls join in sections of their
 // own.
@@ -313,13 +314,38 @@ bool menu_bar(Dat_hdl w) {
     return JuxSetMenuBar(w, g_menubar) != 0;
 }
 
+// A notebook of three pages, its tabs along the bottom; each page holds
+// one push button ("page<n>", at a place of its own, so that a click
+// there reaches a button only while its page is in front).
+bool notebook(Dat_hdl w, int16_t x, int16_t y) {
+    Dat_hdl nb = make<Jux_NoteBook>([&](Dat_hdl h) {
+        return _N_NoteBook(h, "notebook", w, 2, 0, 'b', nullptr, 0, 0, 60, 20, 0,
+                           {x, (int16_t)(x + 400), y, (int16_t)(y + 80)}, 1);
+    });
+    if (!nb) return false;
+    for (int i = 1; i <= 3; ++i) {
+        std::string caption = "Page " + std::to_string(i), sym = "page" + std::to_string(i);
+        Dat_hdl page = make<Jux_BookPage>(
+            [&](Dat_hdl h) { return _N_BookPage(h, ("ID-" + sym).c_str(), "", w, caption.c_str(), 3, nb); });
+        if (!page) return false;
+        Dat_hdl group = static_cast<Jux_BookPage *>(dat__tmp(page))->ctrl_group;
+        std::string text = "On page " + std::to_string(i);
+        if (!make<Jux_Button>([&](Dat_hdl h) {
+                return _N_Button(h, sym.c_str(), "", group, 2, 1, text.c_str(),
+                                 box((int16_t)(x + 10 + 120 * (i - 1)), (int16_t)(y + 20), 100, 24), 1);
+            }))
+            return false;
+    }
+    return label(w, "Notebook of three pages", x, (int16_t)(y - 6));
+}
+
 bool build(Dat_hdl w) {
     return label(w, "Look 1", 10, 20) && label(w, "Look 2", 250, 20) && buttons(w, 10, 30, 1) &&
            buttons(w, 250, 30, 2) && boxes(w, 10, 130, 1) && boxes(w, 250, 130, 2) && spins(w, 10, 250, 1) &&
            spins(w, 250, 250, 2) && label(w, "User control, pictures, picture button", 10, 305) &&
            user_control(w, 10, 315) && pictures(w, 90, 315) && label(w, "Progress 0, 50, 100 %", 250, 305) &&
            progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366) && lists(w, 540, 40) &&
-           menu_bar(w);
+           notebook(w, 10, 420) && menu_bar(w);
 }
 
 uint16_t native_bar() {
@@ -333,7 +359,7 @@ uint16_t native_bar() {
 extern "C" int16_t JuxFileNew_(void) {
     g_window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
     if (!g_window || !_N_Window(g_window, 0, jux_application.data->window_group, "ID-ControlsDemo", 1, kTitle, 0, 0,
-                                0, 8, 2, 1, jux_application.data->preset[3], 0, 40, 900, 40, 460))
+                                0, 8, 2, 1, jux_application.data->preset[3], 0, 40, 900, 40, 640))
         return 0;
     g_built = build(g_window);
     return g_built && JuxUpdate(g_window) ? 1 : 0;

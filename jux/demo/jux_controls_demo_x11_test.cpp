@@ -157,7 +157,7 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
 // title at 10 from the client's left, Edit's at 54; a pop-up opens under
 // its title, its items 18 high and a separator 8, from one row below the
 // bar.
-class DemoMenus : public ControlsDemo {
+class DemoClicks : public ControlsDemo {
 protected:
     void SetUp() override {
         ControlsDemo::SetUp();
@@ -170,6 +170,7 @@ protected:
         ASSERT_EQ(client_.size(), 2u);
         ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' >/dev/null 2>&1"), 0);
         pause(300);
+        started_ = menu_lines().size();
     }
     void TearDown() override {
         if (demo_ && !ended_) {
@@ -198,10 +199,12 @@ protected:
             if (l.rfind("update ", 0) == 0 || l.rfind("menu ", 0) == 0) out.push_back(l);
         return out;
     }
-    // Every update before the first choice came in rounds of one per menu.
+    // The updates after the window was first drawn (the window's own
+    // update runs the bar's too) and before the first choice came in
+    // rounds of one per menu.
     void expect_updates_before_choice() {
         std::vector<std::string> l = menu_lines();
-        size_t file = 0, edit = 0, k = 0;
+        size_t file = 0, edit = 0, k = started_;
         for (; k < l.size() && l[k].rfind("menu ", 0) != 0; ++k) {
             file += l[k] == "update File";
             edit += l[k] == "update Edit";
@@ -209,14 +212,15 @@ protected:
         EXPECT_LT(k, l.size()) << kalmic::testing::read_file(log_);
         EXPECT_GE(file, 1u) << kalmic::testing::read_file(log_);
         EXPECT_EQ(file, edit) << "MyUpdate runs once for every menu";
-        EXPECT_EQ(file + edit, k) << "only the two menus are updated";
+        EXPECT_EQ(file + edit, k - started_) << "only the two menus are updated";
     }
     pid_t demo_ = 0;
+    size_t started_ = 0;
     bool ended_ = false;
     std::vector<int> client_;
 };
 
-TEST_F(DemoMenus, ClickOnFileThenOpenReachesTheMenuHook) {
+TEST_F(DemoClicks, ClickOnFileThenOpenReachesTheMenuHook) {
     ASSERT_EQ(click(kFile, kBar), 0);
     pause(200);
     ASSERT_EQ(click(kFile + 12, item_y(1)), 0);
@@ -226,7 +230,7 @@ TEST_F(DemoMenus, ClickOnFileThenOpenReachesTheMenuHook) {
     expect_updates_before_choice();
 }
 
-TEST_F(DemoMenus, AltFThenOReachesTheMenuHookAndAGrayedItemNothing) {
+TEST_F(DemoClicks, AltFThenOReachesTheMenuHookAndAGrayedItemNothing) {
     // Edit's Undo is grayed: a click on it closes the pop-up and chooses
     // nothing; Escape leaves the bar.
     ASSERT_EQ(click(kEdit, kBar), 0);
@@ -243,13 +247,33 @@ TEST_F(DemoMenus, AltFThenOReachesTheMenuHookAndAGrayedItemNothing) {
     expect_updates_before_choice();
 }
 
-TEST_F(DemoMenus, FileExitEndsTheDemoWithStatusZero) {
+TEST_F(DemoClicks, FileExitEndsTheDemoWithStatusZero) {
     ASSERT_EQ(click(kFile, kBar), 0);
     pause(200);
     ASSERT_EQ(click(kFile + 12, item_y(2, 1)), 0);
     ended_ = true;
     EXPECT_EQ(wait_for(demo_, 10000), 0) << kalmic::testing::read_file(log_);
     EXPECT_EQ(lines_from("menu "), std::vector<std::string>{"menu window File Exit"});
+}
+
+// The notebook (10, 410, 420, 500), its tabs below it from x = 12, 60
+// wide with a gap of 3: page 2's button, at (140, 440), takes clicks only
+// once a click on the second tab brought its page to the front.
+TEST_F(DemoClicks, ATabClickBringsItsPageToTheFront) {
+    auto clicks_on = [&](const std::string &sym) {
+        int n = 0;
+        for (const std::string &l : kalmic::testing::read_lines(log_)) n += l.find(" " + sym + " ") != std::string::npos;
+        return n;
+    };
+    ASSERT_EQ(click(190, 452), 0);
+    pause(300);
+    EXPECT_EQ(clicks_on("page2"), 0) << "page 2 is behind: " << kalmic::testing::read_file(log_);
+    ASSERT_EQ(click(100, 510), 0);
+    pause(300);
+    ASSERT_EQ(click(190, 452), 0);
+    for (int t = 0; t < 50 && clicks_on("page2") == 0; ++t) pause(100);
+    EXPECT_GT(clicks_on("page2"), 0) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(clicks_on("page1"), 0);
 }
 
 // The snapshot shows the controls: the full progress bar's blocks in the
