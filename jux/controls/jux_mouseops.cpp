@@ -415,7 +415,7 @@ static int16_t down_listbox(Jux_ListBox *lb, int16_t, int16_t) {
     Jux_Application *a = app();
     bool shift = a && a->shift;
     bool except = false;
-    if (!shift || !lb->auto_ext_sel || !lb->multi_sel || (lb->auto_desel_lbox && hit)) {
+    if ((!shift && !lb->auto_ext_sel) || !lb->multi_sel || (lb->auto_desel_lbox && hit)) {
         if (hit) {
             JUX_TRY(JuxDeselectExcept(me, obj, cell));
             except = true;

@@ -116,6 +116,9 @@ extern "C" Dat_hdl _N_Application(Dat_hdl hdl, Dat_hdl owner, uint8_t look, cons
     APP_STEP(a->name = make_string(100, name ? name : "", hdl));
     APP_STEP(a->version = make_string(32, version ? version : "", hdl));
     a->screen_buffer.window = 0;
+    // The first window of each Application is its main window (and gets
+    // the pop-up screen buffer), also after an earlier one was freed.
+    jux_first_window = 1;
     APP_STEP(a->trash = make_obj<Jux_Trash>("_N_Application", [](Dat_hdl h) { return _N_Trash(h, 0, 0); }));
     APP_STEP(a->pipe = make_obj<Jux_Pipe>("_N_Application", [](Dat_hdl h) { return _N_Pipe(h, 1); }));
     APP_STEP(a->red = make_colour(hdl, 255, 0, 0, -1));

@@ -773,3 +773,275 @@ TEST_F(InputList, ADoubleClickOnALineReportsItsColumnAndLine) {
     click(50, y);
     EXPECT_THAT(hooks(), Contains("dblclick LB 0 2"));
 }
+
+// The list lines' client y (the middle of visible row r).
+static int16_t row_y(Dat_hdl lb, int r) {
+    int16_t lh = static_cast<Jux_ListBox *>(dat__tmp(lb))->line_height;
+    return (int16_t)(10 + 1 + r * lh + lh / 2);
+}
+static std::vector<int> selected_lines(Dat_hdl lb, int lines) {
+    std::vector<int> out;
+    for (int l = 0; l < lines; ++l) {
+        Dat_hdl obj = 0, cell = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        if (JuxGetLBoxObj(lb, 0, l, &obj, &attr, &cell, &sel, &check) == 1 && sel) out.push_back(l);
+    }
+    return out;
+}
+
+TEST_F(InputList, AShiftDragMarksFromTheAnchorAndUnmarksGoingBack) {
+    Dat_hdl lb = list(30);
+    ASSERT_NE(lb, 0u);
+    ASSERT_EQ(JuxSetMultiSel(lb, 1), 1);
+    win::host::key_down(win::VK_SHIFT);
+    pump();
+    down(50, row_y(lb, 5));
+    EXPECT_EQ(selected_lines(lb, 30), (std::vector<int>{5})) << "a Shift press adds its line";
+    move(50, row_y(lb, 8));
+    EXPECT_EQ(selected_lines(lb, 30), (std::vector<int>{5, 6, 7, 8}));
+    move(50, row_y(lb, 6));
+    EXPECT_EQ(selected_lines(lb, 30), (std::vector<int>{5, 6})) << "going back toward the anchor unmarks 8 and 7";
+    up(50, row_y(lb, 6));
+    win::host::key_up(win::VK_SHIFT);
+    pump();
+    EXPECT_EQ(selected_lines(lb, 30), (std::vector<int>{5, 6}));
+}
+
+TEST_F(InputList, HeldBelowTheListItScrollsTwoLinesPerRepeatUntilTheEnd) {
+    const int lines = 20;
+    Dat_hdl lb = list(lines);
+    ASSERT_NE(lb, 0u);
+    Jux_bounds b = {};
+    ASSERT_EQ(JuxGetBounds(lb, &b), 1);
+    down(50, row_y(lb, 5));
+    move(50, (int16_t)(b.bottom + 10));
+    auto scrolls = [] {
+        int n = 0;
+        for (const std::string &h : hooks()) n += h.find("_lbox_vscroll_ drag") != std::string::npos;
+        return n;
+    };
+    auto value = [&] {
+        int32_t v = -1;
+        JuxGetValue(lb, &v);
+        return v;
+    };
+    auto timer = [&]() -> Jux_Timer * {
+        Dat_hdl t = 0;
+        if (JuxGetTimer(window_, "_LBox", &t) != 1 || !t) return nullptr;
+        return static_cast<Jux_Timer *>(dat__peek(t));
+    };
+    EXPECT_GT(scrolls(), 0) << "the move itself scrolls";
+    ASSERT_NE(timer(), nullptr);
+    int32_t v = value();
+    ASSERT_LE(v, lines - 10 - 2) << "room left for a whole repeat";
+    // Every repeat: two lines, two messages, the selection at the last
+    // visible line, and a fresh timer (the mark on the old one is gone).
+    timer()->user_value = 77;
+    win::host::advance_clock(250);
+    pump();
+    EXPECT_EQ(value(), v + 2);
+    EXPECT_EQ(scrolls(), 2);
+    EXPECT_EQ(static_cast<Jux_ListBox *>(dat__tmp(lb))->sel_line, v + 2 + 9);
+    ASSERT_NE(timer(), nullptr);
+    EXPECT_NE(timer()->user_value, 77);
+    for (int i = 0; i < lines && value() < lines - 10; ++i) {
+        win::host::advance_clock(250);
+        pump();
+    }
+    ASSERT_EQ(value(), lines - 10);
+    hooks();
+    // At the end: nothing scrolls, nothing is sent, no new timer.
+    ASSERT_NE(timer(), nullptr);
+    timer()->user_value = 77;
+    win::host::advance_clock(250);
+    pump();
+    EXPECT_EQ(value(), lines - 10);
+    EXPECT_EQ(scrolls(), 0);
+    ASSERT_NE(timer(), nullptr);
+    EXPECT_EQ(timer()->user_value, 77) << "the timer is not restarted";
+    EXPECT_EQ(static_cast<Jux_ListBox *>(dat__tmp(lb))->sel_line, lines - 1);
+    up(50, (int16_t)(b.bottom + 10));
+    EXPECT_EQ(timer(), nullptr) << "the release kills the repeat";
+}
+
+// ---------------------------------------------------------------------
+// State changes through real controls.
+
+class InputControls : public Input {
+protected:
+    template <class T, class F> Dat_hdl make(F construct) {
+        Dat_hdl h = dat__new(sizeof(T), DAT_MARK_DATA, nullptr);
+        return construct(h) == h ? h : 0;
+    }
+    Dat_hdl button(const char *name, Jux_bounds b) {
+        return make<Jux_Button>([&](Dat_hdl h) { return _N_Button(h, name, "", window_, 0, 0, name, b, 1); });
+    }
+    Dat_hdl radio(const char *name, Dat_hdl leader, Jux_bounds b) {
+        return make<Jux_RadioButton>(
+            [&](Dat_hdl h) { return _N_RadioButton(h, name, "", window_, 0, 0, name, leader, b, 1); });
+    }
+    // Clicks far enough apart never make a double click.
+    void lone_click(int16_t x, int16_t y) {
+        click(x, y);
+        win::host::advance_clock(1000);
+        pump();
+    }
+    static std::vector<std::string> states(const std::vector<std::string> &h) {
+        std::vector<std::string> out;
+        for (const std::string &s : h)
+            if (s.find(" state ") != std::string::npos || s.rfind("statechanged", 0) == 0) out.push_back(s);
+        return out;
+    }
+};
+
+TEST_F(InputControls, APushButtonSpringsBackAndReportsState) {
+    Dat_hdl ok = button("OK", {10, 90, 10, 40});
+    ASSERT_NE(ok, 0u);
+    down(30, 20);
+    EXPECT_EQ(state_of(ok), 2);
+    int updates = control_updates(ok);
+    hooks();
+    up(30, 20);
+    EXPECT_EQ(state_of(ok), 0) << "a push button never stays on";
+    EXPECT_GT(control_updates(ok), updates);
+    EXPECT_THAT(states(hooks()), ElementsAre("control OK OK state 0 0"));
+    EXPECT_EQ(rec(window_)->focused, ok);
+}
+
+TEST_F(InputControls, RadioButtonsAreExclusiveAndStayOn) {
+    Dat_hdl r1 = radio("R1", 0, {10, 110, 10, 30});
+    Dat_hdl r2 = radio("R2", r1, {10, 110, 40, 60});
+    Dat_hdl r3 = radio("R3", r1, {10, 110, 70, 90});
+    ASSERT_TRUE(r1 && r2 && r3);
+    struct Row {
+        const char *what;
+        int16_t y;
+        std::vector<int> want;
+    };
+    const Row rows[] = {
+        {"the first on", 20, {1, 0, 0}},
+        {"the second on, the first off", 50, {0, 1, 0}},
+        {"the one on clicked again stays on", 50, {0, 1, 0}},
+        {"the third on, the second off", 80, {0, 0, 1}},
+    };
+    for (const Row &row : rows) {
+        lone_click(20, row.y);
+        EXPECT_EQ((std::vector<int>{state_of(r1), state_of(r2), state_of(r3)}), row.want) << row.what;
+    }
+}
+
+TEST_F(InputControls, TheSpinButtonsArrowsStepItsValue) {
+    Dat_hdl spin = make<Jux_SpinButton>(
+        [&](Dat_hdl h) { return _N_SpinButton(h, "Spin", "", window_, 0, 1, 0, 10, 4, {100, 117, 100, 134}, 1); });
+    ASSERT_NE(spin, 0u);
+    auto value = [&] {
+        int32_t v = -1;
+        JuxGetValue(spin, &v);
+        return v;
+    };
+    lone_click(108, 125);
+    EXPECT_EQ(value(), 5) << "the lower arrow increments";
+    lone_click(108, 108);
+    lone_click(108, 108);
+    EXPECT_EQ(value(), 3) << "the upper arrow decrements";
+    auto *s = static_cast<Jux_SpinButton *>(dat__tmp(spin));
+    EXPECT_EQ(state_of(s->inc), 0);
+    EXPECT_EQ(state_of(s->dec), 0);
+}
+
+// A press steps an even user state, a release an odd one; past the last
+// state it wraps to 0, and from 0 the state before is the last.
+TEST_F(InputControls, AUserControlReportsItsPreviousUserState) {
+    Dat_hdl u = make<Jux_UserCtrl>(
+        [&](Dat_hdl h) { return _N_UserCtrl(h, "U", "", window_, 0, 3, 42, 0, 0, 0, {10, 50, 10, 50}, 1); });
+    ASSERT_NE(u, 0u);
+    const std::vector<std::vector<std::string>> clicks = {
+        {"statechanged U 42 0 1", "statechanged U 42 1 2"},
+        {"statechanged U 42 2 0"},
+        {"statechanged U 42 0 1", "statechanged U 42 1 2"},
+    };
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        lone_click(20, 20);
+        std::vector<std::string> seen;
+        for (const std::string &s : hooks())
+            if (s.rfind("statechanged", 0) == 0) seen.push_back(s);
+        EXPECT_EQ(seen, clicks[i]) << "click " << i;
+        if (i == 1) {
+            EXPECT_EQ(static_cast<Jux_UserCtrl *>(dat__tmp(u))->state, 0);
+        }
+    }
+}
+
+TEST_F(InputControls, APressedButtonDraggedOutAndBack) {
+    Dat_hdl ok = button("OK", {10, 90, 10, 40});
+    ASSERT_NE(ok, 0u);
+    down(30, 20);
+    hooks();
+    move(150, 20);
+    EXPECT_EQ(state_of(ok), 0);
+    EXPECT_THAT(hooks(), Contains("updrag OK 0 0"));
+    move(40, 20);
+    EXPECT_EQ(state_of(ok), 2);
+    EXPECT_THAT(hooks(), Contains("updrag OK 1 0"));
+    move(150, 20);
+    up(150, 20);
+    EXPECT_EQ(state_of(ok), 0);
+    EXPECT_THAT(states(hooks()), ElementsAre()) << "released outside, the button is not clicked";
+}
+
+TEST_F(InputControls, ADimmedButtonReachesNothing) {
+    Dat_hdl a = control("A", {200, 220, 10, 30});
+    Dat_hdl ok = button("OK", {10, 90, 10, 40});
+    ASSERT_NE(ok, 0u);
+    lone_click(210, 20);
+    ASSERT_EQ(rec(window_)->focused, a);
+    ASSERT_EQ(JuxSetDimmed(ok, 1), 1);
+    hooks();
+    down(30, 20);
+    EXPECT_THAT(hooks(), ElementsAre("mouse none 30 20")) << "the press goes to the application alone";
+    EXPECT_EQ(state_of(ok), 0);
+    up(30, 20);
+    EXPECT_THAT(states(hooks()), ElementsAre());
+    EXPECT_EQ(state_of(ok), 0);
+    EXPECT_EQ(rec(window_)->focused, a) << "the focus stays where it was";
+}
+
+TEST_F(InputControls, TheOpenPopUpsListTakesTheReleaseFirst) {
+    // An ordinary list box, and a pop-up box whose open list lies over it.
+    Dat_hdl lb = make<Jux_ListBox>([&](Dat_hdl h) {
+        return _N_ListBox(h, "LB", "", window_, 0, 0, 0, 0, 10, 200, 10, 0, 16, 10, 0, 1, 0, 0, 0, 1);
+    });
+    ASSERT_NE(lb, 0u);
+    Dat_hdl col = dat__new(sizeof(Jux_LBoxCol), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_LBoxCol(col, lb, "", 180, 0, 0, 2, 0), col);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(JuxAppLineStr(lb, ("line " + std::to_string(i)).c_str(), 0, 1), 1);
+    Dat_hdl box = make<Jux_PopUpBox>([&](Dat_hdl h) {
+        return _N_PopUpBox(h, "PB", "", window_, 1, "caption", 4, 16, 2, 0, 0, 0, 0, 1, 2, 20, 120, 60, 80, 0, 0, 0,
+                           100, 0, 0, 1);
+    });
+    ASSERT_NE(box, 0u) << ::testing::PrintToString(log_from(""));
+    Dat_hdl core = static_cast<Jux_PopUpBox *>(dat__tmp(box))->poplbox;
+    Dat_hdl pop_list = static_cast<Jux_PopLBox *>(dat__tmp(core))->listbox;
+    for (const char *s : {"one", "two", "three", "four"}) ASSERT_EQ(JuxAppLineStr(pop_list, s, 0, 1), 1);
+    ASSERT_EQ(JuxSetActive(box, 1), 1);
+    ASSERT_EQ(jux_application.data->open_popup, core);
+    Jux_bounds pb = {};
+    ASSERT_EQ(JuxGetBounds(pop_list, &pb), 1);
+    // The fourth line, below the pop-up's button.
+    int16_t x = (int16_t)(pb.left + 20), y = (int16_t)(pb.top + 1 + 3 * 16 + 8);
+    Jux_bounds ob = {};
+    ASSERT_EQ(JuxGetBounds(lb, &ob), 1);
+    ASSERT_TRUE(x > ob.left && x < ob.right && y > ob.top && y < ob.bottom) << "the ordinary list lies under it";
+    hooks();
+    click(x, y);
+    std::vector<std::string> h = hooks();
+    std::vector<std::string> ups;
+    for (const std::string &s : h)
+        if (s.find(" up ") != std::string::npos) ups.push_back(s);
+    ASSERT_FALSE(ups.empty()) << ::testing::PrintToString(h);
+    EXPECT_EQ(ups.size(), 1u) << ::testing::PrintToString(h);
+    EXPECT_THAT(ups.front(), ::testing::EndsWith(" up 0 3"));
+    for (const std::string &s : h) EXPECT_EQ(s.find(" LB "), std::string::npos) << "the ordinary list gets nothing: " << s;
+    EXPECT_EQ(jux_application.data->open_popup, 0u) << "the release closes the pop-up";
+}
