@@ -12,6 +12,9 @@
 
 #include "win/windows.h"
 
+#include <string>
+#include <vector>
+
 using namespace jux;
 using my::app;
 
@@ -215,5 +218,115 @@ extern "C" int16_t JuxMsgMouseDrag_(Dat_hdl, Dat_hdl control, int16_t state, int
     if (next == state) return 1;
     JUX_TRY(JuxSetUState(control, next));
     JUX_TRY(JuxUpdate(control));
+    return 1;
+}
+
+// ---------------------------------------------------------------------
+// The module pull-down "ID-PullExec" in the tool bar: one line per master
+// entry, then per module (name, command-file number); its caption is the
+// current entry, else the first entry; dimmed with no entry.
+
+extern "C" int16_t jux_setup_pullexec_(Dat_hdl container) {
+    JUX_NAMED("jux_setup_pullexec_");
+    My_Application *a = app();
+    if (!a || !a->main_window) return 1;
+    Jux_bounds u{};
+    JUX_TRY(JuxGetSizeEff(a->main_window, &u));
+    int16_t R = u.right, T0 = u.top;
+    std::vector<std::string> lines;
+    std::string caption = a->entry[0] ? a->entry : " ";
+    if (auto *m = my::live<My_Doc>(a->project)) {
+        Dat_hdl lists[2] = {m->masters, m->modules};
+        for (Dat_hdl l : lists) {
+            JUX_TRY(for_each(l, [&](Dat_hdl s) {
+                std::string name, file, rest;
+                split3(my::str_text(s), &name, &file, &rest);
+                lines.push_back(name + "\t" + after_dot(file));
+                if (caption == " ") caption = name;
+                return Walk::Next;
+            }));
+        }
+    }
+    Dat_hdl pd = make(jux_class_size_(JUX_TV_PULLDOWNBOX), [&](Dat_hdl h) {
+        return _N_PullDownBox(h, "ID-PullExec", "Select Files to Compile", container, 0, caption.c_str(), 4, 18, 0, 0,
+                              0, 0, 0xC0, 0, 0, 0, (int16_t)(R - 116), (int16_t)(R - 10), (int16_t)(T0 + 4),
+                              (int16_t)(T0 + 22), 0, 0, (int16_t)(R - 116), (int16_t)(R - 10), (int16_t)(T0 + 26),
+                              (int16_t)(T0 + 22), 0);
+    });
+    JUX_TRY(pd);
+    app()->pulldown = pd;
+    Dat_hdl button = 0, list = 0, shadow_colour = 0;
+    int16_t shadow = 0;
+    JUX_TRY(JuxGetInfoPopLBox(pd, &button, &list, &shadow, &shadow_colour));
+    Dat_hdl c1 = make(jux_class_size_(JUX_TV_LBOXCOL), [&](Dat_hdl h) { return _N_LBoxCol(h, list, "", 110, 0, 0, 0, 1); });
+    JUX_TRY(c1);
+    Dat_hdl c2 = make(jux_class_size_(JUX_TV_LBOXCOL), [&](Dat_hdl h) { return _N_LBoxCol(h, list, "", 40, 0, 0, 0, 1); });
+    JUX_TRY(c2);
+    JUX_TRY(JuxSetColor(c2, jux_application.data->preset[4]));
+    JUX_TRY(JuxSetColor(list, jux_application.data->preset[1]));
+    for (const std::string &l : lines) JUX_TRY(JuxAppLineStr(list, l.c_str(), 0, 1));
+    a = app();
+    if (caption == " " || !a->project) {
+        a->entry[0] = 0;
+        JUX_TRY(JuxSetDimmed(pd, 1));
+    } else {
+        my::copy(a->entry, caption.c_str(), MY_ENTRY_SIZE - 1);
+        JUX_TRY(JuxSetDimmed(pd, 0));
+    }
+    return 1;
+}
+
+// Frees the window's module pull-down and builds it again in the tool bar.
+extern "C" int16_t my_rebuild_pullexec_(Dat_hdl window, Dat_hdl tb_group) {
+    JUX_NAMED("my_rebuild_pullexec_");
+    if (!window || !tb_group) return 1;
+    // The symbol names the box's PopLBox part; the box itself is freed
+    // whole, its parts with it.
+    Dat_hdl old = app()->pulldown;
+    if (old && jux__find_symbol(window, 1, "ID-PullExec")) {
+        app()->pulldown = 0;
+        JUX_TRY(jux_free_(old));
+    }
+    JUX_TRY(jux_setup_pullexec_(tb_group));
+    return 1;
+}
+
+// The control hook: the module pull-down's choice becomes the entry (cut
+// before " ("); a master entry left becomes the master entry.  The other
+// windows' controls come with the construction and settings windows.
+extern "C" int16_t JuxMsgControl_(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event, int32_t,
+                                  int32_t) {
+    JUX_NAMED("JuxMsgControl_");
+    My_Application *a = app();
+    if (!a || !event || !symbol || !std::strcmp(event, "set") || !std::strcmp(event, "key")) return 1;
+    auto *w = my::live<Jux_Window>(window);
+    if (!w || std::strcmp(w->ident, "ID-MainWindow") || std::strcmp(symbol, "ID-PullExec")) return 1;
+    Dat_hdl button = 0, list = 0, shadow_colour = 0;
+    int16_t shadow = 0, found = 0;
+    JUX_TRY(JuxGetInfoPopLBox(control, &button, &list, &shadow, &shadow_colour));
+    int32_t col = 0, line = 0;
+    JUX_TRY(JuxGetSelXY(list, &col, &line, &found));
+    if (!found) return 1;
+    Dat_hdl obj = 0, cell = 0;
+    uint32_t attr = 0;
+    int16_t selected = 0, check = 0;
+    JUX_TRY(JuxGetLBoxObj(list, 0, line, &obj, &attr, &cell, &selected, &check));
+    if (!obj) return 1;
+    char text[51] = {};
+    int32_t need = 0;
+    JUX_TRY(JuxGetText(obj, sizeof text, text, &need));
+    if (!text[0]) return 1;
+    a = app();
+    if (a->project) {
+        char sc[MY_SHORTCUT_MAX + 1] = {}, suffix[4] = {};
+        int16_t module = 0;
+        JUX_TRY(jux_is_module_exec_(a->entry, sc, &module, suffix));
+        a = app();
+        if (suffix[0] && !module) my::copy(a->master_entry, a->entry, MY_ENTRY_SIZE - 1);
+    }
+    std::string chosen = text;
+    size_t cut = chosen.find(" (");
+    if (cut != std::string::npos) chosen.resize(cut);
+    my::copy(app()->entry, chosen.c_str(), MY_ENTRY_SIZE - 1);
     return 1;
 }

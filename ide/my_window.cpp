@@ -274,7 +274,14 @@ static int16_t open_project_windows(Dat_hdl owner, Dat_hdl document, Dat_hdl wgr
         a = app();
         a->bounds_valid = 0;
         JUX_TRY(JuxSetSizeRect(a->main_window, a->saved_bounds));
+        return 1;
     }
+    a = app();
+    if (!a->main_window) return 1;
+    Dat_hdl tb = 0, tbg = 0;
+    JUX_TRY(JuxGetToolBar(a->main_window, &tb, &tbg));
+    JUX_TRY(my_rebuild_pullexec_(app()->main_window, tbg));
+    if (tbg) JUX_TRY(JuxSetVisible(tbg, 1));
     return 1;
 }
 
@@ -359,6 +366,7 @@ extern "C" int16_t JuxSetupToolBar_(Dat_hdl toolbar) {
     }
     a = app();
     if (a->compact) JUX_TRY(my_set_tool_pictures_(1));
+    JUX_TRY(jux_setup_pullexec_(g));
     a = app();
     if (a->compact) {
         JUX_TRY(JuxSetVisible(toolbar, 1));
@@ -429,6 +437,7 @@ extern "C" int16_t JuxMsgResize_(Dat_hdl window, int16_t phase) {
         if (app()->tb_rect) JUX_TRY(JuxSetBounds(app()->tb_rect, s));
         a = app();
         JUX_TRY(my_set_tool_pictures_(a->compact && !a->msgs_open));
+        JUX_TRY(my_rebuild_pullexec_(window, tbg));
         a = app();
         if (a->compact) {
             JUX_TRY(JuxSetVisible(tb, 1));

@@ -291,3 +291,80 @@ TEST_F(MainWindowTest, TheSwitchOpensAndClosesTheMessageList) {
         if (c.stays_open) open(0);
     }
 }
+
+// The module pull-down: blank and dimmed with no project; after File
+// Open the project's master and modules in order, undimmed, entry the
+// header's; a chosen module becomes the entry, the master left becomes
+// the master entry; a resize builds it again with the chosen entry.
+TEST_F(MainWindowTest, ThePullDownListsTheProjectsEntries) {
+    auto pull_state = [&](int32_t *lines, int16_t *dimmed, Dat_hdl *list) {
+        // The one pull-down of the window: its symbol names the box's
+        // PopLBox part.
+        Dat_hdl pd = my_app.data->pulldown;
+        auto *box = static_cast<Jux_objhead *>(dat__tmp(pd));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(jux__find_symbol(window_, 1, "ID-PullExec"), *obj__parslot(box, JUX_TV_POPLBOX));
+        Dat_hdl button = 0, shadow_colour = 0;
+        int16_t shadow = 0;
+        ASSERT_EQ(JuxGetInfoPopLBox(pd, &button, list, &shadow, &shadow_colour), 1);
+        ASSERT_EQ(JuxElems(*list, lines), 1);
+        ASSERT_EQ(JuxGetDimmed(pd, dimmed), 1);
+    };
+    auto cell_text = [&](Dat_hdl list, int16_t col, int32_t line) {
+        Dat_hdl obj = 0, cell = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        char t[64] = {};
+        int32_t need = 0;
+        if (!JuxGetLBoxObj(list, col, line, &obj, &attr, &cell, &sel, &check) || !obj) return std::string("?");
+        JuxGetText(obj, sizeof t, t, &need);
+        return std::string(t);
+    };
+    int32_t lines = -1;
+    int16_t dimmed = -1;
+    Dat_hdl list = 0;
+    pull_state(&lines, &dimmed, &list);
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(dimmed, 1);
+    EXPECT_STREQ(my_app.data->entry, "");
+
+    write_file(path("Airport.KMP"), airport());
+    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
+        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
+    });
+    ASSERT_EQ(FileOpen_(), 1) << log();
+    pump();
+    pull_state(&lines, &dimmed, &list);
+    EXPECT_EQ(dimmed, 0);
+    ASSERT_EQ(lines, 3);
+    const char *names[3][2] = {{"Update", "999"}, {"Utils", "3"}, {"Database", "7"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cell_text(list, 0, i), names[i][0]) << i;
+        EXPECT_EQ(cell_text(list, 1, i), names[i][1]) << i;
+    }
+    EXPECT_STREQ(my_app.data->entry, "Update");
+
+    // Choosing "Database".
+    Jux_pos pos{};
+    pos.pos_type = JUX_TV_LISTBOX;
+    pos.lbox_col = 0;
+    pos.lbox_line = 2;
+    Dat_hdl shown = 0, cell = 0;
+    ASSERT_EQ(JuxSelect(list, pos, &shown, &cell), 1) << log();
+    ASSERT_EQ(JuxMsgControl_(window_, my_app.data->pulldown, "ID-PullExec", "state", 0, 2), 1) << log();
+    EXPECT_STREQ(my_app.data->entry, "Database");
+    EXPECT_STREQ(my_app.data->master_entry, "Update");
+    // "set" and other windows' controls change nothing.
+    ASSERT_EQ(JuxMsgControl_(window_, my_app.data->pulldown, "ID-PullExec", "set", 0, 0), 1);
+    EXPECT_STREQ(my_app.data->entry, "Database");
+
+    Jux_bounds f{};
+    ASSERT_EQ(JuxGetBoundsFrame(window_, &f), 1);
+    f.right = (int16_t)(f.right + 40);
+    ASSERT_EQ(JuxSetSizeRect(window_, f), 1) << log();
+    pump();
+    pull_state(&lines, &dimmed, &list);
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_STREQ(my_app.data->entry, "Database");
+}

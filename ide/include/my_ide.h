@@ -223,6 +223,10 @@ int16_t JuxCloseWindows_(Dat_hdl group);
 /* The tool bar's buttons get their small (compact layout) or their
  * normal pictures. */
 int16_t my_set_tool_pictures_(int16_t small);
+/* The module pull-down "ID-PullExec" made in a tool bar's control group,
+ * and made again there after the window's old one is freed. */
+int16_t jux_setup_pullexec_(Dat_hdl container);
+int16_t my_rebuild_pullexec_(Dat_hdl window, Dat_hdl tb_group);
 /* Looks an entry up in the open project: a module (*module 1, its
  * shortcut, the number of its command file as *suffix) or a master entry
  * (*module 0, its command file's number); *suffix empty when the project
