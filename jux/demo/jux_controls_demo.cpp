@@ -5,10 +5,11 @@
 // user control the demo paints itself, pictures and picture buttons,
 // progress bars, a vertical scroll bar, an edit field and a smart edit,
 // a list box of three columns and 200 lines and a pull-down box, a
-// notebook of three pages each with a button, and a
-// menu bar: File (New, Open..., a separator, Exit) and Edit (Undo,
-// grayed, Cut, Copy, Paste).  Other controls join in sections of their
-// own.
+// notebook of three pages each with a button, a menu bar (File: New,
+// Open..., a separator, Exit; Edit: Undo, grayed, Cut, Copy, Paste), a
+// tool bar whose two picture buttons send New and Open..., and an info
+// panel of a text field and a progress bar.  Other controls join in
+// sections of their own.
 //
 // Every control event reaches JuxMsgControl_ and is printed as
 // "<event> <symbol> <value 1> <value 2>"; after a scroll-bar event the
@@ -25,8 +26,9 @@
 // Before a menu shows, MyUpdate prints "update <menu>" once for each menu
 // of the bar; a chosen item reaches JuxMsgMenu_ and is printed as
 // "menu <bar's owner> <menu's owner> <item>" (the owners by name: the
-// bar's is "window", each menu owns itself).  File, Exit closes the
-// window, which ends the program.
+// bar's is "window", each menu owns itself), then shown in the info
+// panel, which prints "info <item> <progress 0 to 4>".  File, Exit closes
+// the window, which ends the program.
 //
 // --snapshot FILE.png writes the screen once the window is drawn and
 // ends the program.
@@ -59,7 +61,10 @@ struct Label {
 };
 std::vector<Label> g_label_at;
 // The menu bar's objects and the names the menu lines print for them.
-Dat_hdl g_menubar, g_exit;
+Dat_hdl g_menubar, g_exit, g_new, g_open;
+// The tool bar's picture buttons, each partnered with a menu item, and the
+// info panel's text field and progress bar.
+Dat_hdl g_tool_new, g_tool_open, g_info_text, g_info_progress;
 struct Named {
     Dat_hdl obj;
     std::string name;
@@ -308,6 +313,8 @@ bool menu_bar(Dat_hdl w) {
             if (!item) return false;
             g_names.push_back({item, it.text});
             if (!std::strcmp(it.text, "Exit")) g_exit = item;
+            if (!std::strcmp(it.text, "New")) g_new = item;
+            if (!std::strcmp(it.text, "Open...")) g_open = item;
             if (!std::strcmp(it.text, "Undo") && !JuxSetDimmed(item, 1)) return false;
         }
     }
@@ -339,13 +346,30 @@ bool notebook(Dat_hdl w, int16_t x, int16_t y) {
     return label(w, "Notebook of three pages", x, (int16_t)(y - 6));
 }
 
+// A tool bar at (x, y), 50 by 24: its picture buttons (JuxSetupToolBar_)
+// do what File's New and Open... do.
+bool tool_bar(Dat_hdl w, int16_t x, int16_t y) {
+    Dat_hdl list = static_cast<Jux_Window *>(dat__tmp(w))->toolbar_list, group = 0;
+    Jux_bounds b = box(x, y, 50, 24);
+    // A tool bar shows when its window's controls are shown: the window
+    // is already, so this one is shown at once.
+    return make<Jux_ToolBar>([&](Dat_hdl h) { return _N_ToolBar(h, list, "toolbar", &b, &group); }) &&
+           JuxSetVisible(group, 1) && label(w, "Tool bar: New, Open...", x, (int16_t)(y - 6));
+}
+
+// An info panel along the window's foot: a text field and a progress bar
+// (JuxSetupInfoPanel_).
+bool info_panel(Dat_hdl w) {
+    return JuxSetVertSizeInfoPanel(w, 20) && make<Jux_InfoPanel>([&](Dat_hdl h) { return _N_InfoPanel(h, w); }) != 0;
+}
+
 bool build(Dat_hdl w) {
     return label(w, "Look 1", 10, 20) && label(w, "Look 2", 250, 20) && buttons(w, 10, 30, 1) &&
            buttons(w, 250, 30, 2) && boxes(w, 10, 130, 1) && boxes(w, 250, 130, 2) && spins(w, 10, 250, 1) &&
            spins(w, 250, 250, 2) && label(w, "User control, pictures, picture button", 10, 305) &&
            user_control(w, 10, 315) && pictures(w, 90, 315) && label(w, "Progress 0, 50, 100 %", 250, 305) &&
            progress(w, 250, 315) && scroll_bar(w, 500, 30) && text_fields(w, 10, 366) && lists(w, 540, 40) &&
-           notebook(w, 10, 420) && menu_bar(w);
+           notebook(w, 10, 420) && menu_bar(w) && tool_bar(w, 540, 400) && info_panel(w);
 }
 
 uint16_t native_bar() {
@@ -377,15 +401,80 @@ extern "C" int16_t JuxMsgDraw_(Dat_hdl, Dat_hdl control, Jux_bounds b, int16_t s
     return 1;
 }
 
+static void tool_command(Dat_hdl button);
+
 extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl control, const char *symbol, const char *event, int32_t v1,
                                   int32_t v2) {
     say(std::string(event) + " " + symbol + " " + std::to_string(v1) + " " + std::to_string(v2));
     if (control == g_vbar) say("scrollpos " + std::to_string(win::GetScrollPos(native_bar(), win::SB_CTL)));
+    if ((control == g_tool_new || control == g_tool_open) && !std::strcmp(event, "state")) tool_command(control);
     // The list's bar also reports the "set" of its new value, before its
     // own event: the lines follow the bar's event only.
     if (g_list && control == static_cast<Jux_ListBox *>(dat__tmp(g_list))->vscroll && std::strcmp(event, "set") != 0)
         say_list_top();
     return 1;
+}
+
+// The tool bar's buttons: the arrow bitmaps, normal, pressed and dimmed.
+extern "C" int16_t JuxSetupToolBar_(Dat_hdl toolbar) {
+    Dat_hdl group = static_cast<Jux_ToolBar *>(dat__tmp(toolbar))->ctrl_group;
+    Jux_bounds b = {};
+    if (!JuxGetBounds(group, &b)) return 0;
+    Dat_hdl *buttons[] = {&g_tool_new, &g_tool_open};
+    const uint32_t first[] = {510, 516};
+    for (int k = 0; k < 2; ++k) {
+        Jux_bounds at = box((int16_t)(b.left + 3 + 22 * k), (int16_t)(b.top + 3), 17, 17);
+        Dat_hdl p[3];
+        for (int i = 0; i < 3; ++i) {
+            uint32_t id = first[k] + (uint32_t)i;
+            p[i] = make<Jux_Picture>([&](Dat_hdl h) { return _N_Picture(h, "", g_window, 2, id, id, 0, 1, at, 1); });
+            if (!p[i]) return 0;
+        }
+        const char *sym = k ? "tool_open" : "tool_new";
+        *buttons[k] = make<Jux_PictureButton>(
+            [&](Dat_hdl h) { return _N_PictureButton(h, sym, "", group, 2, p[0], p[1], p[2], 1, at, 1); });
+        if (!*buttons[k]) return 0;
+    }
+    return 1;
+}
+
+extern "C" int16_t JuxSetupInfoPanel_(Dat_hdl panel) {
+    Dat_hdl group = static_cast<Jux_InfoPanel *>(dat__tmp(panel))->ctrl_group;
+    Jux_bounds b = {};
+    if (!JuxGetBoundsUpdate(group, &b)) return 0;
+    int16_t mid = (int16_t)(b.left + (b.right - b.left) / 2);
+    g_info_text = make<Jux_TextField>([&](Dat_hdl h) {
+        return _N_TextField(h, "infotext", "", group, 0, 0, "Ready", (int16_t)(b.left + 4), (int16_t)(b.bottom - 3),
+                            0, 0, 1, 0, b.left, mid, b.top, b.bottom, 1);
+    });
+    if (!g_info_text) return 0;
+    static_cast<Jux_InfoPanel *>(dat__tmp(panel))->text_field = g_info_text;
+    g_info_progress = make<Jux_ProgressBar>([&](Dat_hdl h) {
+        return _N_ProgressBar(h, "infoprogress", "", group, 2, 0, 4, jux_application.data->preset[1],
+                              jux_application.data->blue,
+                              {(int16_t)(mid + 4), (int16_t)(b.right - 30), (int16_t)(b.top + 2), (int16_t)(b.bottom - 2)}, 1);
+    });
+    return g_info_progress != 0;
+}
+
+// Every choice shows its item in the info panel and moves its progress
+// bar a step on: "info <text> <progress>".
+static void tell_info(const std::string &item) {
+    int32_t v = 0;
+    JuxGetValue(g_info_progress, &v);
+    if (!JuxSetText(g_info_text, item.c_str()) || !JuxSetValue(g_info_progress, (v + 1) % 5)) return;
+    char text[300] = {};
+    JuxGetStr(g_info_text, text);
+    JuxGetValue(g_info_progress, &v);
+    say("info " + std::string(text) + " " + std::to_string(v));
+}
+
+// A tool-bar button sends its partner item's command, as the menu does.
+static void tool_command(Dat_hdl button) {
+    Dat_hdl item = button == g_tool_new ? g_new : g_open;
+    uint16_t hwnd = 0;
+    JuxGetHwnd(g_window, &hwnd);
+    win::PostMessage(hwnd, win::WM_COMMAND, static_cast<Jux_MenuItem *>(dat__tmp(item))->id, 0);
 }
 
 // Before a menu shows: the application would enable and dim its items.
@@ -397,6 +486,7 @@ extern "C" int16_t MyUpdate(Dat_hdl owner) {
 // A chosen item; Exit closes the window as its close box does.
 extern "C" int16_t JuxMsgMenu_(Dat_hdl bar_owner, Dat_hdl menu_owner, Dat_hdl item) {
     say("menu " + name_of(bar_owner) + " " + name_of(menu_owner) + " " + name_of(item));
+    tell_info(name_of(item));
     if (item == g_exit) {
         uint16_t hwnd = 0;
         JuxGetHwnd(g_window, &hwnd);

@@ -276,6 +276,21 @@ TEST_F(DemoClicks, ATabClickBringsItsPageToTheFront) {
     EXPECT_EQ(clicks_on("page1"), 0);
 }
 
+// The tool bar at (540, 400): its buttons New and Open..., 17 wide with
+// a gap of 5 from 3 inside it, send their partner items' commands, which
+// reach the menu hook as the menu's own do; every choice shows its item
+// in the info panel's text field and moves its progress bar a step.
+TEST_F(DemoClicks, ToolButtonsChooseTheirPartnerItemsAndTheInfoPanelFollows) {
+    ASSERT_EQ(click(540 + 3 + 8, 400 + 3 + 8), 0);
+    ASSERT_TRUE(wait_for_line(log_, "info ", 10000)) << kalmic::testing::read_file(log_);
+    pause(200);
+    ASSERT_EQ(click(540 + 25 + 8, 400 + 3 + 8), 0);
+    for (int t = 0; t < 50 && lines_from("info ").size() < 2; ++t) pause(100);
+    EXPECT_EQ(lines_from("menu "), (std::vector<std::string>{"menu window File New", "menu window File Open..."}));
+    EXPECT_EQ(lines_from("info "), (std::vector<std::string>{"info New 1", "info Open... 2"}))
+        << kalmic::testing::read_file(log_);
+}
+
 // The snapshot shows the controls: the full progress bar's blocks in the
 // Application's blue, the window's light-gray ground, black and white
 // faces and frames.
