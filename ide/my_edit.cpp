@@ -235,13 +235,9 @@ extern "C" int16_t EditClear_(Dat_hdl f) {
     if (f) JUX_TRY(JuxClear(f));
     return 1;
 }
-// Selecting all is the list boxes' and fields' operation; a program
-// built without it refuses the command.
-extern "C" int16_t JuxSelectAll(Dat_hdl obj) __attribute__((weak));
 extern "C" int16_t EditSelAll_(Dat_hdl f) {
     JUX_NAMED("EditSelAll_");
     if (!f) return 1;
-    if (!JuxSelectAll) JUX_FAIL("selecting all is not built into this program");
     JUX_TRY(JuxSelectAll(f));
     return 1;
 }

@@ -179,6 +179,13 @@ TEST_F(IdeTest, TheEditCommandsOnATextField) {
     EXPECT_EQ(text(), "old");
     EXPECT_EQ(EditClear_(tf), 1);
     EXPECT_EQ(text(), "");
+    // Select All then Cut takes the whole text; Paste brings it back.
+    ASSERT_EQ(JuxSetStr(tf, "all of it"), 1);
+    EXPECT_EQ(EditSelAll_(tf), 1) << log();
+    EXPECT_EQ(EditCut_(tf), 1) << log();
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(EditPaste_(tf), 1) << log();
+    EXPECT_EQ(text(), "all of it");
     for (auto cmd : {EditUndo_, EditRedo_, EditCut_, EditCopy_, EditPaste_, EditClear_, EditSelAll_})
         EXPECT_EQ(cmd(0), 1);
     EXPECT_EQ(EditUndo_(w), 0);
