@@ -62,6 +62,9 @@ protected:
 
 TEST_F(MainWindowTest, TheStartShowsTheMainWindow) {
     EXPECT_EQ(groups(), 2u);
+    // Every class of every operation has its body: the start-up check
+    // reports nothing.
+    EXPECT_EQ(log().find("has no body"), std::string::npos) << log();
     auto *w = static_cast<Jux_Window *>(dat__tmp(window_));
     EXPECT_STREQ(w->ident, "ID-MainWindow");
     EXPECT_EQ(title_of(window_), "Kalmic Compiler");
