@@ -21,6 +21,7 @@
 #include "jux_hooks.h"
 #include "jux_props.h"
 #include "jux_records.h"
+#include "jux_probe.h"
 #include "obj.h"
 
 #include "win/windows.h"
@@ -33,14 +34,9 @@
 
 namespace {
 
-std::string g_dir;
-size_t g_done = 0;
 Dat_hdl g_window = 0, g_poll = 0, g_edit = 0, g_smart = 0, g_spec = 0;
 
-void say(const std::string &line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using probe::say;
 
 Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
 
@@ -133,8 +129,8 @@ int16_t run(const std::string &cmd) {
 
 extern "C" int16_t JuxFileNew_(void) {
     g_window = new_dat(sizeof(Jux_Window));
-    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Text field probe", 0, 0, 0,
-                   8, 0, 1, jux_application.data->light_yellow, 0, 100, 460, 100, 300))
+    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Text field probe", 0, 0,
+                   0, 8, 0, 1, jux_application.data->light_yellow, 0, 100, 460, 100, 300))
         return 0;
     g_edit = new_dat(sizeof(Jux_EditField));
     if (_N_EditField(g_edit, "Edit", "", g_window, 0, 20, 300, 20, 44, 1) != g_edit) return 0;
@@ -151,31 +147,8 @@ extern "C" int16_t JuxFileNew_(void) {
 }
 
 extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
-    if (timer != g_poll) return 1;
-    std::ifstream in(g_dir + "/cmd");
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty()) lines.push_back(l);
-    while (g_done < lines.size()) run(lines[g_done++]);
+    if (timer == g_poll) probe::run_new_commands(run);
     return 1;
 }
 
-int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: jux-textfield-probe <folder>\n");
-        return 2;
-    }
-    g_dir = argv[1];
-    if (!jux_init_system_("JuxTextFieldProbe", 1, 0, "", 1)) return 1;
-    if (!obj__config(1, 45) || !obj_initall_()) return 1;
-    Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-    if (!root || !_N_JUX(root, 45)) return 1;
-    Dat_hdl app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-    if (!app || !_N_Application(app, 0, 2, "JuxTextFieldProbe", "1.0", 0, 0, 0, 300)) return 1;
-    int16_t ok = JuxStart(app);
-    say(ok ? "end" : "start failed");
-    jux_free_(app);
-    jux_free_(root);
-    obj_uninitall_();
-    return ok ? jux_exit_code : 1;
-}
+int main(int argc, char **argv) { return probe::main(argc, argv, "jux-textfield-probe", "JuxTextFieldProbe"); }

@@ -17,6 +17,7 @@
 #include "jux_hooks.h"
 #include "jux_props_internal.h"
 #include "jux_records.h"
+#include "jux_probe.h"
 #include "obj.h"
 
 #include "win/windows.h"
@@ -28,15 +29,10 @@
 
 namespace {
 
-std::string g_dir;
-size_t g_done = 0;  // commands run so far
 Dat_hdl g_window = 0, g_group = 0, g_poll = 0;
 Dat_hdl g_fields[2] = {0, 0};
 
-void say(const std::string &line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using probe::say;
 
 // The stand-in EditField: the class's record and its Widget and Owner
 // parts, over a native edit control placed one pixel inside its bounds.
@@ -118,31 +114,8 @@ extern "C" int16_t JuxFileNew_(void) {
 }
 
 extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
-    if (timer != g_poll) return 1;
-    std::ifstream in(g_dir + "/cmd");
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty()) lines.push_back(l);
-    while (g_done < lines.size()) run(lines[g_done++]);
+    if (timer == g_poll) probe::run_new_commands(run);
     return 1;
 }
 
-int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: jux-visible-probe <folder>\n");
-        return 2;
-    }
-    g_dir = argv[1];
-    if (!jux_init_system_("JuxVisibleProbe", 1, 0, "", 1)) return 1;
-    if (!obj__config(1, 45) || !obj_initall_()) return 1;
-    Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-    if (!root || !_N_JUX(root, 45)) return 1;
-    Dat_hdl app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-    if (!app || !_N_Application(app, 0, 2, "JuxVisibleProbe", "1.0", 0, 0, 0, 300)) return 1;
-    int16_t ok = JuxStart(app);
-    say(ok ? "end" : "start failed");
-    jux_free_(app);
-    jux_free_(root);
-    obj_uninitall_();
-    return ok ? jux_exit_code : 1;
-}
+int main(int argc, char **argv) { return probe::main(argc, argv, "jux-visible-probe", "JuxVisibleProbe"); }
