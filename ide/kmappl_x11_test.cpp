@@ -30,7 +30,6 @@ constexpr int kFileX = 44, kBarY = 82, kItemX = 54, kOpenY = 119, kExitY = 137;
 class Kmappl : public x11_test::XvfbTest {
 protected:
     int xdo(const std::string &args) { return sh("xdotool " + args + " >/dev/null 2>&1"); }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // Waits until the screen's X window has the title; boxes that the
     // start may show are answered with Return on the way.
     bool wait_title(const std::string &title, int ms, bool answer_boxes) {

@@ -50,12 +50,12 @@ protected:
             std::istringstream in(l.substr(start.size()));
             std::string word;
             while (in >> word)
-                if (!word.empty() && (isdigit((unsigned char)word[0]) || word[0] == '-')) v.push_back(std::stoi(word));
+                if (!word.empty() && (isdigit((unsigned char)word[0]) || word[0] == '-'))
+                    v.push_back(std::stoi(word));
             out.push_back(v);
         }
         return out;
     }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     std::string log_;
 };
 
@@ -68,7 +68,8 @@ TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
     ASSERT_EQ(client.size(), 2u);
     ASSERT_EQ(bar.size(), 4u);
     std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id), 0);
+    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id),
+              0);
     id = id.substr(0, id.find('\n'));
     pause(300);
     int x = client[0] + (bar[0] + bar[2]) / 2;
@@ -112,7 +113,8 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
     ASSERT_EQ(client.size(), 2u);
     ASSERT_EQ(bar.size(), 4u);
     std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id), 0);
+    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id),
+              0);
     id = id.substr(0, id.find('\n'));
     pause(300);
     int x = client[0] + (bar[0] + bar[2]) / 2;
@@ -121,7 +123,8 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
     };
     auto downs = [&] {
         int n = 0;
-        for (const std::string &l : kalmic::testing::read_lines(log_)) n += l.rfind("down _lbox_vscroll_ ", 0) == 0;
+        for (const std::string &l : kalmic::testing::read_lines(log_))
+            n += l.rfind("down _lbox_vscroll_ ", 0) == 0;
         return n;
     };
     for (int i = 1; i <= 3; ++i) {
@@ -132,7 +135,8 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
     pause(200);
     std::vector<std::vector<int>> tops = numbers("lboxtop");
     ASSERT_EQ(tops.size(), 3u) << kalmic::testing::read_file(log_);
-    EXPECT_EQ(tops, (std::vector<std::vector<int>>{{1, 1}, {2, 2}, {3, 3}})) << "the top line and its \"Line <n>\"";
+    EXPECT_EQ(tops, (std::vector<std::vector<int>>{{1, 1}, {2, 2}, {3, 3}}))
+        << "the top line and its \"Line <n>\"";
 
     // The thumb, below the up arrow after three lines, dragged past the
     // down arrow: the last page, lines 190 to 199.
@@ -168,7 +172,8 @@ protected:
         ASSERT_TRUE(wait_for_line(log_, "vbar", 20000)) << kalmic::testing::read_file(log_);
         client_ = numbers("client").at(0);
         ASSERT_EQ(client_.size(), 2u);
-        ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' >/dev/null 2>&1"), 0);
+        ASSERT_EQ(
+            sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' >/dev/null 2>&1"), 0);
         pause(300);
         started_ = menu_lines().size();
     }
@@ -262,7 +267,8 @@ TEST_F(DemoClicks, FileExitEndsTheDemoWithStatusZero) {
 TEST_F(DemoClicks, ATabClickBringsItsPageToTheFront) {
     auto clicks_on = [&](const std::string &sym) {
         int n = 0;
-        for (const std::string &l : kalmic::testing::read_lines(log_)) n += l.find(" " + sym + " ") != std::string::npos;
+        for (const std::string &l : kalmic::testing::read_lines(log_))
+            n += l.find(" " + sym + " ") != std::string::npos;
         return n;
     };
     ASSERT_EQ(click(190, 452), 0);

@@ -44,7 +44,6 @@ protected:
         if (!grab_x_window(display_, "Jux window demo", &w, &h, &px) || x >= w || y >= h) return 0xFFFFFFFFu;
         return px[size_t(y) * size_t(w) + size_t(x)];
     }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 TEST_F(Demo, ResizeModalWindowAndClose) {

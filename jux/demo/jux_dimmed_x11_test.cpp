@@ -23,11 +23,6 @@ using x11_test::wait_for_line;
 
 class DimmedProbe : public x11_test::XvfbTest {
 protected:
-    void command(const std::string &cmd) {
-        std::ofstream out(dir_ + "/cmd", std::ios::app);
-        out << cmd << "\n";
-    }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 TEST_F(DimmedProbe, ADimmedEditFieldTakesNoClickAndNoKeys) {

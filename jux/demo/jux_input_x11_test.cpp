@@ -24,11 +24,6 @@ using x11_test::wait_for_line;
 
 class InputProbe : public x11_test::XvfbTest {
 protected:
-    void command(const std::string &cmd) {
-        std::ofstream out(dir_ + "/cmd", std::ios::app);
-        out << cmd << "\n";
-    }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     int count(const std::string &log, const std::string &line) {
         int n = 0;
         for (const auto &l : kalmic::testing::read_lines(log)) n += l == line;

@@ -27,11 +27,6 @@ using x11_test::wait_for_line;
 
 class TextFieldProbe : public x11_test::XvfbTest {
 protected:
-    void command(const std::string &cmd) {
-        std::ofstream out(dir_ + "/cmd", std::ios::app);
-        out << cmd << "\n";
-    }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     std::string clipboard() {
         std::string out;
         sh("timeout 5 xclip -o -selection clipboard 2>/dev/null", &out);
@@ -50,7 +45,8 @@ TEST_F(TextFieldProbe, ClipboardBothWaysAndTheOpenDialog) {
     ASSERT_NE(probe, 0);
     ASSERT_TRUE(wait_for_line(log, "at Smart", 10000)) << kalmic::testing::read_file(log);
     std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Text field probe$' 2>/dev/null", &id), 0);
+    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Text field probe$' 2>/dev/null", &id),
+              0);
     std::map<std::string, std::pair<int, int>> at;
     for (const auto &l : kalmic::testing::read_lines(log)) {
         if (l.rfind("at ", 0) != 0) continue;

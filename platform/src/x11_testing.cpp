@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "kalmic_testing.h"
@@ -122,5 +123,12 @@ std::string XvfbTest::demo() const { return plat_test::bin_dir() + "/platform-de
 int XvfbTest::sh(const std::string &command, std::string *out) const {
     return kalmic::testing::run("DISPLAY=" + display_ + " " + command, out);
 }
+
+void XvfbTest::command(const std::string &line) const {
+    std::ofstream out(dir_ + "/cmd", std::ios::app);
+    out << line << "\n";
+}
+
+void XvfbTest::pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace x11_test

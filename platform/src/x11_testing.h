@@ -32,6 +32,10 @@ protected:
     std::string demo() const;
     // Runs a shell command with DISPLAY set; exit status, stdout into *out.
     int sh(const std::string &command, std::string *out = nullptr) const;
+    // Appends a line to the file "cmd" of the test's folder, which a probe
+    // program reads on its poll timer.
+    void command(const std::string &line) const;
+    static void pause(int ms);
     std::string display_, dir_;
     pid_t xvfb_ = 0;
     std::vector<pid_t> started_;  // killed at the end when still running
