@@ -233,15 +233,22 @@ extern "C" int16_t jux_setup_pullexec_(Dat_hdl container) {
     Jux_bounds u{};
     JUX_TRY(JuxGetSizeEff(a->main_window, &u));
     int16_t R = u.right, T0 = u.top;
-    std::vector<std::string> lines;
+    // One line per entry: its name, its command-file number and whether
+    // it is a master entry (picture 130) or a module (picture 131).
+    struct Line {
+        std::string name, number;
+        bool master;
+    };
+    std::vector<Line> lines;
     std::string caption = a->entry[0] ? a->entry : " ";
     if (auto *m = my::live<My_Doc>(a->project)) {
         Dat_hdl lists[2] = {m->masters, m->modules};
         for (Dat_hdl l : lists) {
+            bool master = l == m->masters;
             JUX_TRY(for_each(l, [&](Dat_hdl s) {
                 std::string name, file, rest;
                 split3(my::str_text(s), &name, &file, &rest);
-                lines.push_back(name + "\t" + after_dot(file));
+                lines.push_back(Line{name, after_dot(file), master});
                 if (caption == " ") caption = name;
                 return Walk::Next;
             }));
@@ -264,7 +271,45 @@ extern "C" int16_t jux_setup_pullexec_(Dat_hdl container) {
     JUX_TRY(c2);
     JUX_TRY(JuxSetColor(c2, jux_application.data->preset[4]));
     JUX_TRY(JuxSetColor(list, jux_application.data->preset[1]));
-    for (const std::string &l : lines) JUX_TRY(JuxAppLineStr(list, l.c_str(), 0, 1));
+    // The two entry pictures, held by the list box's trash so that they
+    // go with the pull-down (it is built again at every resize).
+    auto *lb = my::live<Jux_ListBox>(list);
+    if (!lb) {
+        DBG_SETERR("jux_setup_pullexec_", "the pull-down has no list box");
+        return 0;
+    }
+    Dat_hdl window = 0;
+    JUX_TRY(JuxGetWindow(list, &window));
+    Dat_hdl pics[2] = {0, 0};
+    const uint16_t kEntryPicture[2] = {130, 131};
+    for (int k = 0; k < 2; ++k) {
+        Dat_hdl p = make(jux_class_size_(JUX_TV_PICTURE), [&](Dat_hdl h) {
+            return _N_Picture(h, "", window, 2, kEntryPicture[k], 0, 0, 0, Jux_bounds{0, 15, 0, 12}, 1);
+        });
+        JUX_TRY(p);
+        JUX_TRY(JuxOut(window, p));
+        JUX_TRY(jux_listbox_trash_(lb->stdtrash, lb->fasttrash, 1, 1, p));
+        JUX_TRY(JuxSetPitch(p, 2, 2));
+        pics[k] = p;
+    }
+    // A cell's text made here, in the list box's trash like the pictures.
+    auto text = [&](const std::string &t) -> Dat_hdl {
+        Dat_hdl h = make(jux_class_size_(JUX_TV_TEXT), [&](Dat_hdl d) { return _N_Text(d, window, t.c_str(), 0); });
+        if (!h) return 0;
+        if (!JuxSetFont(h, 0) || !jux_listbox_trash_(lb->stdtrash, lb->fasttrash, 1, 1, h)) return 0;
+        return h;
+    };
+    for (const Line &l : lines) {
+        Dat_hdl name = text(l.name);
+        JUX_TRY(name);
+        // The name starts right of the picture.
+        JUX_TRY(JuxSetPitch(name, 22, 0));
+        Dat_hdl number = text(l.number);
+        JUX_TRY(number);
+        const Dat_hdl objects[2] = {name, number};
+        const Dat_hdl picts[2] = {pics[l.master ? 0 : 1], 0};
+        JUX_TRY(JuxAppLine2(list, objects, nullptr, picts, nullptr, 0));
+    }
     a = app();
     if (caption == " " || !a->project) {
         a->entry[0] = 0;

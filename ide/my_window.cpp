@@ -26,18 +26,16 @@ const ClassDef &mainwindow_def() {
     return d;
 }
 
-// The tool bar's buttons: picture name, bitmap, info text, and where each
-// stands (the strip's left plus this).
+// The tool bar's buttons: picture name, bitmap, info text.
 struct ToolButton {
     const char *name;
     uint16_t id;
     const char *info;
-    int16_t x;
 };
-const ToolButton kTools[4] = {{"Tbb1027", 1027, "Create Project or Module...", 8},
-                              {"Tbb1097", 1097, "Open Project (.KMP)...", 31},
-                              {"Tbb1057", 1057, "Settings...", 59},
-                              {"Tbb1091", 1091, "Make", 87}};
+const ToolButton kTools[4] = {{"Tbb1027", 1027, "Create Project or Module..."},
+                              {"Tbb1097", 1097, "Open Project (.KMP)..."},
+                              {"Tbb1057", 1057, "Settings..."},
+                              {"Tbb1091", 1091, "Make"}};
 // The small pictures of the compact layout: normal, dimmed, pressed.
 const uint16_t kSmall[4][3] = {{138, 139, 140}, {132, 133, 134}, {135, 136, 137}, {141, 142, 143}};
 
@@ -324,21 +322,22 @@ extern "C" int16_t JuxSetupToolBar_(Dat_hdl toolbar) {
     if (!a) return 1;
     a->tb_picture = tb_picture;
     a->tb_rect = tb_rect;
-    // The four picture buttons: normal id, dimmed id + 1, pressed id + 2.
+    // The four picture buttons in a row 23 pixels a step, a gap of 5
+    // before the first and between the first three; each with its
+    // pictures normal id, pressed id + 2, dimmed id + 1.
+    static const char *const names[] = {"5", kTools[0].name, kTools[1].name, "5", kTools[2].name,
+                                        "5", kTools[3].name, nullptr};
+    static const char *const infos[] = {kTools[0].info, kTools[1].info, kTools[2].info, kTools[3].info, nullptr};
+    const uint32_t ids[4] = {kTools[0].id, kTools[1].id, kTools[2].id, kTools[3].id};
+    Dat_hdl made[4] = {0, 0, 0, 0};
+    JUX_TRY(JuxCreatePictureButtons(g, names, infos, 0, ids, ids, 2, 1, 23, 0, (int16_t)(s.left + 3),
+                                    (int16_t)(s.left + 24), (int16_t)(s.top + 3), (int16_t)(s.top + 23), made));
+    a = app();
     for (int k = 0; k < 4; ++k) {
-        const ToolButton &t = kTools[k];
-        Jux_bounds bb{(int16_t)(s.left + t.x), (int16_t)(s.left + t.x + 21), (int16_t)(s.top + 3), (int16_t)(s.top + 23)};
-        Dat_hdl normal = picture("", window, t.id, Jux_bounds{0, 21, 0, 20}, 0, 1);
-        Dat_hdl dimmed = picture("", window, (uint16_t)(t.id + 1), Jux_bounds{0, 21, 0, 20}, 0, 1);
-        Dat_hdl pressed = picture("", window, (uint16_t)(t.id + 2), Jux_bounds{0, 21, 0, 20}, 0, 1);
-        JUX_TRY(normal && dimmed && pressed);
-        Dat_hdl b = make(jux_class_size_(JUX_TV_PICTUREBUTTON), [&](Dat_hdl h) {
-            return _N_PictureButton(h, t.name, t.info, g, 0, normal, pressed, dimmed, 1, bb, 1);
-        });
-        JUX_TRY(b);
-        a = app();
-        a->tb_big[k] = My_tbrec{b, normal, dimmed, pressed};
-        a->tb_small[k].button = b;
+        auto *b = my::live<Jux_PictureButton>(made[k]);
+        if (!b) continue;
+        a->tb_big[k] = My_tbrec{made[k], b->normal, b->dimmed, b->pressed};
+        a->tb_small[k].button = made[k];
     }
     if (!a->tb_small[0].normal) {
         for (int k = 0; k < 4; ++k) {

@@ -346,6 +346,45 @@ TEST_F(MainWindowTest, ThePullDownListsTheProjectsEntries) {
         EXPECT_EQ(cell_text(list, 1, i), names[i][1]) << i;
     }
     EXPECT_STREQ(my_app.data->entry, "Update");
+    // Each line's first cell: the entry's picture in front (130 for the
+    // master entry, 131 for a module, 15 x 12, look 2, pitch 2, 2) and the
+    // name 22 pixels right of it; the number's cell has no picture.
+    const uint32_t bitmap[3] = {130, 131, 131};
+    Dat_hdl seen[2] = {0, 0};
+    for (int i = 0; i < 3; ++i) {
+        Dat_hdl obj = 0, cell = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        ASSERT_EQ(JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check), 1) << log();
+        auto *c = static_cast<Jux_LBoxObj *>(dat__tmp(cell));
+        ASSERT_NE(c, nullptr) << i;
+        auto *p = static_cast<Jux_Picture *>(dat__tmp(c->pict));
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->name1, bitmap[i]) << i;
+        EXPECT_NE(p->pict1, 0) << "the bitmap is loaded " << i;
+        int16_t x = -1, y = -1;
+        ASSERT_EQ(JuxGetPitch(c->pict, &x, &y), 1);
+        EXPECT_EQ(x, 2);
+        EXPECT_EQ(y, 2);
+        Jux_bounds pb{};
+        ASSERT_EQ(JuxGetBounds(c->pict, &pb), 1) << log();
+        EXPECT_EQ(pb.right - pb.left, 15) << i;
+        EXPECT_EQ(pb.bottom - pb.top, 12) << i;
+        uint8_t look = 0;
+        ASSERT_EQ(JuxGetLook(c->pict, &look), 1);
+        EXPECT_EQ(look, 2);
+        // One picture per kind, shared by the lines.
+        Dat_hdl &first = seen[bitmap[i] - 130];
+        if (!first) first = c->pict;
+        EXPECT_EQ(c->pict, first) << i;
+        ASSERT_EQ(JuxGetPitch(obj, &x, &y), 1);
+        EXPECT_EQ(x, 22) << i;
+        EXPECT_EQ(y, 0) << i;
+        ASSERT_EQ(JuxGetLBoxObj(list, 1, i, &obj, &attr, &cell, &sel, &check), 1);
+        c = static_cast<Jux_LBoxObj *>(dat__tmp(cell));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->pict, 0) << i;
+    }
 
     // Choosing "Database".
     Jux_pos pos{};
