@@ -769,6 +769,134 @@ TEST_F(ListBoxes, NoSelectionBackgroundInAColumnWithoutHighlight) {
     EXPECT_FALSE(marked_at((int16_t)(f.left + 120 + 100)));
 }
 
+// Two horizontal steps (15 pixels each) move every column, its texts and
+// its separator, 30 pixels to the left.
+TEST_F(ListBoxes, TwoHorizontalStepsMoveEveryColumnThirtyPixelsLeft) {
+    Opts o;
+    o.hbar = 1;
+    o.vbar = 0;
+    o.col_lines = 1;
+    Dat_hdl h = lbox({10, 211, 20, 0}, 16, 3, o);
+    column(h, 120);
+    column(h, 120);
+    column(h, 120);
+    ASSERT_EQ(JuxAppLineStr(h, "Wide\tMiddle\tLast", 1, 1), 1);
+    ASSERT_EQ(JuxAppLineStr(h, "MMMM\tWWWW\tXXXX", 1, 1), 1);
+    ASSERT_EQ(JuxEndFast(h), 1);
+    ASSERT_EQ(JuxSetBackgrnd(h, jux::app()->preset[1]), 1);
+    Jux_bounds f = bounds(lb(h)->frame1);
+    const int16_t left = (int16_t)(f.left + 2), right = (int16_t)(f.right - 2);
+    const int16_t top = (int16_t)(f.top + 1), bottom = (int16_t)(f.top + 1 + 3 * 16);
+    auto image = [&] {
+        std::vector<std::vector<uint32_t>> rows;
+        for (int16_t y = top; y < bottom; ++y) {
+            std::vector<uint32_t> row;
+            for (int16_t x = left; x < right; ++x) row.push_back(pixmap_at(w_, x, y));
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    ASSERT_EQ(JuxUpdate(h), 1);
+    const auto before = image();
+    ASSERT_EQ(JuxSetValueH(h, 2), 1);
+    ASSERT_EQ(JuxUpdate(h), 1);
+    const auto after = image();
+    int ink = 0, moved = 0, differ = 0;
+    const size_t width = before[0].size();
+    for (size_t y = 0; y < before.size(); ++y) {
+        for (size_t x = 0; x + 30 < width; ++x) {
+            ink += before[y][x + 30] == 0;
+            moved += before[y][x + 30] != after[y][x];
+            differ += before[y][x] != after[y][x];
+        }
+    }
+    EXPECT_GT(ink, 50) << "texts and separators to compare";
+    EXPECT_EQ(moved, 0) << "every pixel 30 to the left";
+    EXPECT_GT(differ, 50) << "the view did move";
+}
+
+// A carriage return splits a cell's text into two lines, the pair
+// centred in the line where the single line would be.
+TEST_F(ListBoxes, ACarriageReturnDrawsTwoCentredLines) {
+    Dat_hdl h = lbox({10, 200, 20, 0}, 48, 1, Opts{});
+    column(h, 150);
+    ASSERT_EQ(JuxAppLineStr(h, "Hg", 1, 1), 1);
+    ASSERT_EQ(JuxEndFast(h), 1);
+    ASSERT_EQ(JuxSetBackgrnd(h, jux::app()->preset[1]), 1);
+    Jux_bounds f = bounds(lb(h)->frame1);
+    const int16_t top = (int16_t)(f.top + 1);
+    // The rows of the line that hold ink, and the first column's x range.
+    auto ink_rows = [&] {
+        std::vector<int> rows;
+        for (int16_t y = top; y < top + 48; ++y) {
+            bool ink = false;
+            for (int16_t x = (int16_t)(f.left + 2); x < f.left + 140 && !ink; ++x) ink = pixmap_at(w_, x, y) == 0;
+            if (ink) rows.push_back(y - top);
+        }
+        return rows;
+    };
+    ASSERT_EQ(JuxUpdate(h), 1);
+    const std::vector<int> one = ink_rows();
+    ASSERT_FALSE(one.empty());
+    Dat_hdl cell = 0;
+    ASSERT_EQ(JuxGetTheObjByXY(h, 0, 0, &cell), 1);
+    ASSERT_EQ(JuxSetText(cell, "Hg\rHg"), 1);
+    ASSERT_EQ(JuxUpdate(h), 1);
+    const std::vector<int> two = ink_rows();
+    ASSERT_EQ(two.size(), 2 * one.size()) << "two lines, no character for the CR";
+    // Two bands of the same shape, the second a line's height lower.
+    std::vector<int> first(two.begin(), two.begin() + (long)one.size());
+    std::vector<int> second(two.begin() + (long)one.size(), two.end());
+    const int shift = second[0] - first[0];
+    EXPECT_GT(shift, one.back() - one.front()) << "the lines do not overlap";
+    for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(first[i] - first[0], one[i] - one[0]);
+        EXPECT_EQ(second[i] - first[i], shift);
+    }
+    // The pair's middle is the single line's middle (to a pixel).
+    const double mid_one = (one.front() + one.back()) / 2.0, mid_two = (two.front() + two.back()) / 2.0;
+    EXPECT_NEAR(mid_two, mid_one, 1.0);
+}
+
+// The scroll arrows: the down arrow (36 black pixels in rows of 1, 3, ..
+// 11) on the last visible line only below the maximum, the up arrow on
+// the first only above 0.
+TEST_F(ListBoxes, TheDownArrowOnlyBelowTheMaximumAndTheUpArrowOnlyAboveZero) {
+    Opts o;
+    o.arrows = 1;
+    Dat_hdl h = lbox({10, 200, 20, 0}, 16, 3, o);
+    column(h, 150);
+    fill(h, 10);
+    ASSERT_EQ(vrange(h), std::make_pair(0, 7));
+    ASSERT_EQ(JuxSetBackgrnd(h, jux::app()->preset[1]), 1);
+    Jux_bounds f = bounds(lb(h)->frame1);
+    const int16_t inner_right = (int16_t)(f.right - 1 - lb(h)->vscroll_width);
+    // Black pixels near the right edge of the visible line r.
+    auto arrow_pixels = [&](int16_t r) {
+        int black = 0;
+        const int16_t y0 = (int16_t)(f.top + 1 + 16 * r);
+        for (int16_t y = (int16_t)(y0 + 1); y < y0 + 16; ++y)
+            for (int16_t x = (int16_t)(inner_right - 20); x < inner_right; ++x) black += pixmap_at(w_, x, y) == 0;
+        return black;
+    };
+    struct Case {
+        int32_t value;
+        int up, down;
+    };
+    for (Case c : {Case{0, 0, 36}, Case{3, 36, 36}, Case{6, 36, 36}, Case{7, 36, 0}}) {
+        ASSERT_EQ(JuxSetValue(h, c.value), 1);
+        ASSERT_EQ(JuxUpdate(h), 1);
+        EXPECT_EQ(arrow_pixels(0), c.up) << "value " << c.value;
+        EXPECT_EQ(arrow_pixels(1), 0) << "value " << c.value;
+        EXPECT_EQ(arrow_pixels(2), c.down) << "value " << c.value;
+    }
+    // Multiple selection draws no arrows.
+    ASSERT_EQ(JuxSetValue(h, 3), 1);
+    lb(h)->multi_sel = 1;
+    ASSERT_EQ(JuxUpdate(h), 1);
+    EXPECT_EQ(arrow_pixels(0) + arrow_pixels(2), 0);
+}
+
 // ---------------------------------------------------------------------
 // The core's operations
 
