@@ -386,6 +386,28 @@ TEST_F(MainWindowTest, ThePullDownListsTheProjectsEntries) {
         EXPECT_EQ(c->pict, 0) << i;
     }
 
+    {
+        // Opened, the first line shows the master entry's picture at the
+        // list's left: pixels there that are not the list's white.
+        Dat_hdl poplbox = *obj__parslot(static_cast<Jux_objhead *>(dat__tmp(my_app.data->pulldown)), JUX_TV_POPLBOX);
+        ASSERT_EQ(jux_set_pop_active_(poplbox, 0, 1), 1) << log();
+        pump();
+        Jux_bounds lb{};
+        ASSERT_EQ(JuxGetBounds(list, &lb), 1);
+        auto *w = static_cast<Jux_Window *>(dat__tmp(window_));
+        ASSERT_NE(w, nullptr);
+        int marked = 0;
+        for (int16_t y = (int16_t)(lb.top + 2); y < lb.top + 16; ++y)
+            for (int16_t x = (int16_t)(lb.left + 2); x < lb.left + 18; ++x) {
+                win::POINT q{x, y};
+                win::ClientToScreen(w->hwnd, &q);
+                if ((win::host::screen_pixel((int16_t)q.x, (int16_t)q.y) & 0xFFFFFF) != 0xFFFFFF) ++marked;
+            }
+        EXPECT_GT(marked, 10) << "the entry's picture is drawn";
+        ASSERT_EQ(jux_set_pop_active_(poplbox, 0, 0), 1) << log();
+        pump();
+    }
+
     // Choosing "Database".
     Jux_pos pos{};
     pos.pos_type = JUX_TV_LISTBOX;
