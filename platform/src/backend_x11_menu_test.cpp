@@ -66,6 +66,9 @@ TEST_F(X11Menu, AClickOnFileThenOpenSendsTheMenuMessagesAndOpensId) {
     EXPECT_EQ(at(x, kBarTop + kBarH), 0xFFFFFFu) << "the client";
 
     EXPECT_EQ(xdo("mousemove 54 72 click 1"), 0);
+    // the pop-up is up once the probe has seen its WM_INITMENUPOPUP; on a
+    // loaded machine that takes longer than a fixed pause
+    ASSERT_TRUE(wait_lines(2)) << kalmic::testing::read_file(out_);
     settle();
     EXPECT_EQ(xdo("mousemove 64 109 click 1"), 0);  // Open..., the second item
     ASSERT_TRUE(wait_lines(3)) << kalmic::testing::read_file(out_);
@@ -78,6 +81,7 @@ TEST_F(X11Menu, AltFThenOGivesOpenAndAGrayedItemGivesNothing) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"initmenu", "initmenupopup 0", "command 3"}));
     // Edit's Undo is grayed: a click on it chooses nothing; Escape twice leaves
     EXPECT_EQ(xdo("mousemove 98 72 click 1"), 0);
+    ASSERT_TRUE(wait_lines(5)) << kalmic::testing::read_file(out_);
     settle();
     EXPECT_EQ(xdo("mousemove 110 91 click 1"), 0);
     settle();
