@@ -93,9 +93,15 @@ int16_t append_line(Jux_ListBox *b, const LineSource &src, int16_t fast) {
         if (!list_count(b->columns, &cols)) return 0;
         if (cols && !lbox_lines_allowed(b, lbox_after_limit(b, n + 1))) return 0;
     }
-    if (!make_line(b, src, [](Dat_hdl cells, Dat_hdl cell) { return ok(obj_objsapp_fast_(cells, cell)); }))
+    // Every column gains one cell, so column 0 (the line count) holds one
+    // more than before: no second count, which walks the whole list.
+    bool put_any = false;
+    if (!make_line(b, src, [&](Dat_hdl cells, Dat_hdl cell) {
+            put_any = true;
+            return ok(obj_objsapp_fast_(cells, cell));
+        }))
         return 0;
-    if (!lbox_lines(b, &n)) return 0;
+    if (put_any) ++n;
     if (!fast && !lbox_grow_range(b, n)) return 0;
     return call(jux_shrink_lbox_to_limit_(self(b), fast, n));
 }
@@ -277,11 +283,21 @@ int16_t free_taken(Dat_hdl obj, bool fast) {
 // loop walks one of those lists the free path's own search is used.
 int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
     *found = 1;
-    int32_t n = 0;
-    if (!lbox_lines(b, &n)) return 0;
+    // Whether the line exists is asked of column 0 at the line itself; the
+    // count (a walk over the whole list) is taken only when the range or
+    // the selection needs it, so that cutting the oldest line of a long
+    // list in fast mode costs the same as of a short one.
+    bool exists = false;
+    if (line >= 0) {
+        Dat_hdl col0 = 0, cell0 = 0;
+        Jux_LBoxCol *c0 = nullptr;
+        if (!lbox_column(b, 0, &col0, &c0)) return 0;
+        if (c0 && !column_cell(c0, line, &cell0)) return 0;
+        exists = cell0 != 0;
+    }
     Dat_hdl std_list = trash_list(b->stdtrash), fast_list = trash_list(b->fasttrash);
     bool direct = !walked(std_list) && !walked(fast_list);
-    if (line < 0 || line >= n) {
+    if (!exists) {
         *found = 0;
     } else if (!each(b->columns, [&](Dat_hdl col) {
                    auto *c = JUX_PTR_OF(Jux_LBoxCol, col);
@@ -314,11 +330,12 @@ int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
                })) {
         return 0;
     }
-    if (*found) {
-        --n;
-        if (!fast && !lbox_fit_range(b, n)) return 0;
+    if (!fast || b->sel_line >= 0) {
+        int32_t n = 0;
+        if (!lbox_lines(b, &n)) return 0;
+        if (*found && !fast && !lbox_fit_range(b, n)) return 0;
+        if (b->sel_line >= n && b->sel_line >= 0) --b->sel_line;
     }
-    if (b->sel_line >= n && b->sel_line >= 0) --b->sel_line;
     return show_selection_in_popup(self(b));
 }
 
