@@ -360,7 +360,12 @@ Dat_hdl _N_EditField(Dat_hdl hdl, const char *name, const char *, Dat_hdl parent
     JUX_TRY(w);
     w->run.edit_field = hdl;
     win::DWORD style = 0x400000C0u | (visible ? 0x10000000u : 0u);
-    uint16_t hwnd = win::CreateWindow("edit", "", style, 0, 0, 0, 0, w->hwnd, 0, jux_instance, nullptr);
+    // The native control sits at once inside the field's frame, one pixel
+    // in, as every later move puts it: a field nobody moves or repaints
+    // before the first click still takes that click and the keys after it.
+    uint16_t hwnd = win::CreateWindow("edit", "", style, (int16_t)(left + 1), (int16_t)(top + 1),
+                                      (int16_t)(right - left - 2), (int16_t)(bottom - top - 2), w->hwnd, 0,
+                                      jux_instance, nullptr);
     if (!hwnd) JUX_FAIL("can't create the edit control");
     w->run.edit_hwnd = hwnd;
     e->hwnd = hwnd;

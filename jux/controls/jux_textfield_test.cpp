@@ -180,6 +180,18 @@ TEST_F(TextFields, SmartEditAndEditFieldGeometry) {
         EXPECT_EQ(rec(w_)->run.edit_hwnd, of<Jux_EditField>(e)->hwnd);
         EXPECT_TRUE(win::IsWindow(of<Jux_EditField>(e)->hwnd));
         uint16_t hwnd = of<Jux_EditField>(e)->hwnd;
+        // unmoved and unpainted, the native control already covers the
+        // field inside its frame: a click there reaches it
+        win::RECT r = {};
+        win::GetWindowRect(hwnd, &r);
+        win::POINT corner = {r.left, r.top};
+        win::ScreenToClient(rec(w_)->hwnd, &corner);
+        EXPECT_EQ(corner.x, b.left + 1) << c.caption;
+        EXPECT_EQ(corner.y, b.top + 1) << c.caption;
+        EXPECT_EQ(r.right - r.left, b.right - b.left - 2) << c.caption;
+        EXPECT_EQ(r.bottom - r.top, b.bottom - b.top - 2) << c.caption;
+        EXPECT_EQ(win::ChildWindowFromPoint(rec(w_)->hwnd, {(int16_t)(b.left + 5), (int16_t)(b.top + 5)}), hwnd)
+            << c.caption;
         EXPECT_EQ(jux_free_(e), 1);
         EXPECT_FALSE(win::IsWindow(hwnd));
         EXPECT_EQ(rec(w_)->run.edit_field, 0u) << "the window forgets the field";

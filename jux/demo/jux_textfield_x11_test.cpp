@@ -1,4 +1,5 @@
-// The text-field probe under Xvfb, driven with xdotool and xclip: another
+// The text-field probe under Xvfb, driven with xdotool and xclip: a word
+// typed into the edit field, copied, reaches other programs; another
 // program's text pasted into a smart edit comes back as the same text; a
 // copied text-field selection reaches other programs as plain text; the
 // open dialog, typed into, names the chosen file's folder and name.
@@ -57,7 +58,21 @@ TEST_F(TextFieldProbe, ClipboardBothWaysAndTheOpenDialog) {
         at[name] = {x, y};
     }
     ASSERT_EQ(at.size(), 2u);
+    id = id.substr(0, id.find('\n'));
     pause(300);
+
+    // typed into the edit field, selected whole and copied
+    EXPECT_EQ(sh("xdotool mousemove --window " + id + " " + std::to_string(at["Edit"].first) + " " +
+                 std::to_string(at["Edit"].second) + " click 1"),
+              0);
+    pause(200);
+    EXPECT_EQ(sh("xdotool type --delay 60 'Grüße'"), 0);
+    pause(300);
+    command("text-edit");
+    ASSERT_TRUE(wait_for_line(log, "edit ", 10000)) << kalmic::testing::read_file(log);
+    command("copy-edit");
+    ASSERT_TRUE(wait_for_line(log, "copied edit", 10000)) << kalmic::testing::read_file(log);
+    EXPECT_EQ(clipboard(), "Grüße") << kalmic::testing::read_file(log);
 
     // another program's text pasted into the smart edit
     ASSERT_EQ(sh("printf 'a%%b\\tc' | xclip -i -selection clipboard >/dev/null 2>&1"), 0);
