@@ -33,9 +33,8 @@ extern "C" Dat_hdl _N_MyApplication(Dat_hdl hdl) {
     if (!m) return 0;
     my_app = {hdl, m};
     // The library's Application: owned by this object, look 2.
-    Dat_hdl app = make(sizeof(Jux_Application), [&](Dat_hdl h) {
-        return _N_Application(h, hdl, 2, "Kalmic", "2.7.1", 0x8000, 0, 0, 300);
-    });
+    Dat_hdl app = make(sizeof(Jux_Application),
+                       [&](Dat_hdl h) { return _N_Application(h, hdl, 2, "Kalmic", "2.7.1", 0x8000, 0, 0, 300); });
     if (!app) return callerr(), 0;
     m = static_cast<My_Application *>(dat__tmp(hdl));
     if (!m) return callerr(), 0;
@@ -68,9 +67,10 @@ extern "C" Dat_hdl _N_MyApplication(Dat_hdl hdl) {
     a = jux_application.data;
     JUX_TRY(jux_free_(a->file_spec));
     a->file_spec = 0;
-    Dat_hdl spec = make(sizeof(Jux_FileSpec), [](Dat_hdl h) { return _N_FileSpec(h, "Project Files (*.KMP),*.kmp|", 0, 0); });
-    JUX_TRY(spec);
-    jux_application.data->file_spec = spec;
+    Dat_hdl file_kinds = make(sizeof(Jux_FileSpec),
+                              [](Dat_hdl h) { return _N_FileSpec(h, "Project Files (*.KMP),*.kmp|", 0, 0); });
+    JUX_TRY(file_kinds);
+    jux_application.data->file_spec = file_kinds;
     return hdl;
 }
 
@@ -126,8 +126,9 @@ extern "C" int16_t jux_users_gc_(Dat_hdl obj) {
     for (int i = 0; i < MY_FREE_WATCH_MAX && my_free_watch[i]; ++i) {
         if (my_free_watch[i] != obj || !jux_zebfree_ask_(obj)) continue;
         dbg__long("An object marked by jux_zebfree has been destroyed:", (int32_t)obj);
-        JuxInfoBox_("Please set a C-debugger breakpoint to this jux_infobox()-call inside function "
-                    "'jux_custom_gc_()' in file 'jux_main' to debug your application!");
+        JuxInfoBox_(
+            "Please set a C-debugger breakpoint to this jux_infobox()-call inside function "
+            "'jux_custom_gc_()' in file 'jux_main' to debug your application!");
     }
     if (!jux_root.data || !obj) return 1;
     Dat_hdl reg = jux_root.data->registered_stacks;
@@ -157,16 +158,16 @@ extern "C" int16_t jux_watchdog_(const char *, const char *) {
         bas__close(jux_root.data->trace_file);
         jux_root.data->trace_file = nullptr;
     }
-    JuxErrorBox_("Sorry, a fatal programming error occured! Please inspect DbgOut-file after program termination "
-                 "for more details.");
+    JuxErrorBox_(
+        "Sorry, a fatal programming error occured! Please inspect DbgOut-file after program termination "
+        "for more details.");
     return 1;
 }
 
 extern "C" int16_t my_check_hooks_(void) {
     const char *names[48] = {};
     int16_t n = jux_default_hooks_(names, 48);
-    for (int16_t i = 0; i < n && i < 48; ++i)
-        dbg__text("kmappl: hook served by the library's default:", names[i]);
+    for (int16_t i = 0; i < n && i < 48; ++i) dbg__text("kmappl: hook served by the library's default:", names[i]);
     return n;
 }
 

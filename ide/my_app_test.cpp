@@ -45,9 +45,9 @@ TEST_F(IdeTest, TheApplicationObjectStartsAsTheIdeNeedsIt) {
     EXPECT_EQ(str_of(a->version), "2.7.1");
     EXPECT_EQ(a->creator_value, 0x8000u);
     EXPECT_EQ(a->screenbuf_width, 300);
-    auto *spec = static_cast<Jux_FileSpec *>(dat__tmp(a->file_spec));
-    ASSERT_NE(spec, nullptr);
-    EXPECT_STREQ(spec->filter, "Project Files (*.KMP),*.kmp|");
+    auto *file_kinds = static_cast<Jux_FileSpec *>(dat__tmp(a->file_spec));
+    ASSERT_NE(file_kinds, nullptr);
+    EXPECT_STREQ(file_kinds->filter, "Project Files (*.KMP),*.kmp|");
     EXPECT_EQ(m->bg_color, a->preset[2]);
     EXPECT_EQ(m->white_color, a->preset[1]);
     EXPECT_EQ(m->main_doc, 0u);
@@ -151,10 +151,10 @@ TEST_F(IdeTest, TheIdesHooksReplaceTheLibrarysDefaults) {
     int16_t n = jux_default_hooks_(names, 48);
     std::set<std::string> defaults(names, names + (n < 48 ? n : 48));
     for (const char *mine :
-         {"JuxMsgKey_", "JuxMsgMouse_", "JuxMsgMouseMove_", "JuxMsgUpdate_", "JuxMsgUpdateCtrl_", "JuxMsgActivate_",
-          "JuxMsgTimer_", "JuxMsgDblClick_", "JuxMsgPictOfTfHit_", "JuxMsgDrawTextFieldSpecial_",
-          "JuxMsgMouseUpDrag_", "JuxScalePrinterFont_", "JuxUserBreak_", "JuxMsgStateChanged_",
-          "JuxCreateDocOwner_", "JuxLoadDoc", "jux_users_gc_", "jux_users_trace_"})
+         {"JuxMsgKey_", "JuxMsgMouse_", "JuxMsgMouseMove_", "JuxMsgUpdate_", "JuxMsgUpdateCtrl_",
+          "JuxMsgActivate_", "JuxMsgTimer_", "JuxMsgDblClick_", "JuxMsgPictOfTfHit_",
+          "JuxMsgDrawTextFieldSpecial_", "JuxMsgMouseUpDrag_", "JuxScalePrinterFont_", "JuxUserBreak_",
+          "JuxMsgStateChanged_", "JuxCreateDocOwner_", "JuxLoadDoc", "jux_users_gc_", "jux_users_trace_"})
         EXPECT_EQ(defaults.count(mine), 0u) << mine;
     // Each hook still served by a default is named in the log at the start.
     std::string l = log();
@@ -203,8 +203,8 @@ TEST_F(IdeTest, TheBitmapsAreThereAtTheirSizes) {
     struct Size {
         int id, w, h;
     };
-    std::vector<Size> sizes = {{128, 15, 13}, {130, 15, 12}, {131, 15, 12}, {5002, 500, 326}, {5003, 340, 90},
-                               {5004, 371, 421}};
+    std::vector<Size> sizes = {{128, 15, 13},    {130, 15, 12},   {131, 15, 12},
+                               {5002, 500, 326}, {5003, 340, 90}, {5004, 371, 421}};
     for (int id = 132; id <= 143; ++id) sizes.push_back({id, 21, 20});
     for (int base : {1027, 1057, 1091, 1097})
         for (int k = 0; k < 3; ++k) sizes.push_back({base + k, 21, 20});

@@ -22,8 +22,9 @@ extern "C" int16_t JuxFileNew_(void) {
     a->app_words[1] = 1;
     Dat_hdl doc = make(sizeof(Jux_Document), [](Dat_hdl h) { return _N_Document(h, "", ""); });
     JUX_TRY(doc);
-    Dat_hdl spec = jux_application.data->file_spec;
-    Dat_hdl group = make(sizeof(Jux_WindowGroup), [&](Dat_hdl h) { return _N_WindowGroup(h, doc, spec, "my group", 0, 0); });
+    Dat_hdl file_kinds = jux_application.data->file_spec;
+    Dat_hdl group = make(sizeof(Jux_WindowGroup),
+                         [&](Dat_hdl h) { return _N_WindowGroup(h, doc, file_kinds, "my group", 0, 0); });
     JUX_TRY(group);
     JUX_TRY(JuxOpenWindowGroup_(group));
     return 1;
@@ -119,7 +120,8 @@ extern "C" int16_t JuxFileSaveAs_(Dat_hdl document) {
     std::string proposed = d->name;
     Dat_hdl chosen_doc = 0;
     int16_t chosen = 0;
-    JUX_TRY(JuxDlgCreateDoc_(jux_application.data->file_spec, "Save file as", proposed.c_str(), &chosen_doc, &chosen));
+    JUX_TRY(
+        JuxDlgCreateDoc_(jux_application.data->file_spec, "Save file as", proposed.c_str(), &chosen_doc, &chosen));
     if (!chosen || !chosen_doc) return 1;
     JUX_TRY(JuxGetOwner(chosen_doc, &owner));
     JUX_TRY(JuxSaveDoc(owner, chosen_doc));
@@ -186,18 +188,14 @@ int16_t swap_text(Dat_hdl field, Dat_hdl Jux_TextFieldExt::*from, Dat_hdl Jux_Te
 extern "C" int16_t EditUndo_(Dat_hdl f) {
     JUX_NAMED("EditUndo_");
     switch (kind_of(f)) {
-    case Field::none:
-        return 1;
+    case Field::none: return 1;
     case Field::edit: {
         auto *e = my::live<Jux_EditField>(f);
         if (e && win::SendMessage(e->hwnd, 0x0416, 0, 0)) win::SendMessage(e->hwnd, 0x0304, 0, 0);
         return 1;
     }
-    case Field::text:
-        JUX_TRY(swap_text(f, &Jux_TextFieldExt::undo, &Jux_TextFieldExt::redo));
-        return 1;
-    default:
-        return unsupported("EditUndo_", f);
+    case Field::text: JUX_TRY(swap_text(f, &Jux_TextFieldExt::undo, &Jux_TextFieldExt::redo)); return 1;
+    default: return unsupported("EditUndo_", f);
     }
 }
 
@@ -205,13 +203,9 @@ extern "C" int16_t EditRedo_(Dat_hdl f) {
     JUX_NAMED("EditRedo_");
     switch (kind_of(f)) {
     case Field::none:
-    case Field::edit:
-        return 1;
-    case Field::text:
-        JUX_TRY(swap_text(f, &Jux_TextFieldExt::redo, &Jux_TextFieldExt::undo));
-        return 1;
-    default:
-        return unsupported("EditRedo_", f);
+    case Field::edit: return 1;
+    case Field::text: JUX_TRY(swap_text(f, &Jux_TextFieldExt::redo, &Jux_TextFieldExt::undo)); return 1;
+    default: return unsupported("EditRedo_", f);
     }
 }
 

@@ -25,9 +25,12 @@ struct ItemDef {
 };
 
 const ItemDef kFileItems[] = {{"New", 'N', 1}, {"Open...", 'O', 1}, {"Exit", 'x', 2}};
-const ItemDef kEditItems[] = {{"Undo", 'Z', 1},  {"Redo", 0, 0},   {"-", 0, 0},      {"Cut", 'X', 3},
-                              {"Copy", 'C', 1},  {"Paste", 'V', 1}, {"Delete", 0, 0}, {"Select All", 0, 0}};
-const ItemDef kProjectItems[] = {{"Make", 'M', 1}, {"Make Clean", 0, 0}, {"-", 0, 0}, {"Delete Module", 0, 0},
+const ItemDef kEditItems[] = {{"Undo", 'Z', 1}, {"Redo", 0, 0},    {"-", 0, 0},      {"Cut", 'X', 3},
+                              {"Copy", 'C', 1}, {"Paste", 'V', 1}, {"Delete", 0, 0}, {"Select All", 0, 0}};
+const ItemDef kProjectItems[] = {{"Make", 'M', 1},
+                                 {"Make Clean", 0, 0},
+                                 {"-", 0, 0},
+                                 {"Delete Module", 0, 0},
                                  {"Settings...", 0, 0}};
 const ItemDef kHelpItems[] = {{"About...", 'A', 1}};
 
@@ -56,8 +59,7 @@ Dat_hdl make_menu(const ClassDef &def, Dat_hdl hdl, const char *title, const Ite
     auto *m = construct<R>(def, hdl);
     if (!m) return 0;
     Dat_hdl bar = jux_application.data ? jux_application.data->main_menu_bar : 0;
-    Dat_hdl menu =
-        make(jux_class_size_(JUX_TV_MENU), [&](Dat_hdl h) { return _N_Menu(h, bar, hdl, title, 1); });
+    Dat_hdl menu = make(jux_class_size_(JUX_TV_MENU), [&](Dat_hdl h) { return _N_Menu(h, bar, hdl, title, 1); });
     m = static_cast<R *>(dat__tmp(hdl));
     if (!m) return callerr(), 0;
     m->menu = menu;
@@ -135,7 +137,8 @@ extern "C" Dat_hdl _N_MenuHelp(Dat_hdl hdl) {
 
 extern "C" int16_t _F_MenuFile(void *data) {
     JUX_NAMED("_F_MenuFile");
-    return free_menu<My_MenuFile>(data, {&My_MenuFile::new_item, &My_MenuFile::open_item, &My_MenuFile::exit_item});
+    return free_menu<My_MenuFile>(data,
+                                  {&My_MenuFile::new_item, &My_MenuFile::open_item, &My_MenuFile::exit_item});
 }
 extern "C" int16_t _F_MenuEdit(void *data) {
     JUX_NAMED("_F_MenuEdit");
@@ -162,7 +165,8 @@ extern "C" Dat_hdl _N_MyMenuBar(Dat_hdl hdl) {
     JUX_NAMED("_N_MyMenuBar");
     auto *m = construct<My_MenuBar>(bar_def(), hdl);
     if (!m) return 0;
-    Dat_hdl bar = make(jux_class_size_(JUX_TV_MENUBAR), [&](Dat_hdl h) { return _N_MenuBar(h, hdl, "ID-MainWindow"); });
+    Dat_hdl bar = make(jux_class_size_(JUX_TV_MENUBAR),
+                       [&](Dat_hdl h) { return _N_MenuBar(h, hdl, "ID-MainWindow"); });
     JUX_TRY(bar);
     m = static_cast<My_MenuBar *>(dat__tmp(hdl));
     if (!m) return callerr(), 0;
@@ -239,7 +243,8 @@ static int16_t update_project(My_MenuProject *m, Dat_hdl window) {
 }
 
 namespace my::op {
-jux::Operation<Dat_hdl> MyUpdate{"MyUpdate", jux::Module{MY_MODULE},
+jux::Operation<Dat_hdl> MyUpdate{"MyUpdate",
+                                 jux::Module{MY_MODULE},
                                  {JUX_BODY(update_file), JUX_BODY(update_edit), JUX_BODY(update_help),
                                   JUX_BODY(update_project)}};
 }  // namespace my::op
@@ -260,9 +265,12 @@ extern "C" int16_t MyUpdate(Dat_hdl menu) {
 
 static int16_t handle_file(My_MenuFile *m, Dat_hdl item, Dat_hdl, Dat_hdl) {
     My_MenuFile f = *m;
-    if (item == f.new_item) JUX_TRY(JuxFileNew_());
-    else if (item == f.open_item) JUX_TRY(FileOpen_());
-    else if (item == f.exit_item) JUX_TRY(JuxFileQuit_());
+    if (item == f.new_item)
+        JUX_TRY(JuxFileNew_());
+    else if (item == f.open_item)
+        JUX_TRY(FileOpen_());
+    else if (item == f.exit_item)
+        JUX_TRY(JuxFileQuit_());
     return 1;
 }
 
@@ -270,13 +278,20 @@ static int16_t handle_edit(My_MenuEdit *m, Dat_hdl item, Dat_hdl, Dat_hdl focus)
     My_MenuEdit e = *m;
     Dat_hdl me = self(m);
     int16_t r = 1;
-    if (item == e.undo_item) r = EditUndo_(focus);
-    else if (item == e.redo_item) r = EditRedo_(focus);
-    else if (item == e.cut_item) r = EditCut_(focus);
-    else if (item == e.copy_item) r = EditCopy_(focus);
-    else if (item == e.paste_item) r = EditPaste_(focus);
-    else if (item == e.delete_item) r = EditClear_(focus);
-    else if (item == e.select_all_item) r = EditSelAll_(focus);
+    if (item == e.undo_item)
+        r = EditUndo_(focus);
+    else if (item == e.redo_item)
+        r = EditRedo_(focus);
+    else if (item == e.cut_item)
+        r = EditCut_(focus);
+    else if (item == e.copy_item)
+        r = EditCopy_(focus);
+    else if (item == e.paste_item)
+        r = EditPaste_(focus);
+    else if (item == e.delete_item)
+        r = EditClear_(focus);
+    else if (item == e.select_all_item)
+        r = EditSelAll_(focus);
     // The Edit menu follows the new state at once.
     JUX_TRY(MyUpdate(me));
     JUX_TRY(r);
@@ -294,9 +309,10 @@ static int16_t handle_project(My_MenuProject *m, Dat_hdl item, Dat_hdl source, D
 }
 
 namespace my::op {
-jux::Operation<Dat_hdl, Dat_hdl, Dat_hdl> MyMenuHandler{
-    "MyMenuHandler", jux::Module{MY_MODULE},
-    {JUX_BODY(handle_file), JUX_BODY(handle_edit), JUX_BODY(handle_help), JUX_BODY(handle_project)}};
+jux::Operation<Dat_hdl, Dat_hdl, Dat_hdl> MyMenuHandler{"MyMenuHandler",
+                                                        jux::Module{MY_MODULE},
+                                                        {JUX_BODY(handle_file), JUX_BODY(handle_edit),
+                                                         JUX_BODY(handle_help), JUX_BODY(handle_project)}};
 }  // namespace my::op
 
 extern "C" int16_t MyMenuHandler(Dat_hdl menu, Dat_hdl item, Dat_hdl source, Dat_hdl focus) {
@@ -342,8 +358,9 @@ extern "C" int16_t FileOpen_(void) {
     JUX_TRY(JuxDlgOpenDoc_(a->file_spec, &doc, &chosen));
     if (!chosen || !doc) return 1;
     a = jux_application.data;
-    Dat_hdl spec = a->file_spec;
-    Dat_hdl group = make(sizeof(Jux_WindowGroup), [&](Dat_hdl h) { return _N_WindowGroup(h, doc, spec, "my group", 0, 0); });
+    Dat_hdl file_kinds = a->file_spec;
+    Dat_hdl group = make(sizeof(Jux_WindowGroup),
+                         [&](Dat_hdl h) { return _N_WindowGroup(h, doc, file_kinds, "my group", 0, 0); });
     JUX_TRY(group);
     JUX_TRY(JuxOpenWindowGroup_(group));
     return 1;

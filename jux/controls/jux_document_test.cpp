@@ -254,8 +254,8 @@ protected:
         mkdir(path("WORK").c_str(), 0755);
         write_file(path("WORK/A.TXT"), "a");
         write_file(path("A.TXT"), "a");
-        spec_ = dat__new(sizeof(Jux_FileSpec), DAT_MARK_DATA, nullptr);
-        ASSERT_EQ(_N_FileSpec(spec_, "Text File (*.TXT),*.txt|Method File (*.M),*.m|", 0, 0), spec_);
+        file_kinds_ = dat__new(sizeof(Jux_FileSpec), DAT_MARK_DATA, nullptr);
+        ASSERT_EQ(_N_FileSpec(file_kinds_, "Text File (*.TXT),*.txt|Method File (*.M),*.m|", 0, 0), file_kinds_);
         win::host::clear_file_dialog_log();
         calls_.clear();
     }
@@ -270,7 +270,7 @@ protected:
         });
     }
     static inline std::vector<win::host::FileDialogCall> calls_;
-    Dat_hdl spec_ = 0;
+    Dat_hdl file_kinds_ = 0;
 };
 
 TEST_F(FileDialogs, TheChosenPathGivesTheDocumentsFolderAndName) {
@@ -284,7 +284,7 @@ TEST_F(FileDialogs, TheChosenPathGivesTheDocumentsFolderAndName) {
         answer(win::host::FileDialogAnswer::ok, c.typed);
         Dat_hdl d = 0;
         int16_t chosen = 0;
-        ASSERT_EQ(JuxDlgOpenDoc_(spec_, &d, &chosen), 1) << c.typed;
+        ASSERT_EQ(JuxDlgOpenDoc_(file_kinds_, &d, &chosen), 1) << c.typed;
         ASSERT_EQ(chosen, 1) << c.typed;
         ASSERT_NE(d, 0u);
         EXPECT_STREQ(of(d)->name, c.name);
@@ -310,7 +310,7 @@ TEST_F(FileDialogs, TheSaveDialogProposesTheNameAndMarksTheDocument) {
     answer(win::host::FileDialogAnswer::ok, "C:\\WORK\\NEW.TXT");
     Dat_hdl d = 0;
     int16_t chosen = 0;
-    ASSERT_EQ(JuxDlgCreateDoc_(spec_, "Save Project As", "proposed.txt", &d, &chosen), 1);
+    ASSERT_EQ(JuxDlgCreateDoc_(file_kinds_, "Save Project As", "proposed.txt", &d, &chosen), 1);
     ASSERT_EQ(chosen, 1);
     EXPECT_STREQ(of(d)->name, "NEW.TXT");
     EXPECT_EQ(of(d)->dialog_mark, 1);
@@ -326,7 +326,8 @@ TEST_F(FileDialogs, ACancelChangesNothing) {
         answer(win::host::FileDialogAnswer::cancel, "");
         Dat_hdl d = 0x12345678u;
         int16_t chosen = 7;
-        int16_t r = save ? JuxDlgCreateDoc_(spec_, "T", "n", &d, &chosen) : JuxDlgOpenDoc_(spec_, &d, &chosen);
+        int16_t r = save ? JuxDlgCreateDoc_(file_kinds_, "T", "n", &d, &chosen)
+                         : JuxDlgOpenDoc_(file_kinds_, &d, &chosen);
         EXPECT_EQ(r, 1);
         EXPECT_EQ(chosen, 0);
         EXPECT_EQ(d, 0x12345678u) << "the caller's document stays";
@@ -349,14 +350,14 @@ TEST_F(FileDialogs, FilterTextsOfEveryShapeBecomeTheDialogsTypes) {
         {"Everything", 0, ""},
     };
     for (const Case &c : cases) {
-        auto *fs = static_cast<Jux_FileSpec *>(dat__tmp(spec_));
+        auto *fs = static_cast<Jux_FileSpec *>(dat__tmp(file_kinds_));
         std::memset(fs->filter, 0, sizeof fs->filter);
         std::memcpy(fs->filter, c.filter.data(), c.filter.size());
         calls_.clear();
         answer(win::host::FileDialogAnswer::cancel, "");
         Dat_hdl d = 0;
         int16_t chosen = 0;
-        ASSERT_EQ(JuxDlgOpenDoc_(spec_, &d, &chosen), 1);
+        ASSERT_EQ(JuxDlgOpenDoc_(file_kinds_, &d, &chosen), 1);
         ASSERT_EQ(calls_.size(), 1u) << c.filter;
         EXPECT_EQ(calls_[0].filters.size(), c.types) << c.filter;
         if (c.types && c.first_pattern) {

@@ -42,7 +42,7 @@ void make_filter_list(char *f) {
     f[n + 1] = 0;
 }
 
-int16_t run_dialog(bool save, Dat_hdl spec, const char *title, const char *proposed, Dat_hdl *doc,
+int16_t run_dialog(bool save, Dat_hdl file_kinds, const char *title, const char *proposed, Dat_hdl *doc,
                    int16_t *chosen) {
     const char *name = save ? "JuxDlgCreateDoc_" : "JuxDlgOpenDoc_";
     JUX_NAMED(name);
@@ -53,8 +53,8 @@ int16_t run_dialog(bool save, Dat_hdl spec, const char *title, const char *propo
     copy_cut(d.file, save ? proposed : "");
     copy_cut(d.title, save ? proposed : "");
     copy_cut(d.dialog_title, save ? title : "");
-    auto *fs = spec ? JUX_PTR_OF(Jux_FileSpec, spec) : nullptr;
-    if (spec && !fs) {
+    auto *fs = file_kinds ? JUX_PTR_OF(Jux_FileSpec, file_kinds) : nullptr;
+    if (file_kinds && !fs) {
         callerr();
         return 0;
     }
@@ -109,12 +109,13 @@ void jux_clear_bytes_(void *buffer, int16_t count) {
     if (buffer && count > 0) std::memset(buffer, 0, (size_t)count);
 }
 
-int16_t JuxDlgCreateDoc_(Dat_hdl spec, const char *title, const char *proposed, Dat_hdl *doc, int16_t *chosen) {
-    return run_dialog(true, spec, title, proposed, doc, chosen);
+int16_t JuxDlgCreateDoc_(Dat_hdl file_kinds, const char *title, const char *proposed, Dat_hdl *doc,
+                         int16_t *chosen) {
+    return run_dialog(true, file_kinds, title, proposed, doc, chosen);
 }
 
-int16_t JuxDlgOpenDoc_(Dat_hdl spec, Dat_hdl *doc, int16_t *chosen) {
-    return run_dialog(false, spec, nullptr, nullptr, doc, chosen);
+int16_t JuxDlgOpenDoc_(Dat_hdl file_kinds, Dat_hdl *doc, int16_t *chosen) {
+    return run_dialog(false, file_kinds, nullptr, nullptr, doc, chosen);
 }
 
 }  // extern "C"

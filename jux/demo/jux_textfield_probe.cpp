@@ -34,7 +34,7 @@
 
 namespace {
 
-Dat_hdl g_window = 0, g_poll = 0, g_edit = 0, g_smart = 0, g_spec = 0;
+Dat_hdl g_window = 0, g_poll = 0, g_edit = 0, g_smart = 0, g_file_kinds = 0;
 
 using probe::say;
 
@@ -101,7 +101,7 @@ int16_t run(const std::string &cmd) {
     if (cmd == "open") {
         Dat_hdl doc = 0;
         int16_t chosen = 0;
-        if (!JuxDlgOpenDoc_(g_spec, &doc, &chosen)) {
+        if (!JuxDlgOpenDoc_(g_file_kinds, &doc, &chosen)) {
             say("open failed");
             return 1;
         }
@@ -137,8 +137,8 @@ extern "C" int16_t JuxFileNew_(void) {
     g_smart = new_dat(sizeof(Jux_SmartEdit));
     if (_N_SmartEdit(g_smart, "Smart", "", g_window, 0, 0, 0, 0, 1, 0, 0, 0, 0, 20, 300, 70, 130, 1) != g_smart)
         return 0;
-    g_spec = new_dat(sizeof(Jux_FileSpec));
-    if (!_N_FileSpec(g_spec, "Text File (*.TXT),*.txt|All Files (*.*),*.*|", 0, 0)) return 0;
+    g_file_kinds = new_dat(sizeof(Jux_FileSpec));
+    if (!_N_FileSpec(g_file_kinds, "Text File (*.TXT),*.txt|All Files (*.*),*.*|", 0, 0)) return 0;
     g_poll = new_dat(sizeof(Jux_Timer));
     if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
     say_at("Edit", 60, 32);

@@ -1,5 +1,5 @@
 // Widgets (the part every control has), control groups with the window's
-// focus list, documents and file specifications.
+// focus list, documents and their files' kinds.
 #include "jux_event_internal.h"
 
 #include "win/windows.h"
@@ -300,7 +300,7 @@ extern "C" int16_t JuxGetMode(Dat_hdl obj, int16_t *out) {
 }
 
 // ---------------------------------------------------------------------
-// Documents and file specifications.
+// Documents and the kinds of their files.
 
 static const Obj_typeval kDocParents[] = {JUX_TV_STR, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
 static const ClassDef &doc_def() {

@@ -486,8 +486,8 @@ int16_t JuxAssignDocuments(Dat_hdl dst, Dat_hdl src);
  * the open dialog over the FileSpec's file types.  A choice gives a new
  * Document (folder and file name) and the chosen flag 1; a cancel leaves
  * *doc as it was.  0 only when the owner window cannot be found. */
-int16_t JuxDlgCreateDoc_(Dat_hdl spec, const char *title, const char *proposed, Dat_hdl *doc, int16_t *chosen);
-int16_t JuxDlgOpenDoc_(Dat_hdl spec, Dat_hdl *doc, int16_t *chosen);
+int16_t JuxDlgCreateDoc_(Dat_hdl file_kinds, const char *title, const char *proposed, Dat_hdl *doc, int16_t *chosen);
+int16_t JuxDlgOpenDoc_(Dat_hdl file_kinds, Dat_hdl *doc, int16_t *chosen);
 /* Sets the first count bytes of the buffer to 0 (nothing for count <= 0). */
 void jux_clear_bytes_(void *buffer, int16_t count);
 
