@@ -1,5 +1,5 @@
 // Reading a PNG back in tests: the pages pdftoppm renders and the screens
-// programs save, as 0x00RRGGBB pixels.
+// programs save, as 0x00RRGGBB pixels; and writing one (the screen grabs).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ struct Image {
 // Reads file into out (palette, grey and 16-bit images as 8-bit RGB, alpha
 // dropped); false when it cannot be opened or is no PNG.
 bool read_png(const std::string &file, Image *out);
+// Writes the image as an 8-bit RGB PNG; false when the file cannot be
+// written (a half-written file is removed).
+bool write_png(const std::string &file, const Image &image);
 
 // Whether two colours differ by at most 12 in each of red, green and blue
 // (what a rendering's smoothing moves a colour).

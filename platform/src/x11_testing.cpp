@@ -120,6 +120,18 @@ void XvfbTest::TearDown() {
 std::string XvfbTest::probe() const { return plat_test::bin_dir() + "/platform-probe"; }
 std::string XvfbTest::demo() const { return plat_test::bin_dir() + "/platform-demo"; }
 
+bool XvfbTest::grab(const std::string &title, const std::string &png, int x, int y, int w, int h,
+                    std::string *why) const {
+    std::string cmd = plat_test::bin_dir() + "/x11-grab --wait 5000 --title '" + title + "'";
+    if (w > 0)
+        cmd += " --area " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+               std::to_string(h);
+    std::string out;
+    bool ok = sh(cmd + " '" + png + "' 2>&1", &out) == 0;
+    if (why) *why = out;
+    return ok;
+}
+
 int XvfbTest::sh(const std::string &command, std::string *out) const {
     return kalmic::testing::run("DISPLAY=" + display_ + " " + command, out);
 }

@@ -30,6 +30,11 @@ protected:
     // The programs the tests run and talk to.
     std::string probe() const;
     std::string demo() const;
+    // Saves what the display shows of the top-level window of that title
+    // (the area in its own coordinates; w = 0: all of it) as a PNG with
+    // x11-grab; false, with the tool's words in *why, when it cannot.
+    bool grab(const std::string &title, const std::string &png, int x = 0, int y = 0, int w = 0, int h = 0,
+              std::string *why = nullptr) const;
     // Runs a shell command with DISPLAY set; exit status, stdout into *out.
     int sh(const std::string &command, std::string *out = nullptr) const;
     // Appends a line to the file "cmd" of the test's folder, which a probe
