@@ -197,9 +197,6 @@ extern "C" int16_t MyMainDocEnable_(Dat_hdl, int16_t flag) {
     return 1;
 }
 
-// The Project menu's commands come with the project part of the IDE.
-extern "C" int16_t MyMenuHandlerProject_(Dat_hdl, Dat_hdl, Dat_hdl, Dat_hdl) { return 1; }
-
 // A drag over a user control steps its state: up while the first
 // direction value is set, else down (a counted control stays at its last
 // state; nothing goes below 0).
