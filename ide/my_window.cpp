@@ -256,6 +256,12 @@ static int16_t open_project_windows(Dat_hdl owner, Dat_hdl document, Dat_hdl wgr
                              "Project/Module - Construction", 0, 1, 0, 5, 0, 0, light, 0, 100, 470, 100, 520);
         });
         JUX_TRY(w);
+        // A project is open when the window works on a project file's
+        // MyDoc, not on its own untitled one.
+        auto *m = my::live<My_Doc>(owner);
+        auto *pd = m ? my::live<Jux_Document>(m->document) : nullptr;
+        int16_t open = pd && pd->app_words[0] != MY_DOC_UNTITLED;
+        JUX_TRY(my_fill_construction_window_(w, owner, open));
     }
     a = app();
     if (!a->entry[0]) return 1;

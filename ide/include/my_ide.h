@@ -299,6 +299,20 @@ void my_min_window_size_(int16_t *width, int16_t *height);
 /* The file name of a Document: its folder and its name. */
 int16_t my_doc_path_(Dat_hdl document, char *buf, uint32_t size);
 
+/* ---------------------------------------------- construction window */
+/* The controls of the construction window "ID-WinNewProj" on the MyDoc
+ * it works on (project_open: that MyDoc is an open project's, so the
+ * Module mode is offered); its name, shortcut and number cleared, its mode
+ * 1 (project) while there is no entry, else 0 (module). */
+int16_t my_fill_construction_window_(Dat_hdl window, Dat_hdl doc, int16_t project_open);
+/* Undoes a TextField's or SmartEdit's last edit (its undo copy comes
+ * back, its text becomes the redo copy); without an undo copy it only
+ * redraws. */
+int16_t MyTextFieldUndo_(Dat_hdl field);
+/* Adds a button "Hello!" ("HelloButtonId") at (250, 320, 140, 170) to the
+ * group. */
+int16_t JuxCreateControls_(Dat_hdl group);
+
 KALM_END_DECLS
 
 #endif
