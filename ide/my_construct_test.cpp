@@ -326,7 +326,9 @@ TEST_F(ConstructTest, AProjectGetsItsFileAndItsMasterCommandFile) {
         EXPECT_EQ(read_file(path("Airport.KMP")), expected);
         EXPECT_TRUE(exists(path(std::string("cmdfile.") + c.master)));
         EXPECT_EQ(read_file(path(std::string("cmdfile.") + c.master)), "");
-        if (c.present[0]) EXPECT_EQ(read_file(path(c.present)), "# Translating Module 'X'\nkm -ecmdfile.1\n");
+        if (c.present[0]) {
+            EXPECT_EQ(read_file(path(c.present)), "# Translating Module 'X'\nkm -ecmdfile.1\n");
+        }
         EXPECT_EQ(boxes(), std::vector<std::string>{"Information: The project file has been created and can\n now be "
                                                     "opened to add further Kalmic modules!"});
         EXPECT_EQ(groups(), 2u);
@@ -371,10 +373,11 @@ TEST_F(ConstructTest, AProjectThatCannotBeMadeLeavesNothing) {
         win::host::set_file_dialog_responder([answer](const win::host::FileDialogCall &) { return answer; });
         click(w, "ID-ButCreate");
         EXPECT_FALSE(exists(path(c.project)));
-        if (c.box[0])
+        if (c.box[0]) {
             EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
-        else
+        } else {
             EXPECT_TRUE(boxes().empty());
+        }
         EXPECT_EQ(groups(), 3u);
         EXPECT_EQ(state(), "mode 1 name 'Airport' shortcut '' number '' create 0");
         win::SetActiveWindow(hwnd_of(w));
@@ -563,7 +566,9 @@ TEST_F(ModuleTest, EveryRefusalShowsItsBoxAndWritesNothing) {
         click(w, "ID-ButCreate");
         EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
         c.undo();
-        if (c.file[0]) EXPECT_FALSE(exists(path(c.file)));
+        if (c.file[0]) {
+            EXPECT_FALSE(exists(path(c.file)));
+        }
         EXPECT_EQ(read_file(project_path), kProject);
         EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
         EXPECT_EQ(read_file(path("cmdfile.3")), kUtils);
