@@ -2,78 +2,42 @@
 // xdotool: a click into it and the keys "abc" give JuxGetText "abc";
 // dimmed, a click and keys change nothing; enabled again and set to
 // "xyz", it shows "xyz".
-#include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "kalmic_testing.h"
-#include "platform_testing.h"
-#include "x11_testing.h"
+#include "jux_probe_x11.h"
 
 namespace {
 
 using x11_test::have;
-using x11_test::spawn;
-using x11_test::wait_for;
-using x11_test::wait_for_line;
 
-class DimmedProbe : public x11_test::XvfbTest {
-protected:
-};
+class DimmedProbe : public probe_x11::ProbeTest {};
 
 TEST_F(DimmedProbe, ADimmedEditFieldTakesNoClickAndNoKeys) {
     if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::string log = dir_ + "/probe.txt";
-    pid_t probe = spawn({plat_test::bin_dir() + "/jux-dimmed-probe", dir_}, log);
-    ASSERT_NE(probe, 0);
-    ASSERT_TRUE(wait_for_line(log, "field ", 10000)) << kalmic::testing::read_file(log);
-    std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Dimmed probe$' 2>/dev/null", &id), 0);
-    id = id.substr(0, id.find('\n'));
-    int x = 0, y = 0;
-    for (const auto &l : kalmic::testing::read_lines(log)) {
-        if (l.rfind("field ", 0) == 0) {
-            std::istringstream in(l.substr(6));
-            in >> x >> y;
-        }
-    }
-    ASSERT_GT(x, 0);
-    std::string click = "xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
-                        " click 1";
+    ASSERT_TRUE(start("jux-dimmed-probe", "field ", "Dimmed probe"));
+    probe_x11::Place field = probe_x11::place(log_, "field ");
+    ASSERT_GT(field.first, 0);
+    std::string click = click_in_window(field);
     pause(300);
 
-    EXPECT_EQ(sh(click), 0);
-    pause(200);
-    EXPECT_EQ(sh("xdotool type --delay 50 abc"), 0);
-    pause(300);
-    command("text");
-    ASSERT_TRUE(wait_for_line(log, "text abc", 10000)) << kalmic::testing::read_file(log);
+    click_and_type(click, "abc");
+    ASSERT_TRUE(ask("text", "text abc"));
 
-    command("dim");
-    ASSERT_TRUE(wait_for_line(log, "dimmed", 10000)) << kalmic::testing::read_file(log);
-    EXPECT_EQ(sh(click), 0);
-    pause(200);
-    EXPECT_EQ(sh("xdotool type --delay 50 def"), 0);
-    pause(300);
+    ASSERT_TRUE(ask("dim", "dimmed"));
+    click_and_type(click, "def");
     command("text");
     pause(300);
-    command("undim");
-    ASSERT_TRUE(wait_for_line(log, "undimmed", 10000)) << kalmic::testing::read_file(log);
-    std::string text = kalmic::testing::read_file(log);
+    ASSERT_TRUE(ask("undim", "undimmed"));
+    std::string text = this->text();
     EXPECT_EQ(text.find("def"), std::string::npos) << text;
     EXPECT_NE(text.find("dimmed\ntext abc\n"), std::string::npos) << text;
 
-    command("set xyz");
-    ASSERT_TRUE(wait_for_line(log, "set", 10000)) << kalmic::testing::read_file(log);
-    command("text");
-    ASSERT_TRUE(wait_for_line(log, "text xyz", 10000)) << kalmic::testing::read_file(log);
+    ASSERT_TRUE(ask("set xyz", "set"));
+    ASSERT_TRUE(ask("text", "text xyz"));
 
-    command("quit");
-    EXPECT_EQ(wait_for(probe, 10000), 0) << kalmic::testing::read_file(log);
+    EXPECT_EQ(quit(), 0) << this->text();
 }
 
 }  // namespace

@@ -11,18 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "kalmic_testing.h"
-#include "platform_testing.h"
-#include "x11_testing.h"
+#include "jux_probe_x11.h"
 
 namespace {
 
 using x11_test::have;
-using x11_test::spawn;
-using x11_test::wait_for;
 using x11_test::wait_for_line;
 
-class InputProbe : public x11_test::XvfbTest {
+class InputProbe : public probe_x11::ProbeTest {
 protected:
     int count(const std::string &log, const std::string &line) {
         int n = 0;
@@ -33,22 +29,9 @@ protected:
 
 TEST_F(InputProbe, ClicksTypingTabSpaceAndADoubleClick) {
     if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::string log = dir_ + "/probe.txt";
-    pid_t probe = spawn({plat_test::bin_dir() + "/jux-input-probe", dir_}, log);
-    ASSERT_NE(probe, 0);
-    ASSERT_TRUE(wait_for_line(log, "at Next", 10000)) << kalmic::testing::read_file(log);
-    std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Input probe$' 2>/dev/null", &id), 0);
-    id = id.substr(0, id.find('\n'));
-    std::map<std::string, std::pair<int, int>> at;
-    for (const auto &l : kalmic::testing::read_lines(log)) {
-        if (l.rfind("at ", 0) != 0) continue;
-        std::istringstream in(l.substr(3));
-        std::string name;
-        int x = 0, y = 0;
-        in >> name >> x >> y;
-        at[name] = {x, y};
-    }
+    ASSERT_TRUE(start("jux-input-probe", "at Next", "Input probe"));
+    const std::string &log = log_;
+    std::map<std::string, probe_x11::Place> at = probe_x11::places(log, "at ");
     ASSERT_EQ(at.size(), 3u);
     auto click = [&](const std::string &name, int clicks) {
         return sh("xdotool mousemove " + std::to_string(at[name].first) + " " + std::to_string(at[name].second) +
@@ -77,8 +60,7 @@ TEST_F(InputProbe, ClicksTypingTabSpaceAndADoubleClick) {
     EXPECT_EQ(click("OK", 2), 0);
     ASSERT_TRUE(wait_for_line(log, "dblclick OK", 10000)) << kalmic::testing::read_file(log);
 
-    command("quit");
-    EXPECT_EQ(wait_for(probe, 10000), 0) << kalmic::testing::read_file(log);
+    EXPECT_EQ(quit(), 0) << this->text();
 }
 
 }  // namespace

@@ -15,18 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include "kalmic_testing.h"
-#include "platform_testing.h"
-#include "x11_testing.h"
+#include "jux_probe_x11.h"
 
 namespace {
 
 using x11_test::have;
-using x11_test::spawn;
-using x11_test::wait_for;
 using x11_test::wait_for_line;
 
-class TextFieldProbe : public x11_test::XvfbTest {
+class TextFieldProbe : public probe_x11::ProbeTest {
 protected:
     std::string clipboard() {
         std::string out;
@@ -41,33 +37,14 @@ TEST_F(TextFieldProbe, ClipboardBothWaysAndTheOpenDialog) {
     mkdir((dir_ + "/WORK").c_str(), 0755);
     kalmic::testing::write_file(dir_ + "/WORK/A.TXT", "a");
     setenv("KALMIC_DRIVE_C", dir_.c_str(), 1);
-    std::string log = dir_ + "/probe.txt";
-    pid_t probe = spawn({plat_test::bin_dir() + "/jux-textfield-probe", dir_}, log);
-    ASSERT_NE(probe, 0);
-    ASSERT_TRUE(wait_for_line(log, "at Smart", 10000)) << kalmic::testing::read_file(log);
-    std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Text field probe$' 2>/dev/null", &id),
-              0);
-    std::map<std::string, std::pair<int, int>> at;
-    for (const auto &l : kalmic::testing::read_lines(log)) {
-        if (l.rfind("at ", 0) != 0) continue;
-        std::istringstream in(l.substr(3));
-        std::string name;
-        int x = 0, y = 0;
-        in >> name >> x >> y;
-        at[name] = {x, y};
-    }
+    ASSERT_TRUE(start("jux-textfield-probe", "at Smart", "Text field probe"));
+    const std::string &log = log_;
+    std::map<std::string, probe_x11::Place> at = probe_x11::places(log, "at ");
     ASSERT_EQ(at.size(), 2u);
-    id = id.substr(0, id.find('\n'));
     pause(300);
 
     // typed into the edit field, selected whole and copied
-    EXPECT_EQ(sh("xdotool mousemove --window " + id + " " + std::to_string(at["Edit"].first) + " " +
-                 std::to_string(at["Edit"].second) + " click 1"),
-              0);
-    pause(200);
-    EXPECT_EQ(sh("xdotool type --delay 60 'Grüße'"), 0);
-    pause(300);
+    click_and_type(click_in_window(at["Edit"]), "'Grüße'", 60);
     command("text-edit");
     ASSERT_TRUE(wait_for_line(log, "edit ", 10000)) << kalmic::testing::read_file(log);
     command("copy-edit");
@@ -98,8 +75,7 @@ TEST_F(TextFieldProbe, ClipboardBothWaysAndTheOpenDialog) {
     EXPECT_NE(kalmic::testing::read_file(log).find("doc C:/WORK|A.TXT\n"), std::string::npos)
         << kalmic::testing::read_file(log);
 
-    command("quit");
-    EXPECT_EQ(wait_for(probe, 10000), 0) << kalmic::testing::read_file(log);
+    EXPECT_EQ(quit(), 0) << this->text();
 }
 
 }  // namespace
