@@ -199,16 +199,17 @@ extern "C" int16_t MyMainDocEnable_(Dat_hdl, int16_t flag) {
 
 // A drag over a user control steps its state: up while the first
 // direction value is set, else down (a counted control stays at its last
-// state; nothing goes below 0).
+// state; nothing goes below 0, nor above the control's last state: the
+// Show/Hide switch has pictures for its four states only).
 extern "C" int16_t JuxMsgMouseDrag_(Dat_hdl, Dat_hdl control, int16_t state, int16_t a, int16_t b, int16_t, int16_t,
                                     int16_t, int16_t) {
     JUX_NAMED("JuxMsgMouseDrag_");
     if (a == b) return 1;
     int16_t next = state;
+    auto *u = my::live<Jux_UserCtrl>(control);
     if (a) {
-        next = (int16_t)(state + 1);
+        if (!u || u->nstates <= 0 || state < u->nstates - 1) next = (int16_t)(state + 1);
     } else if (state > 0) {
-        auto *u = my::live<Jux_UserCtrl>(control);
         bool stays = u && u->counted && state == u->nstates - 1;
         if (!stays) next = (int16_t)(state - 1);
     }

@@ -447,7 +447,9 @@ extern "C" int16_t JuxMsgResize_(Dat_hdl window, int16_t phase) {
         if (a->compact) {
             JUX_TRY(JuxSetVisible(tb, 1));
         } else {
+            // the picture behind the compact tool bar goes; the rest shows
             JUX_TRY(JuxSetVisibleExcept(tb, a->tb_picture, 1));
+            JUX_TRY(JuxSetVisible(app()->tb_picture, 0));
         }
         a = app();
         JUX_TRY(JuxSetVisible(a->bg_picture, a->compact));
