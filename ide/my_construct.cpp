@@ -552,14 +552,18 @@ extern "C" int16_t JuxCreateControls_(Dat_hdl group) {
 // ---------------------------------------------------------------------
 // The control hook.
 
-extern "C" int16_t JuxMsgControl_(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event, int32_t,
-                                  int32_t) {
+extern "C" int16_t JuxMsgControl_(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event, int32_t v1,
+                                  int32_t v2) {
     JUX_NAMED("JuxMsgControl_");
     if (!app() || !event || !symbol || is(event, "set") || is(event, "key")) return 1;
     auto *w = my::live<Jux_Window>(window);
     if (!w) return 1;
     if (is(w->ident, "ID-MainWindow")) {
         if (is(symbol, "ID-PullExec")) JUX_TRY(pulldown_choice(control));
+        return 1;
+    }
+    if (is(w->ident, "ID-WinSettings") || is(w->ident, "ID-WinSettingsMore")) {
+        JUX_TRY(MyMsgControlDlgSet_(window, control, symbol, event, v1, v2));
         return 1;
     }
     if (is(w->ident, "ID-WinNewProj")) {

@@ -203,5 +203,6 @@ extern "C" int16_t MyMenuHandlerProject_(Dat_hdl menu, Dat_hdl item, Dat_hdl, Da
     if (!m || !item) return 1;
     My_MenuProject p = *m;
     if (item == p.delete_module_item) JUX_TRY(delete_module());
+    if (item == p.settings_item) JUX_TRY(MyDialogBox_(0));
     return 1;
 }

@@ -313,6 +313,18 @@ int16_t MyTextFieldUndo_(Dat_hdl field);
  * group. */
 int16_t JuxCreateControls_(Dat_hdl group);
 
+/* ------------------------------------------------- settings windows */
+/* The settings window of the current entry's command file: the module
+ * window "ID-WinSettings" (more 0, for a module), its second window
+ * "ID-WinSettingsMore" (more 1) or the master window "ID-WinSettings"
+ * (more 0, for the master entry); nothing for an entry the open project
+ * does not have, or while a window of that kind is open. */
+int16_t MyDialogBox_(int16_t more);
+/* The control events of the settings windows (the control hook's
+ * arguments). */
+int16_t MyMsgControlDlgSet_(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event, int32_t value1,
+                            int32_t value2);
+
 KALM_END_DECLS
 
 #endif

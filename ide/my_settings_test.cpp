@@ -1,0 +1,588 @@
+// The settings windows in-process: a module's window filled from its
+// command file, dimmed until it lists a file; the rule for the files and
+// folders that Append... takes; the second window's identifier limit up
+// to the saved file; the master window's sequence; Cancel and a command
+// file that may not be written.
+#include "my_ide_fixture.h"
+#include "my_test_support.h"
+
+#include "jux_controls.h"
+#include "jux_ops.h"
+#include "kalmic_testing.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+using namespace my_test;
+using kalmic::testing::read_file;
+using kalmic::testing::write_file;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char *const kProject =
+    "Kalm Project v2.5 'Update' :30:374:50:205:\n"
+    "1:Update:cmdfile.999:Update All Modules\n"
+    "2:Utils:cmdfile.3:3:UT\n"
+    "2:Database:cmdfile.7:7:DB\n"
+    "2:Parser:cmdfile.12:012:PA\n";
+// Utils as created: no command line yet.
+const char *const kUtilsNew = "# Translating KM v2.7 Module 'Utils' (UT/3)\n# Module Compiled!\n\n";
+const char *const kDatabase =
+    "# Translating KM v2.7 Module 'Database' (DB/7)\n"
+    "km -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
+    "-fincl \\\n"
+    "db.m \\\n"
+    "db.i\n"
+    "# Module Compiled!\n";
+const char *const kMaster =
+    "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Database'\nkm -ecmdfile.7\n";
+const char *const kWriteFailed = "Open of cmdfile failed (maybe write protected)!";
+const char *const kOutside =
+    "Sorry, all source files must be in the same folder as your cmdfile or below this folder!";
+
+std::string text_of(Dat_hdl obj) {
+    char buf[512] = {};
+    int32_t need = 0;
+    JuxGetText(obj, sizeof buf, buf, &need);
+    return buf;
+}
+
+int16_t dimmed(Dat_hdl obj) {
+    int16_t d = -1;
+    return JuxGetDimmed(obj, &d) ? d : -1;
+}
+
+int32_t value(Dat_hdl obj) {
+    int32_t v = -1;
+    return JuxGetValue(obj, &v) ? v : -1;
+}
+
+Dat_hdl list_of(Dat_hdl box) {
+    Dat_hdl button = 0, list = 0, colour = 0;
+    int16_t shadow = 0;
+    JuxGetInfoPopLBox(box, &button, &list, &shadow, &colour);
+    return list;
+}
+
+Lines column(Dat_hdl list, int16_t col) {
+    Lines out;
+    int32_t n = 0;
+    JuxElems(list, &n);
+    for (int32_t i = 0; i < n; ++i) {
+        Dat_hdl obj = 0, cell = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        JuxGetLBoxObj(list, col, i, &obj, &attr, &cell, &sel, &check);
+        out.push_back(text_of(obj));
+    }
+    return out;
+}
+
+std::vector<int16_t> checks(Dat_hdl list) {
+    std::vector<int16_t> out;
+    int32_t n = 0;
+    JuxElems(list, &n);
+    for (int32_t i = 0; i < n; ++i) {
+        Dat_hdl obj = 0, cell = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check);
+        out.push_back(check);
+    }
+    return out;
+}
+
+int32_t selected(Dat_hdl list) {
+    int32_t c = 0, l = 0;
+    int16_t found = 0;
+    JuxGetSelXY(list, &c, &l, &found);
+    return found ? l : -1;
+}
+
+Lines folders() {
+    Lines out;
+    uint32_t n = 0;
+    obj_objs_num_(my_app.data->objects, &n);
+    for (uint32_t i = 0; i < n; ++i) {
+        Dat_hdl s = 0;
+        obj_elem_(my_app.data->objects, (int32_t)i, &s);
+        char buf[256] = {};
+        JuxGetStr(s, buf);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+}  // namespace
+
+class SettingsTest : public IdeTest {
+protected:
+    void SetUp() override {
+        IdeTest::SetUp();
+        // Boxes are answered as the fixture answers them; the fatal-error
+        // box of a failing step is counted.
+        win::host::set_box_responder([this](const win::host::BoxRecord &b) {
+            if (b.text.find("fatal programming error") != std::string::npos) ++fatal_;
+            return (int16_t)((b.style & 0xF) == win::MB_YESNO ? win::IDNO : win::IDOK);
+        });
+        ASSERT_EQ(JuxFileNew_(), 1) << log();
+        pump();
+        for (const char *d : {"P", "P/src", "P/src/inc", "P2", "other"}) mkdir(path(d).c_str(), 0755);
+        write_file(path("P/Demo.KMP"), kProject);
+        write_file(path("P/cmdfile.3"), kUtilsNew);
+        write_file(path("P/cmdfile.7"), kDatabase);
+        write_file(path("P/cmdfile.999"), kMaster);
+        for (const char *f : {"P/a.m", "P/b.i", "P/db.m", "P/src/s.m", "P/src/inc/c.i", "P/src/inc/d.i", "P2/x.m",
+                              "other/y.m"})
+            write_file(path(f), "\n");
+        answer("C:\\P\\Demo.KMP");
+        ASSERT_EQ(FileOpen_(), 1) << log();
+        pump();
+        ASSERT_NE(my_app.data->project, 0u);
+        win::host::clear_box_log();
+    }
+    void TearDown() override {
+        EXPECT_EQ(fatal_, 0) << log();
+        win::host::set_file_dialog_responder(nullptr);
+        IdeTest::TearDown();
+    }
+    // The open dialog chooses this DOS path ("" cancels it).
+    static void answer(std::string dos) {
+        win::host::set_file_dialog_responder([dos](const win::host::FileDialogCall &) {
+            using A = win::host::FileDialogAnswer;
+            return dos.empty() ? A{A::cancel, "", 0} : A{A::ok, dos, 0};
+        });
+    }
+    // The window of that identifier, 0 when none is open.
+    static Dat_hdl window(const char *ident) {
+        Dat_hdl found = 0;
+        uint32_t n = 0;
+        obj_objs_num_(jux_application.data->windows, &n);
+        for (uint32_t i = 0; i < n; ++i) {
+            Dat_hdl w = 0;
+            obj_elem_(jux_application.data->windows, (int32_t)i, &w);
+            auto *r = static_cast<Jux_Window *>(dat__tmp(w));
+            if (r && std::strcmp(r->ident, ident) == 0) found = w;
+        }
+        return found;
+    }
+    static uint32_t windows() {
+        uint32_t n = 0;
+        obj_objs_num_(jux_application.data->windows, &n);
+        return n;
+    }
+    // Project > Settings... for the entry.
+    Dat_hdl open(const char *entry) {
+        std::strcpy(my_app.data->entry, entry);
+        auto *bar = static_cast<My_MenuBar *>(dat__tmp(my_app.data->menubar));
+        Dat_hdl menu = bar->project_menu;
+        auto *p = static_cast<My_MenuProject *>(dat__tmp(menu));
+        EXPECT_EQ(MyMenuHandler(menu, p->settings_item, my_app.data->menubar, 0), 1) << log();
+        pump();
+        return window("ID-WinSettings");
+    }
+    static Dat_hdl ctl(Dat_hdl w, const char *symbol) {
+        Dat_hdl found = 0;
+        EXPECT_EQ(JuxFindSymbol(w, symbol, &found), 1);
+        return found;
+    }
+    // An event of a control as the library reports it to the control hook.
+    int16_t event(Dat_hdl w, const char *symbol, const char *ev = "state", int32_t v1 = 0, int32_t v2 = 0) {
+        int16_t r = JuxMsgControl_(w, ctl(w, symbol), symbol, ev, v1, v2);
+        pump();
+        return r;
+    }
+    // A check box clicked to the value.
+    int16_t check(Dat_hdl w, const char *symbol, int16_t v) {
+        EXPECT_EQ(JuxSetValue(ctl(w, symbol), v), 1);
+        return event(w, symbol);
+    }
+    // A line of a list clicked.
+    int16_t pick(Dat_hdl w, const char *symbol, int32_t line) {
+        Dat_hdl l = ctl(w, symbol);
+        int16_t found = 0;
+        EXPECT_EQ(JuxSelectListBoxXY(l, 0, line, &found), 1);
+        EXPECT_EQ(found, 1);
+        return event(w, symbol, "up", 0, line);
+    }
+    Lines files(Dat_hdl w) { return column(ctl(w, "ID-SetLBox"), 0); }
+    int fatal_ = 0;
+};
+
+// Settings... for a module: the title, its files, the other modules with
+// the used one checked, the options and the include folders of its
+// command file.
+TEST_F(SettingsTest, AModuleWindowShowsItsCommandFile) {
+    my_app.data->opt_k = 1;  // read from the file: off
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    uint16_t hwnd = 0;
+    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
+    char title[128] = {};
+    win::GetWindowText(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Module Cmdfile for 'Database' - Settings");
+    Jux_bounds f{};
+    ASSERT_EQ(JuxGetBoundsFrame(w, &f), 1);
+    EXPECT_EQ(f.left, 100);
+    EXPECT_EQ(f.right, 470);
+    EXPECT_EQ(f.top, 100);
+    EXPECT_EQ(f.bottom, 520);
+    Dat_hdl def = 0;
+    ASSERT_EQ(JuxGetDefaultObj(w, &def), 1);
+    EXPECT_EQ(def, ctl(w, "ID-ButSetCancel"));
+    EXPECT_EQ(files(w), (Lines{"db.m", "db.i"}));
+    EXPECT_EQ(selected(ctl(w, "ID-SetLBox")), 0);
+    Dat_hdl used = list_of(ctl(w, "ID-SetPullUsedMod"));
+    EXPECT_EQ(column(used, 0), (Lines{"Utils", "Parser"}));
+    EXPECT_EQ(column(used, 1), (Lines{"3", "12"}));
+    EXPECT_EQ(checks(used), (std::vector<int16_t>{1, 0}));
+    EXPECT_EQ(folders(), (Lines{"incl"}));
+    struct {
+        const char *symbol, *caption;
+        int32_t value;
+    } boxes[] = {{"ID-CBSetOptK", "kill line numbers (-k)", 0},
+                 {"ID-CBSetOptG1", "generate simple code (-g1)", 1},
+                 {"ID-CBSetOptI", "ignore modification times (-i)", 0},
+                 {"ID-CBSetOptMPlus", "create exp files (-m+)", 1}};
+    for (const auto &b : boxes) {
+        EXPECT_EQ(value(ctl(w, b.symbol)), b.value) << b.symbol;
+        EXPECT_EQ(dimmed(ctl(w, b.symbol)), 0) << b.symbol;
+    }
+    EXPECT_EQ(my_app.data->opt_k, 0);
+    struct {
+        const char *symbol, *caption;
+    } buttons[] = {{"ID-ButSetCancel", "Cancel"}, {"ID-ButSetSaveMod", "Save"}, {"ID-ButSetMoreMod", "More..."},
+                   {"ID-ButSetAppF", "Append..."}, {"ID-ButSetRem", "Remove"}};
+    for (const auto &b : buttons) EXPECT_EQ(text_of(ctl(w, b.symbol)), b.caption) << b.symbol;
+    EXPECT_EQ(text_of(ctl(w, "ID-SetPullUsedMod")), "Used Modules");
+    // A check box's click sets its option at once.
+    ASSERT_EQ(check(w, "ID-CBSetOptI", 1), 1);
+    EXPECT_EQ(my_app.data->opt_i, 1);
+    // The "Used Modules" list: a click on a line sets or clears its mark.
+    ASSERT_EQ(event(w, "ID-SetPullUsedMod", "up", 0, 1), 1);
+    ASSERT_EQ(event(w, "ID-SetPullUsedMod", "up", 0, 0), 1);
+    ASSERT_EQ(event(w, "ID-SetPullUsedMod", "state", 0, 0), 1);
+    EXPECT_EQ(checks(used), (std::vector<int16_t>{0, 1}));
+    // Only one module window at a time.
+    EXPECT_EQ(MyDialogBox_(0), 1);
+    uint32_t n = windows();
+    EXPECT_EQ(MyDialogBox_(0), 1);
+    EXPECT_EQ(windows(), n);
+    // Save writes what the window shows.
+    ASSERT_EQ(event(w, "ID-ButSetSaveMod"), 1) << log();
+    EXPECT_EQ(window("ID-WinSettings"), 0u);
+    EXPECT_EQ(read_file(path("P/cmdfile.7")),
+              "# Translating KM v2.7 Module 'Database' (DB/7)\n"
+              "km -dd_DB.h -b65000 -g1 -i -ld_PA.h -m+7 \\\n-fincl \\\ndb.m \\\ndb.i\n# Module Compiled!\n");
+    EXPECT_TRUE(win::host::box_log().empty()) << win::host::box_log()[0].text;
+}
+
+// Dimmed until a file: a new module's window shows no file, and its
+// options, "Used Modules", Save and Remove are dimmed; Append... of a file
+// enables them, removing the last file dims them again.
+TEST_F(SettingsTest, AModuleWithoutFilesIsDimmedUntilAFileIsAppended) {
+    Dat_hdl w = open("Utils");
+    ASSERT_NE(w, 0u) << log();
+    const char *follow[] = {"ID-CBSetOptK", "ID-CBSetOptG1", "ID-CBSetOptI", "ID-CBSetOptMPlus",
+                            "ID-SetPullUsedMod", "ID-ButSetSaveMod"};
+    auto expect_dimmed = [&](int16_t d) {
+        for (const char *s : follow) EXPECT_EQ(dimmed(ctl(w, s)), d) << s;
+    };
+    EXPECT_EQ(files(w), Lines{});
+    expect_dimmed(1);
+    EXPECT_EQ(dimmed(ctl(w, "ID-ButSetRem")), 1);
+    EXPECT_EQ(dimmed(ctl(w, "ID-ButSetAppF")), 0);
+    // A cancelled dialog adds nothing.
+    answer("");
+    ASSERT_EQ(event(w, "ID-ButSetAppF"), 1);
+    expect_dimmed(1);
+    answer("C:\\P\\a.m");
+    ASSERT_EQ(event(w, "ID-ButSetAppF"), 1) << log();
+    EXPECT_EQ(files(w), Lines{"a.m"});
+    expect_dimmed(0);
+    EXPECT_EQ(dimmed(ctl(w, "ID-ButSetRem")), 0);
+    ASSERT_EQ(pick(w, "ID-SetLBox", 0), 1);
+    ASSERT_EQ(event(w, "ID-ButSetRem"), 1) << log();
+    EXPECT_EQ(files(w), Lines{});
+    expect_dimmed(1);
+    EXPECT_EQ(dimmed(ctl(w, "ID-ButSetRem")), 1);
+    // The filter names method and include files; the dialog started in
+    // the project's folder, which stays the current one after it.
+    ASSERT_FALSE(win::host::file_dialog_log().empty());
+    const auto &call = win::host::file_dialog_log().back().call;
+    ASSERT_EQ(call.filters.size(), 2u);
+    EXPECT_EQ(call.filters[0].first, "Method File (*.M)");
+    EXPECT_EQ(call.filters[1].second, "*.i");
+    char cwd[1024] = {};
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(cwd), path("P"));
+}
+
+// The path rule of Append...: files in the project's folder or below it,
+// by their path from there; anything else is refused with its box; a
+// listed path is not listed twice.  The second window takes the folder.
+TEST_F(SettingsTest, AppendTakesFilesOfTheProjectsFolderTree) {
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    struct {
+        const char *dos;
+        Lines files;
+        int boxes;
+    } cases[] = {
+        {"C:\\P\\a.m", {"db.m", "db.i", "a.m"}, 0},
+        {"C:\\P\\src\\s.m", {"db.m", "db.i", "a.m", "src/s.m"}, 0},
+        {"C:\\P\\src\\inc\\c.i", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 0},
+        {"C:\\other\\y.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 1},
+        {"C:\\P2\\x.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 1},  // beside P, not below it
+        {"C:\\P\\src\\s.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 0},
+        {"C:\\P\\db.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dos);
+        win::host::clear_box_log();
+        answer(c.dos);
+        ASSERT_EQ(event(w, "ID-ButSetAppF"), 1) << log();
+        EXPECT_EQ(files(w), c.files);
+        EXPECT_EQ(boxes_with(kOutside), c.boxes);
+        EXPECT_EQ((int)win::host::box_log().size(), c.boxes);
+    }
+    // The second window: include folders.
+    ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1) << log();
+    Dat_hdl m = window("ID-WinSettingsMore");
+    ASSERT_NE(m, 0u);
+    Dat_hdl list = ctl(m, "ID-SetLBoxMore");
+    EXPECT_EQ(column(list, 0), Lines{"incl"});
+    struct {
+        const char *dos;
+        Lines folders;
+        int boxes;
+    } more[] = {
+        {"C:\\P\\src\\inc\\c.i", {"incl", "src/inc"}, 0},
+        {"C:\\P\\src\\inc\\d.i", {"incl", "src/inc"}, 0},
+        {"C:\\P\\b.i", {"incl", "src/inc"}, 0},  // a file of the project's folder adds no folder
+        {"C:\\other\\y.m", {"incl", "src/inc"}, 1},
+    };
+    for (const auto &c : more) {
+        SCOPED_TRACE(c.dos);
+        win::host::clear_box_log();
+        answer(c.dos);
+        ASSERT_EQ(event(m, "ID-ButSetAppFMore"), 1) << log();
+        EXPECT_EQ(column(list, 0), c.folders);
+        EXPECT_EQ(boxes_with(kOutside), c.boxes);
+    }
+    EXPECT_EQ(win::host::file_dialog_log().back().call.filters.size(), 1u);
+    // Cancel keeps the application's folders; Ok takes them.
+    ASSERT_EQ(event(m, "ID-ButSetCancelMore"), 1);
+    EXPECT_EQ(window("ID-WinSettingsMore"), 0u);
+    EXPECT_EQ(folders(), Lines{"incl"});
+    EXPECT_NE(window("ID-WinSettings"), 0u);
+}
+
+// The identifier limit: switched on, the spin button shows 11 and the
+// field 22; the spin raised to 12 shows 24, Ok stores 24, Save writes
+// "-n24 " with the second window's options and folders.
+TEST_F(SettingsTest, TheIdentifierLimitGoesFromTheSecondWindowToTheFile) {
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1) << log();
+    Dat_hdl m = window("ID-WinSettingsMore");
+    ASSERT_NE(m, 0u);
+    uint16_t hwnd = 0;
+    ASSERT_EQ(JuxGetHwnd(m, &hwnd), 1);
+    char title[128] = {};
+    win::GetWindowText(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Module Cmdfile for 'Database' - Settings 2");
+    Dat_hdl spin = ctl(m, "ID-SpinOptN"), field = my_app.data->n_text;
+    EXPECT_EQ(my_app.data->n_spin, spin);
+    ASSERT_NE(field, 0u);
+    for (const char *s : {"ID-CBSetOptG2", "ID-CBSetOptG3", "ID-CBSetOptZ1", "ID-CBSetOptN"})
+        EXPECT_EQ(value(ctl(m, s)), 0) << s;
+    EXPECT_EQ(text_of(field), "0");
+    EXPECT_EQ(dimmed(spin), 1);
+    EXPECT_EQ(dimmed(field), 1);
+    ASSERT_EQ(check(m, "ID-CBSetOptN", 1), 1) << log();
+    EXPECT_EQ(value(spin), 11);
+    EXPECT_EQ(text_of(field), "22");
+    EXPECT_EQ(dimmed(spin), 0);
+    EXPECT_EQ(dimmed(field), 0);
+    ASSERT_EQ(JuxSetValue(spin, 12), 1);
+    ASSERT_EQ(event(m, "ID-SpinOptN"), 1);
+    EXPECT_EQ(text_of(field), "24");
+    ASSERT_EQ(check(m, "ID-CBSetOptZ1", 1), 1);
+    answer("C:\\P\\src\\inc\\c.i");
+    ASSERT_EQ(event(m, "ID-ButSetAppFMore"), 1) << log();
+    // The application holds nothing of it before Ok.
+    EXPECT_EQ(my_app.data->opt_n, 0);
+    EXPECT_EQ(my_app.data->opt_z1, 0);
+    ASSERT_EQ(event(m, "ID-ButSetOkMore"), 1) << log();
+    EXPECT_EQ(window("ID-WinSettingsMore"), 0u);
+    EXPECT_EQ(my_app.data->opt_n, 24);
+    EXPECT_EQ(my_app.data->opt_z1, 1);
+    EXPECT_EQ(my_app.data->n_text, 0u);
+    EXPECT_EQ(folders(), (Lines{"incl", "src/inc"}));
+    ASSERT_EQ(event(w, "ID-ButSetSaveMod"), 1) << log();
+    EXPECT_EQ(read_file(path("P/cmdfile.7")),
+              "# Translating KM v2.7 Module 'Database' (DB/7)\n"
+              "km -dd_DB.h -n24 -z1 -b65000 -g1 -ld_UT.h -m+7 \\\n-fincl \\\n-fsrc/inc \\\ndb.m \\\ndb.i\n"
+              "# Module Compiled!\n");
+    // Opened again, the second window shows what the file says.
+    w = open("Database");
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1);
+    m = window("ID-WinSettingsMore");
+    ASSERT_NE(m, 0u);
+    EXPECT_EQ(value(ctl(m, "ID-CBSetOptN")), 1);
+    EXPECT_EQ(value(ctl(m, "ID-SpinOptN")), 12);
+    EXPECT_EQ(text_of(my_app.data->n_text), "24");
+    // Switched off, the limit is 0.
+    ASSERT_EQ(check(m, "ID-CBSetOptN", 0), 1);
+    EXPECT_EQ(text_of(my_app.data->n_text), "0");
+    EXPECT_EQ(dimmed(ctl(m, "ID-SpinOptN")), 1);
+    ASSERT_EQ(event(m, "ID-ButSetOkMore"), 1);
+    EXPECT_EQ(my_app.data->opt_n, 0);
+}
+
+// The master window: the sequence of the master command file, Append of
+// the module chosen in "Modules" (once), Up and Down, Save.
+TEST_F(SettingsTest, TheMasterWindowEditsTheSequence) {
+    Dat_hdl w = open("Update");
+    ASSERT_NE(w, 0u) << log();
+    uint16_t hwnd = 0;
+    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
+    char title[128] = {};
+    win::GetWindowText(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Master Cmdfile for 'Update' - Settings");
+    Dat_hdl list = ctl(w, "ID-SetLBox"), pull = ctl(w, "ID-SetPull");
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database"}));
+    EXPECT_EQ(column(list, 1), (Lines{"3", "7"}));
+    Dat_hdl col0 = 0;
+    ASSERT_EQ(JuxGetColumn(list, 0, &col0), 1);
+    EXPECT_EQ(text_of(col0), "Translation Seq.");
+    EXPECT_EQ(column(list_of(pull), 0), (Lines{"Utils", "Database", "Parser"}));
+    EXPECT_EQ(column(list_of(pull), 1), (Lines{"3", "7", "12"}));
+    EXPECT_EQ(text_of(pull), "Utils");
+    EXPECT_EQ(selected(list), 0);
+    // Up on the first line, Down on the last change nothing.
+    ASSERT_EQ(event(w, "ID-ButSetUp"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database"}));
+    // Appending a module already listed changes nothing.
+    ASSERT_EQ(event(w, "ID-ButSetApp"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database"}));
+    ASSERT_EQ(pick(w, "ID-SetPull", 2), 1) << log();
+    EXPECT_EQ(text_of(pull), "Parser");
+    ASSERT_EQ(event(w, "ID-ButSetApp"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database", "Parser"}));
+    EXPECT_EQ(column(list, 1), (Lines{"3", "7", "12"}));
+    ASSERT_EQ(pick(w, "ID-SetLBox", 2), 1);
+    ASSERT_EQ(event(w, "ID-ButSetDown"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database", "Parser"}));
+    ASSERT_EQ(event(w, "ID-ButSetUp"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Parser", "Database"}));
+    EXPECT_EQ(column(list, 1), (Lines{"3", "12", "7"}));
+    EXPECT_EQ(selected(list), 1);
+    ASSERT_EQ(event(w, "ID-ButSetUp"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Parser", "Utils", "Database"}));
+    EXPECT_EQ(selected(list), 0);
+    ASSERT_EQ(event(w, "ID-ButSetDown"), 1) << log();
+    ASSERT_EQ(event(w, "ID-ButSetDown"), 1) << log();
+    EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database", "Parser"}));
+    EXPECT_EQ(selected(list), 2);
+    ASSERT_EQ(event(w, "ID-ButSetSaveMaster"), 1) << log();
+    EXPECT_EQ(window("ID-WinSettings"), 0u);
+    EXPECT_EQ(read_file(path("P/cmdfile.999")),
+              std::string(kMaster) + "# Translating Module 'Parser'\nkm -ecmdfile.12\n");
+    // Remove takes the selected line; the emptied list dims its buttons.
+    w = open("Update");
+    ASSERT_NE(w, 0u);
+    list = ctl(w, "ID-SetLBox");
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(event(w, "ID-ButSetRem"), 1) << log();
+    EXPECT_EQ(column(list, 0), Lines{});
+    for (const char *s : {"ID-ButSetRem", "ID-ButSetUp", "ID-ButSetDown"}) EXPECT_EQ(dimmed(ctl(w, s)), 1) << s;
+    ASSERT_EQ(event(w, "ID-ButSetSaveMaster"), 1) << log();
+    EXPECT_EQ(read_file(path("P/cmdfile.999")), "");
+}
+
+// Cancel frees the settings window only: the main window, its group and
+// the command file stay.
+TEST_F(SettingsTest, CancelClosesOnlyTheSettingsWindow) {
+    uint32_t before = windows();
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    ASSERT_EQ(pick(w, "ID-SetLBox", 0), 1);
+    ASSERT_EQ(event(w, "ID-ButSetRem"), 1);
+    ASSERT_EQ(event(w, "ID-ButSetCancel"), 1) << log();
+    EXPECT_EQ(windows(), before);
+    EXPECT_NE(my_app.data->main_window, 0u);
+    EXPECT_EQ(read_file(path("P/cmdfile.7")), kDatabase);
+    // An entry the project does not have opens nothing.
+    EXPECT_EQ(open("Nothing"), 0u);
+    EXPECT_EQ(windows(), before);
+}
+
+// A command file that may not be written: the box, the window stays, the
+// file is as it was.
+TEST_F(SettingsTest, ACommandFileThatMayNotBeWrittenStaysAsItWas) {
+    ReadOnly ro7(path("P/cmdfile.7")), ro999(path("P/cmdfile.999"));
+    if (!ro7.ok() || !ro999.ok()) GTEST_SKIP() << "a file cannot be made read-only here";
+    for (const char *entry : {"Database", "Update"}) {
+        SCOPED_TRACE(entry);
+        win::host::clear_box_log();
+        Dat_hdl w = open(entry);
+        ASSERT_NE(w, 0u) << log();
+        ASSERT_EQ(event(w, "ID-ButSetRem"), 1);
+        ASSERT_EQ(event(w, std::strcmp(entry, "Update") ? "ID-ButSetSaveMod" : "ID-ButSetSaveMaster"), 1) << log();
+        EXPECT_EQ(boxes_with(kWriteFailed), 1);
+        EXPECT_EQ(window("ID-WinSettings"), w);
+        ASSERT_EQ(event(w, "ID-ButSetCancel"), 1);
+    }
+    EXPECT_EQ(read_file(path("P/cmdfile.7")), kDatabase);
+    EXPECT_EQ(read_file(path("P/cmdfile.999")), kMaster);
+}
+
+// Real clicks on the screen: a line of the file list, then Remove.
+TEST_F(SettingsTest, ClicksOnTheScreenRemoveTheClickedFile) {
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    uint16_t hwnd = 0;
+    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
+    auto click = [&](Dat_hdl obj, int16_t dy) {
+        Jux_bounds b{};
+        ASSERT_EQ(JuxGetBounds(obj, &b), 1);
+        win::POINT p{(int16_t)(b.left + 8), (int16_t)(b.top + dy)};
+        win::ClientToScreen(hwnd, &p);
+        win::host::click(p.x, p.y);
+        pump();
+    };
+    Dat_hdl list = ctl(w, "ID-SetLBox");
+    click(list, 16 + 9);  // the second line
+    EXPECT_EQ(selected(list), 1) << log();
+    click(ctl(w, "ID-ButSetRem"), 10);
+    EXPECT_EQ(files(w), Lines{"db.m"}) << log();
+    // The second window: the limit's check box, then the spin button's
+    // right arrow.
+    click(ctl(w, "ID-ButSetMoreMod"), 10);
+    Dat_hdl m = window("ID-WinSettingsMore");
+    ASSERT_NE(m, 0u) << log();
+    ASSERT_EQ(JuxGetHwnd(m, &hwnd), 1);
+    click(ctl(m, "ID-CBSetOptN"), 8);
+    EXPECT_EQ(text_of(my_app.data->n_text), "22") << log();
+    Jux_bounds sb{};
+    ASSERT_EQ(JuxGetBounds(ctl(m, "ID-SpinOptN"), &sb), 1);
+    win::POINT p{(int16_t)(sb.left + 24), (int16_t)(sb.top + 8)};
+    win::ClientToScreen(hwnd, &p);
+    win::host::click(p.x, p.y);
+    pump();
+    EXPECT_EQ(value(ctl(m, "ID-SpinOptN")), 12);
+    EXPECT_EQ(text_of(my_app.data->n_text), "24") << log();
+    click(ctl(m, "ID-ButSetOkMore"), 10);
+    EXPECT_EQ(window("ID-WinSettingsMore"), 0u) << log();
+    EXPECT_EQ(my_app.data->opt_n, 24);
+    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
+    click(ctl(w, "ID-ButSetCancel"), 10);
+    EXPECT_EQ(window("ID-WinSettings"), 0u) << log();
+}
