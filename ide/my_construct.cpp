@@ -1,6 +1,7 @@
 // The project and module construction window "ID-WinNewProj" and the
 // IDE's one control hook JuxMsgControl_: the module pull-down's choice in
-// the main window, and the construction window's radio buttons, fields and
+// the main window, the settings windows' events (to their own handler),
+// and the construction window's radio buttons, fields and
 // buttons.  Creating a project writes its project file and an empty master
 // command file; creating a module writes its command file, its line in the
 // project file and, when asked, its block in the master command file.
