@@ -630,3 +630,83 @@ TEST_F(ConstructTest, WithoutAProjectNoModuleCanBeMade) {
     type(w, "ID-SmEditModname", "Data");
     EXPECT_EQ(state(), "mode 1 name '' shortcut '' number '' create 1");
 }
+
+// A text pasted into a field is checked with the next key: a name that
+// stays outside the rules after the undo is not stored, so Create stays
+// dimmed.
+TEST_F(ConstructTest, APastedNameOutsideTheRulesIsNotStored) {
+    Dat_hdl w = open_window();
+    ASSERT_NE(w, 0u);
+    click(w, "ID-SmEditProjname");
+    int16_t ok = 0;
+    ASSERT_EQ(JuxSetClipBoardStr(jux_application.hdl, "1ab", &ok), 1);
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(EditPaste_(find(w, "ID-SmEditProjname")), 1) << log();
+    win::host::type_text("c");
+    pump();
+    EXPECT_EQ(text_of(find(w, "ID-SmEditProjname")), "1ab");
+    EXPECT_EQ(state(), "mode 1 name '' shortcut '' number '' create 1");
+}
+
+// Cancel (and the close after a Create) closes the construction window's
+// group even while another window is the active one: the main window's
+// group stays and the program goes on.
+TEST_F(ConstructTest, CancelClosesOnlyTheConstructionWindow) {
+    Dat_hdl w = open_window();
+    ASSERT_NE(w, 0u);
+    win::SetActiveWindow(hwnd_of(main_));
+    ASSERT_EQ(JuxMsgControl_(w, find(w, "ID-ButCancel"), "ID-ButCancel", "state", 0, 0), 1) << log();
+    pump();
+    EXPECT_EQ(groups(), 2u);
+    EXPECT_NE(my_app.data->main_window, 0u);
+    EXPECT_TRUE(win::IsWindow(hwnd_of(main_)));
+    win::MSG msg{};
+    bool quit = false;
+    while (win::PeekMessage(&msg, 0, 0, 0, win::PM_REMOVE)) quit |= msg.message == win::WM_QUIT;
+    EXPECT_FALSE(quit);
+}
+
+// Files longer than the readers' 32000 bytes keep every byte when the
+// module's line and block are appended.
+TEST_F(ModuleTest, LongFilesKeepTheirTails) {
+    std::string pad;
+    for (int i = 0; i < 500; ++i) pad += "# " + std::string(98, 'a' + i % 26) + "\n";
+    std::string project = read_file(path("Proj.KMP")) + pad + "2:Tail:cmdfile.9:9:TL\n";
+    std::string master = std::string(kMaster) + pad;
+    write_file(path("Proj.KMP"), project);
+    write_file(path("cmdfile.999"), master);
+    ASSERT_GT(project.size(), 40000u);
+    Dat_hdl w = fill("Data", "DA", "5");
+    ASSERT_NE(w, 0u);
+    answer_questions(true, true);
+    click(w, "ID-ButCreate");
+    EXPECT_EQ(boxes(), (std::vector<std::string>{kQuestion, kCreated}));
+    EXPECT_EQ(read_file(path("Proj.KMP")), project + "2:Data:cmdfile.5:5:DA\n");
+    EXPECT_EQ(read_file(path("cmdfile.999")), master + "# Translating Module 'Data'\nkm -ecmdfile.5\n");
+}
+
+// A new project made while another is open: its files go into its own
+// folder, and the open project stays the one the pull-down shows.
+TEST_F(ModuleTest, ANewProjectLeavesTheOpenOneAsItIs) {
+    std::filesystem::create_directory(path("other"));
+    Dat_hdl w = open_window();
+    ASSERT_NE(w, 0u);
+    click(w, "ID-RadioProj");
+    type(w, "ID-SmEditProjname", "Other");
+    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
+        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\other\\Other.KMP", 0};
+    });
+    win::host::clear_box_log();
+    click(w, "ID-ButCreate");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Information: The project file has been created and can\n now be "
+                                                "opened to add further Kalmic modules!"});
+    EXPECT_EQ(read_file(path("other/Other.KMP")).substr(0, 28), "Kalm Project v2.5 'Update' :");
+    EXPECT_TRUE(exists(path("other/cmdfile.999")));
+    EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
+    EXPECT_EQ(read_file(path("Proj.KMP")), kProject);
+    EXPECT_EQ(groups(), base_);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Update", "Utils"}));
+    char cwd[1024] = {};
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::filesystem::path(cwd), std::filesystem::path(dir_));
+}
