@@ -121,12 +121,12 @@ bool acceptable(const char *text, Kind kind, uint32_t max) {
     return true;
 }
 
-int16_t read_field(Dat_hdl field, char *buf) {
+// The field's text, at most 32 characters; a longer one gives *too_long
+// (and an empty buffer).
+int16_t read_field(Dat_hdl field, char *buf, bool *too_long) {
     int32_t needed = 0;
     JUX_TRY(JuxGetText(field, kFieldRead + 1, buf, &needed));
-    // A longer text leaves the buffer empty; it is refused like any text
-    // outside the rules.
-    if (needed) std::memset(buf, 'x', kFieldRead), buf[kFieldRead] = 0;
+    *too_long = needed != 0;
     return 1;
 }
 
@@ -142,11 +142,13 @@ int16_t check_field(Dat_hdl doc, Dat_hdl field, const char *symbol, bool quiet =
     if (!t.known) return 1;
     if (t.text) t.text[0] = 0;
     char text[kFieldRead + 1] = {};
-    JUX_TRY(read_field(field, text));
-    if (!acceptable(text, t.kind, t.max)) {
+    bool too_long = false;
+    JUX_TRY(read_field(field, text, &too_long));
+    if (too_long || !acceptable(text, t.kind, t.max)) {
         JUX_TRY(MyTextFieldUndo_(field));
-        JUX_TRY(read_field(field, text));
-        if (!acceptable(text, t.kind, t.max)) text[0] = 0;
+        JUX_TRY(read_field(field, text, &too_long));
+        // Still outside the rules (a pasted text): nothing is stored.
+        if (too_long || !acceptable(text, t.kind, t.max)) text[0] = 0;
     }
     if (t.kind == Kind::number && text[0] && std::atoi(text) > 254) {
         if (!quiet) JuxErrorBox_("The module number must be between 0 and 254!");

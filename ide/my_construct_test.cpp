@@ -710,3 +710,46 @@ TEST_F(ModuleTest, ANewProjectLeavesTheOpenOneAsItIs) {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(std::filesystem::path(cwd), std::filesystem::path(dir_));
 }
+
+// The module's command file cannot be made (the project's folder may not
+// be written): its box, and nothing else changes.
+TEST_F(ModuleTest, ACommandFileThatCannotBeMadeIsRefused) {
+    Dat_hdl w = fill("Data", "DA", "5");
+    ASSERT_NE(w, 0u);
+    answer_questions(true, true);
+    {
+        ReadOnly ro(dir_);
+        if (!ro.ok()) GTEST_SKIP() << "a read-only folder cannot be made here";
+        click(w, "ID-ButCreate");
+    }
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Error: Sorry, 'cmdfile.5' can not be created in the current directory!"});
+    EXPECT_FALSE(exists(path("cmdfile.5")));
+    EXPECT_EQ(read_file(path("Proj.KMP")), kProject);
+    EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
+    EXPECT_EQ(groups(), base_ + 1);
+}
+
+// The project's folder removed while the IDE runs: Create says that the
+// project file cannot be opened, and nothing is made anywhere else.
+TEST_F(ConstructTest, ARemovedProjectFolderIsReported) {
+    std::filesystem::create_directory(path("p"));
+    write_file(path("p/Proj.KMP"), kProject);
+    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
+        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\p\\Proj.KMP", 0};
+    });
+    ASSERT_EQ(FileOpen_(), 1) << log();
+    pump();
+    ASSERT_NE(my_app.data->project, 0u);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    Dat_hdl w = open_window();
+    ASSERT_NE(w, 0u);
+    type(w, "ID-SmEditModname", "Data");
+    type(w, "ID-SmEditShortcut", "DA");
+    type(w, "ID-SmEditModnum", "5");
+    std::filesystem::remove_all(path("p"));
+    win::host::clear_box_log();
+    click(w, "ID-ButCreate");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Error: Sorry, open failed for file 'Proj.KMP'!"});
+    EXPECT_FALSE(exists(path("cmdfile.5")));
+    EXPECT_FALSE(exists(path("p")));
+}
