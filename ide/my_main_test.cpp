@@ -426,3 +426,36 @@ TEST_F(MainTest, EveryItemDoesItsCommand) {
         }
     EXPECT_TRUE(quit);
 }
+
+// The menu hook hands the handler the field the Edit commands work on:
+// the window's focused edit field, else the focused TextField, else none.
+TEST_F(MainTest, TheMenuHookFindsTheFocusedField) {
+    My_MenuBar b = *static_cast<My_MenuBar *>(dat__tmp(my_app.data->menubar));
+    My_MenuEdit edit = *static_cast<My_MenuEdit *>(dat__tmp(b.edit_menu));
+    Dat_hdl tf = dat__new(jux_class_size_(JUX_TV_TEXTFIELD), DAT_MARK_DATA, 0);
+    ASSERT_EQ(_N_TextField(tf, "ID-Field", "", window_, 0, 0, "typed", 5, 15, 0, 0, 0, 1, 0, 200, 40, 60, 1), tf)
+        << log();
+    // No focus: Delete reaches no field.
+    ASSERT_EQ(JuxMsgMenu_(my_app.data->menubar, b.edit_menu, edit.delete_item), 1) << log();
+    EXPECT_EQ(text_of(tf), "typed");
+    ASSERT_EQ(JuxSetFocus(window_, tf), 1) << log();
+    Dat_hdl focused = 0;
+    ASSERT_EQ(JuxGetFocus(jux_application.hdl, &focused), 1);
+    ASSERT_EQ(focused, tf);
+    ASSERT_EQ(JuxMsgMenu_(my_app.data->menubar, b.edit_menu, edit.delete_item), 1) << log();
+    EXPECT_EQ(text_of(tf), "");
+    // The window's edit field comes first.
+    ASSERT_EQ(JuxSetStr(tf, "typed"), 1);
+    Dat_hdl ef = dat__new(sizeof(Jux_EditField), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_EditField(ef, "ID-EF", "", window_, 0, 10, 200, 70, 90, 1), ef) << log();
+    uint16_t native = static_cast<Jux_EditField *>(dat__tmp(ef))->hwnd;
+    win::SetWindowText(native, "edit");
+    win::SendMessage(native, win::EM_SETSEL, 0, win::MAKELPARAM(0, 2));
+    ASSERT_EQ(JuxSetFocus(window_, ef), 1) << log();
+    ASSERT_EQ(static_cast<Jux_Window *>(dat__tmp(window_))->run.edit_field, ef);
+    ASSERT_EQ(JuxMsgMenu_(my_app.data->menubar, b.edit_menu, edit.delete_item), 1) << log();
+    char buf[16] = {};
+    win::GetWindowText(native, buf, sizeof buf);
+    EXPECT_STREQ(buf, "it");
+    EXPECT_EQ(text_of(tf), "typed");
+}
