@@ -37,6 +37,9 @@ const char *const kOutside =
 const char *const kModuleFilter = "Method File (*.M),*.m|Include File (*.I),*.i|";
 const char *const kIncludeFilter = "Include File (*.I),*.i|";
 
+// A list of the windows shows at most this many lines.
+const uint32_t kMaxLines = 32767;
+
 // The window, 370 by 420 at 100, 100.
 const Jux_bounds kWindow{100, 470, 100, 520};
 
@@ -402,6 +405,14 @@ int16_t build_module_window(const EntryInfo &e, const std::string &entry) {
     int16_t has_command = 0;
     if (readable && !my_cmdfile_read_module_(text.data, text.len, &c, &has_command)) readable = false;
     my_text_free_(&text);
+    if (readable && (c.files.count > kMaxLines || c.folders.count > kMaxLines)) {
+        // The file stays as it is; the window is not shown.
+        my_module_cmd_free_(&c);
+        my_free_window_(w);
+        std::string msg = "Sorry, '" + e.cmdfile + "' lists more files or folders than its settings window can show!";
+        JuxErrorBox_(msg.c_str());
+        return 1;
+    }
     std::vector<int16_t> checked(others.size(), 0);
     if (readable) {
         std::vector<const char *> shortcuts;
@@ -529,10 +540,17 @@ int16_t build_master_window(const EntryInfo &e, const std::string &entry) {
     if (my_file_load_(e.cmdfile.c_str(), &text, &why)) {
         My_master_cmd mc{};
         int16_t ok_all = my_cmdfile_read_master_(text.data, text.len, &mc);
+        my_text_free_(&text);
+        if (ok_all && mc.names.count > kMaxLines) {
+            my_master_cmd_free_(&mc);
+            my_free_window_(w);
+            std::string msg = "Sorry, '" + e.cmdfile + "' lists more modules than its settings window can show!";
+            JuxErrorBox_(msg.c_str());
+            return 1;
+        }
         for (uint32_t i = 0; ok_all && i < mc.names.count; ++i)
             ok_all = add_line(list, {std::string(mc.names.items[i]), std::string(mc.numbers.items[i])});
         my_master_cmd_free_(&mc);
-        my_text_free_(&text);
         if (!ok_all) return fail();
     }
     if (!first_line(w, "ID-SetLBox", {"ID-ButSetRem", "ID-ButSetUp", "ID-ButSetDown"}) || !JuxSetVisible(w, 1))
@@ -710,9 +728,19 @@ int16_t choose_module(Dat_hdl window) {
     return 1;
 }
 
+// The project's folder made the current one; when it cannot be (removed
+// or renamed meanwhile) the user is told and 0 results, so that no
+// command file is read from or written to another folder.
+bool enter_project_folder() {
+    if (my_chdir_project_()) return true;
+    std::string text = "Sorry, the project's folder '" + project_folder() + "' can't be made the current directory!";
+    JuxErrorBox_(text.c_str());
+    return false;
+}
+
 int16_t save_text(const std::string &file, const My_text &text, Dat_hdl window) {
     JUX_NAMED("MyMsgControlDlgSet_");
-    my_chdir_project_();
+    if (!enter_project_folder()) return 1;
     int16_t why = 0;
     if (!my_file_save_(file.c_str(), text.data ? text.data : "", text.len, &why)) {
         JuxErrorBox_(kWriteFailed);
@@ -860,7 +888,7 @@ extern "C" int16_t MyDialogBox_(int16_t more) {
     JUX_NAMED("MyDialogBox_");
     My_Application *a = app();
     if (!a || !jux_application.data || !a->project) return 1;
-    my_chdir_project_();
+    if (!enter_project_folder()) return 1;
     EntryInfo e;
     JUX_TRY(entry_info(&e));
     if (!e.found) return 1;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -585,4 +587,83 @@ TEST_F(SettingsTest, ClicksOnTheScreenRemoveTheClickedFile) {
     ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
     click(ctl(w, "ID-ButSetCancel"), 10);
     EXPECT_EQ(window("ID-WinSettings"), 0u) << log();
+}
+
+// Command files that are missing, a folder, CR-ended, with NUL bytes or
+// 1 MB long: the window opens with what can be read (dimmed without a
+// file), or, for more files than a list holds, a box instead of the
+// window; the file stays as it was.
+TEST_F(SettingsTest, OddCommandFilesOpenWithWhatTheyHold) {
+    std::string long_comment = "# " + std::string(1 << 20, 'x') + "\n";
+    std::string many = "# Translating KM v2.7 Module 'Parser' (PA/012)\nkm -dd_PA.h -b65000 -m12 \\\n";
+    for (int i = 0; i < 40000; ++i) many += "f" + std::to_string(i) + ".m \\\n";
+    many += "last.m\n# Module Compiled!\n";
+    struct {
+        const char *what;
+        std::string text;  // "" for no file, "/" for a folder
+        Lines files;
+        int boxes;
+    } cases[] = {
+        {"missing", "", {}, 0},
+        {"a folder", "/", {}, 0},
+        {"CR ends", "# Translating KM v2.7 Module 'Parser' (PA/012)\rkm -dd_PA.h -b65000 -m12 \\\ra.m \\\rb.i\r", {"a.m", "b.i"}, 0},
+        {"NUL bytes", std::string("km -dd_PA.h -m12 \\\na\0.m\n", 24), {"a.m"}, 0},
+        {"1 MB of comment", long_comment + "km -m12 a.m\n", {"a.m"}, 0},
+        {"more files than a list holds", many, {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = path("P/cmdfile.12");
+        std::filesystem::remove_all(file);
+        if (c.text == "/")
+            mkdir(file.c_str(), 0755);
+        else if (!c.text.empty())
+            write_file(file, c.text);
+        win::host::clear_box_log();
+        Dat_hdl w = open("Parser");
+        EXPECT_EQ((int)win::host::box_log().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(w, 0u);
+            EXPECT_EQ(boxes_with("'cmdfile.12' lists more files or folders than its settings window can show!"), 1);
+            EXPECT_EQ(read_file(file), c.text);
+            continue;
+        }
+        ASSERT_NE(w, 0u) << log();
+        EXPECT_EQ(files(w), c.files);
+        EXPECT_EQ(dimmed(ctl(w, "ID-ButSetSaveMod")), c.files.empty() ? 1 : 0);
+        ASSERT_EQ(event(w, "ID-ButSetCancel"), 1);
+        if (!c.text.empty() && c.text != "/") {
+            EXPECT_EQ(read_file(file), c.text);
+        }
+    }
+    // A folder in place of the command file is not replaced by Save.
+    std::filesystem::remove_all(path("P/cmdfile.12"));
+    write_file(path("P/cmdfile.12"), "km -m12 a.m\n");
+    Dat_hdl w = open("Parser");
+    ASSERT_NE(w, 0u);
+    std::filesystem::remove(path("P/cmdfile.12"));
+    mkdir(path("P/cmdfile.12").c_str(), 0755);
+    win::host::clear_box_log();
+    ASSERT_EQ(event(w, "ID-ButSetSaveMod"), 1) << log();
+    EXPECT_EQ(boxes_with(kWriteFailed), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(path("P/cmdfile.12")));
+}
+
+// The project's folder renamed while a window is open: Save tells so and
+// writes nowhere; Settings... opens nothing.
+TEST_F(SettingsTest, ARenamedProjectFolderIsNotWrittenElsewhere) {
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    ASSERT_EQ(event(w, "ID-ButSetRem"), 1);
+    std::filesystem::rename(path("P"), path("Q"));
+    win::host::clear_box_log();
+    ASSERT_EQ(event(w, "ID-ButSetSaveMod"), 1) << log();
+    EXPECT_EQ(boxes_with("Sorry, the project's folder '" + path("P") + "' can't be made the current directory!"), 1);
+    EXPECT_EQ(window("ID-WinSettings"), w);
+    EXPECT_EQ(read_file(path("Q/cmdfile.7")), kDatabase);
+    EXPECT_FALSE(kalmic::testing::exists(path("cmdfile.7")));
+    ASSERT_EQ(event(w, "ID-ButSetCancel"), 1);
+    win::host::clear_box_log();
+    EXPECT_EQ(open("Database"), 0u);
+    EXPECT_EQ(win::host::box_log().size(), 1u);
 }
