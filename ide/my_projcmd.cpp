@@ -105,8 +105,8 @@ int16_t delete_module() {
     My_Application *a = app();
     if (!a || !a->entry[0]) return 1;
     const std::string entry = a->entry;
-    std::string question = "Do you really want to destroy the cmdfile and all related entries\nof module '" + entry +
-                           "' (this does not deletes any m/i files) ?";
+    std::string question = "Do you really want to destroy the cmdfile and all related entries\nof module '" +
+                           entry + "' (this does not deletes any m/i files) ?";
     if (!JuxQuestionYesNoDefNo_(question.c_str())) return 1;
 
     char shortcut[MY_SHORTCUT_MAX + 1] = {}, number[4] = {};
@@ -165,8 +165,8 @@ int16_t delete_module() {
         if (e.name == entry) {
             // The master command file's block of the module.
             int16_t found = 0;
-            if (!master_file.empty() && !my_cmdfile_delete_block_(master_file.c_str(), entry.c_str(), &found, &why) &&
-                kept(why))
+            if (!master_file.empty() &&
+                !my_cmdfile_delete_block_(master_file.c_str(), entry.c_str(), &found, &why) && kept(why))
                 unchanged.push_back(master_file);
         } else if (shortcut[0] && !e.cmdfile.empty()) {
             // No other module reads the deleted module's header.
@@ -185,8 +185,8 @@ int16_t delete_module() {
         app()->entry[0] = 0;
     }
     if (!unchanged.empty()) {
-        std::string text = "Sorry, module '" + entry + "' is still named in files that can't be written: " +
-                           joined(unchanged) + "!";
+        std::string text = "Sorry, module '" + entry +
+                           "' is still named in files that can't be written: " + joined(unchanged) + "!";
         JuxErrorBox_(text.c_str());
     }
     return 1;

@@ -35,7 +35,8 @@ Folder project_folder(const std::string &entry) {
                             "2:Tower:cmdfile.9:9:TW\r\n"},
         {"cmdfile.999",
          "# Translating Module 'Utils'\r\nkm -ecmdfile.3\r\n# Translating Module 'Data'\r\nkm -ecmdfile.5\r\n"
-         "# Translating Module 'Database'\r\nkm -ecmdfile.7\r\n# Translating Module 'Tower'\r\nkm -ecmdfile.9\r\n"},
+         "# Translating Module 'Database'\r\nkm -ecmdfile.7\r\n# Translating Module 'Tower'\r\nkm "
+         "-ecmdfile.9\r\n"},
         {"cmdfile.3",
          "# Translating KM v2.7 Module 'Utils' (UT/3)\nkm -dd_UT.h -b65000 -g1 -m+3 \\\nut.i \\\nut.m\n"
          "# Module Compiled!\n"},
@@ -86,7 +87,8 @@ protected:
     // Opens the project file of a folder as File Open does.
     void open(const std::string &folder) {
         win::host::set_file_dialog_responder([folder](const win::host::FileDialogCall &) {
-            return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\" + folder + "\\Airport.KMP", 0};
+            return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\" + folder + "\\Airport.KMP",
+                                               0};
         });
         ASSERT_EQ(FileOpen_(), 1) << log();
         pump();
@@ -132,7 +134,8 @@ protected:
             int16_t sel = 0, check = 0;
             char t[64] = {};
             int32_t need = 0;
-            if (JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check) && obj) JuxGetText(obj, sizeof t, t, &need);
+            if (JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check) && obj)
+                JuxGetText(obj, sizeof t, t, &need);
             lines.push_back(t);
         }
         char c[64] = {};
@@ -160,24 +163,31 @@ TEST_F(ProjectCommandTest, DeleteModuleRewritesTheProjectsFolder) {
     const Case cases[] = {
         {"Database",
          {"cmdfile.7", "kalmsym.7", "m7.exp"},
-         {{"Airport.KMP", "Kalm Project v2.5 'Database' :30:374:50:205:\n1:Update:cmdfile.999:Update All Modules\n"
-                          "2:Utils:cmdfile.3:3:UT\n2:Data:cmdfile.5:5:DA\n2:Tower:cmdfile.9:9:TW\n"},
-          {"cmdfile.999", "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Data'\nkm -ecmdfile.5\n"
-                          "# Translating Module 'Tower'\nkm -ecmdfile.9\n"},
-          {"cmdfile.9", "# Translating KM v2.7 Module 'Tower' (TW/9)\nkm -dd_TW.h -b65000 -g1 -ld_UT.h -ld_DA.h -m+9 "
-                        "\\\ntw.m\n# Module Compiled!\n"}},
+         {{"Airport.KMP",
+           "Kalm Project v2.5 'Database' :30:374:50:205:\n1:Update:cmdfile.999:Update All Modules\n"
+           "2:Utils:cmdfile.3:3:UT\n2:Data:cmdfile.5:5:DA\n2:Tower:cmdfile.9:9:TW\n"},
+          {"cmdfile.999",
+           "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Data'\nkm -ecmdfile.5\n"
+           "# Translating Module 'Tower'\nkm -ecmdfile.9\n"},
+          {"cmdfile.9",
+           "# Translating KM v2.7 Module 'Tower' (TW/9)\nkm -dd_TW.h -b65000 -g1 -ld_UT.h -ld_DA.h -m+9 "
+           "\\\ntw.m\n# Module Compiled!\n"}},
          {"Utils:cmdfile.3:UT", "Data:cmdfile.5:DA", "Tower:cmdfile.9:TW"},
          {"Update", "Utils", "Data", "Tower"}},
         {"Data",
          {"cmdfile.5", "kalmsym.5", "m5.exp"},
-         {{"Airport.KMP", "Kalm Project v2.5 'Data' :30:374:50:205:\n1:Update:cmdfile.999:Update All Modules\n"
-                          "2:Utils:cmdfile.3:3:UT\n2:Database:cmdfile.7:7:DB\n2:Tower:cmdfile.9:9:TW\n"},
-          {"cmdfile.999", "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Database'\n"
-                          "km -ecmdfile.7\n# Translating Module 'Tower'\nkm -ecmdfile.9\n"},
-          {"cmdfile.7", "# Translating KM v2.7 Module 'Database' (DB/7)\nkm -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
-                        "-fincl \\\ndb.m \\\ndb.i\n# Module Compiled!\n"},
-          {"cmdfile.9", "# Translating KM v2.7 Module 'Tower' (TW/9)\nkm -dd_TW.h -b65000 -g1 -ld_UT.h -ld_DB.h -m+9 "
-                        "\\\ntw.m\n# Module Compiled!\n"}},
+         {{"Airport.KMP",
+           "Kalm Project v2.5 'Data' :30:374:50:205:\n1:Update:cmdfile.999:Update All Modules\n"
+           "2:Utils:cmdfile.3:3:UT\n2:Database:cmdfile.7:7:DB\n2:Tower:cmdfile.9:9:TW\n"},
+          {"cmdfile.999",
+           "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Database'\n"
+           "km -ecmdfile.7\n# Translating Module 'Tower'\nkm -ecmdfile.9\n"},
+          {"cmdfile.7",
+           "# Translating KM v2.7 Module 'Database' (DB/7)\nkm -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
+           "-fincl \\\ndb.m \\\ndb.i\n# Module Compiled!\n"},
+          {"cmdfile.9",
+           "# Translating KM v2.7 Module 'Tower' (TW/9)\nkm -dd_TW.h -b65000 -g1 -ld_UT.h -ld_DB.h -m+9 "
+           "\\\ntw.m\n# Module Compiled!\n"}},
          {"Utils:cmdfile.3:UT", "Database:cmdfile.7:DB", "Tower:cmdfile.9:TW"},
          {"Update", "Utils", "Database", "Tower"}},
     };
@@ -259,8 +269,8 @@ TEST_F(ProjectCommandTest, DeleteModuleLeavesTheNextEntryChosen) {
             pos.lbox_line = c.chosen;
             Dat_hdl shown = 0, cell = 0;
             ASSERT_EQ(JuxSelect(list, pos, &shown, &cell), 1) << log();
-            ASSERT_EQ(JuxMsgControl_(my_app.data->main_window, my_app.data->pulldown, "ID-PullExec", "state", 0, 2),
-                      1)
+            ASSERT_EQ(
+                JuxMsgControl_(my_app.data->main_window, my_app.data->pulldown, "ID-PullExec", "state", 0, 2), 1)
                 << log();
         }
         ASSERT_STREQ(my_app.data->entry, c.entry);
@@ -316,8 +326,10 @@ TEST_F(ProjectCommandTest, DeleteModuleDeclinedOrRefusedChangesNothing) {
 TEST_F(ProjectCommandTest, DeleteModuleWorksInTheProjectsFolder) {
     write_folder(path("proj"), project_folder("Database"));
     // Another folder with files of the same names.
-    const Folder decoy = {{"cmdfile.7", "other 7\n"}, {"cmdfile.999", "# Translating Module 'Database'\nkm -ecmdfile.7\n"},
-                          {"cmdfile.9", "km -ld_DB.h -m9 \\\nx.m\n"}, {"kalmsym.7", "other\n"}};
+    const Folder decoy = {{"cmdfile.7", "other 7\n"},
+                          {"cmdfile.999", "# Translating Module 'Database'\nkm -ecmdfile.7\n"},
+                          {"cmdfile.9", "km -ld_DB.h -m9 \\\nx.m\n"},
+                          {"kalmsym.7", "other\n"}};
     write_folder(path("elsewhere"), decoy);
     open("proj");
     ASSERT_EQ(chdir(path("elsewhere").c_str()), 0);
