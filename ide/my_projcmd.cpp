@@ -202,7 +202,10 @@ extern "C" int16_t MyMenuHandlerProject_(Dat_hdl menu, Dat_hdl item, Dat_hdl, Da
     auto *m = my::live<My_MenuProject>(menu);
     if (!m || !item) return 1;
     My_MenuProject p = *m;
-    if (item == p.delete_module_item) JUX_TRY(delete_module());
-    if (item == p.settings_item) JUX_TRY(MyDialogBox_(0));
+    if (item == p.delete_module_item) {
+        JUX_TRY(delete_module());
+    } else if (item == p.settings_item) {
+        if (app() && app()->entry[0]) JUX_TRY(MyDialogBox_(0));
+    }
     return 1;
 }
