@@ -209,6 +209,9 @@ extern "C" Dat_hdl my_startup_(uint16_t instance, uint16_t prev_instance, char *
         DBG_CALLERR("WinMain");
         return 0;
     }
+    // The translator prints into the message list and shows its progress
+    // in the main window, which starts it (softmain_).
+    my_install_translator_host_();
     return app;
 }
 

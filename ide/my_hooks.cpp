@@ -1,8 +1,8 @@
 // The IDE's message hooks that do little or nothing of their own: keys,
 // clicks outside any control (a click into the About window closes it),
 // mouse moves, updates, activation, timers, double clicks, clicks on a
-// text field's pictures, unknown format codes, drag steps, printer fonts
-// and the Pause key; and the Show/Hide switch of the message list.
+// text field's pictures, unknown format codes, drag steps and printer
+// fonts; and the Show/Hide switch of the message list.
 #include "my_ide_internal.h"
 
 #include "jux_draw.h"
@@ -79,12 +79,6 @@ extern "C" int16_t JuxMsgMouseUpDrag_(Dat_hdl, int16_t, int16_t) { return 1; }
 
 extern "C" int16_t JuxScalePrinterFont_(Dat_hdl, Dat_hdl, Jux_printjob *job) {
     if (jux_application.data) jux_application.data->print_job = job;
-    return 1;
-}
-
-// The Pause key stops a running command file before its next line.
-extern "C" int16_t JuxUserBreak_(void) {
-    KalmUserBreak = 1;
     return 1;
 }
 

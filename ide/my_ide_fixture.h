@@ -45,7 +45,11 @@ protected:
     static void pump() { win::host::pump_until_idle(); }
     // The debug log written so far, and what was written since a length of
     // it.
-    std::string log() const { return kalmic::testing::read_file(path("dbgout.txt")); }
+    // (The translator's start in the main window moves the log from
+    // dbgout.txt to dbgout.)
+    std::string log() const {
+        return kalmic::testing::read_file(path("dbgout.txt")) + kalmic::testing::read_file(path("dbgout"));
+    }
     std::string log_since(size_t from) const {
         std::string l = log();
         return from < l.size() ? l.substr(from) : std::string();

@@ -49,3 +49,18 @@ int16_t append_str(Dat_hdl list, const char *text);
 std::string str_text(Dat_hdl str);
 
 }  // namespace my
+
+// ------------------------------------------- messages and the translation run
+extern "C" {
+// The print stream starts afresh (as after the list is cleared).
+void my_print_reset_(void);
+// The print and progress functions become the translator's host.
+void my_install_translator_host_(void);
+// While a run holds the thread: the window brought up to date and the
+// Pause key read.
+void my_live_update_(void);
+// The command interpreter the runner hands its lines to (null: the
+// translator's kalm_command_); tests put a recording one in its place.
+typedef int16_t (*My_command_fn)(char *line);
+void my_set_command_fn_(My_command_fn fn);
+}

@@ -161,6 +161,17 @@ extern "C" Dat_hdl _N_MyMainWindow(Dat_hdl hdl, Dat_hdl owner, Dat_hdl wgroup, c
     JUX_TRY(sw);
     JUX_TRY(JuxApp(lower, sw));
     JUX_TRY(JuxApp(msg_group, sw));
+    // The translator starts here; what it prints at its start goes, so
+    // the list and its stream of lines start empty.
+    a = app();
+    a->msg_list = list;
+    softmain_(0, nullptr);
+    JUX_TRY(JuxClear(list));
+    my_print_reset_();
+    a = app();
+    a->error_count = 0;
+    a->error_text[0] = 0;
+    if (a->marker && !dat__peek(a->marker)) a->marker = 0;
     // The list shows exactly when the switch is open (state 2).
     int16_t sw_state = 0, sw_prev = 0;
     JUX_TRY(JuxGetUState(sw, &sw_state, &sw_prev));

@@ -325,6 +325,34 @@ int16_t MyDialogBox_(int16_t more);
 int16_t MyMsgControlDlgSet_(Dat_hdl window, Dat_hdl control, const char *symbol, const char *event, int32_t value1,
                             int32_t value2);
 
+/* ------------------------------------------- messages and the translation run */
+/* The print functions the translator prints through: one text, or two,
+ * three or four texts joined (at most 32000 characters).  The text is cut
+ * at its LFs into lines of the message list "ID-LBoxMsg" (one stream
+ * across calls: the first empty piece after a line is swallowed, the
+ * next one is a blank line); error lines ("[...] message") are counted
+ * in error_count, shown in red and the run's first kept in error_text.
+ * Without the application object or the list a line is dropped. */
+void my_print_msg_(const char *text);
+void my_print_msg2_(const char *a, const char *b);
+void my_print_msg3_(const char *a, const char *b, const char *c);
+void my_print_msg4_(const char *a, const char *b, const char *c, const char *d);
+/* Appends one line to the message list and shows it. */
+int16_t my_print_compiler_msg_(const char *line);
+/* Make (make_clean 0) or Make Clean (1) of an entry of the open project:
+ * "kalm -ecmdfile.<n>" of the entry's command file, the status and result
+ * lines ("Done" in green, else the first error in red); 1 also when there
+ * is nothing to do. */
+int16_t kalmplus__execute_(const char *entry);
+/* Runs one command line in the translator ("q"/"quit": nothing; a leading
+ * "!" or a "!" after a command-file number: Make Clean; a number 1 to 999:
+ * that command file). */
+void kalmplus_run_cmdline_(char *line);
+/* The translator's progress: the status line ("Scanning [mm:ss]...",
+ * "Compiling [mm:ss] 'file'", "IC [...]"), the result line while errors
+ * come, and the info panel's progress bar. */
+int16_t kalmplus_disp_all_(const char *file, const char *elapsed, int16_t value, int16_t max);
+
 KALM_END_DECLS
 
 #endif

@@ -58,6 +58,9 @@ struct WmState {
     std::vector<Timer> timers;
     UINT next_timer_id = 1;
     BYTE keys[256] = {};
+    // The keys as the input arrives, before the queue cooks it: bit 7 down,
+    // bit 0 pressed since GetAsyncKeyState last asked.
+    BYTE async_keys[256] = {};
     char key_chars[256] = {};  // the character each scan code gave last
     POINT mouse{0, 0};
     HCURSOR cursor = 0;

@@ -23,7 +23,26 @@ LRESULT send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---------------------------------------------------------------- input
 void set_key_char(BYTE scan, char ch) { g_wm.key_chars[scan] = ch; }
-void queue_input(const RawInput &in) { g_wm.raw.push_back(in); }
+void queue_input(const RawInput &in) {
+    // The asynchronous state follows the input as it arrives, so a program
+    // busy outside its message loop still sees a key pressed meanwhile.
+    auto press = [](BYTE vk, bool down) {
+        if (down)
+            g_wm.async_keys[vk] |= 0x81;
+        else
+            g_wm.async_keys[vk] &= BYTE(~0x80);
+    };
+    switch (in.type) {
+    case RawInput::key_down: press(BYTE(in.vk), true); break;
+    case RawInput::key_up: press(BYTE(in.vk), false); break;
+    case RawInput::down: press(VK_LBUTTON, true); break;
+    case RawInput::up: press(VK_LBUTTON, false); break;
+    case RawInput::rdown: press(VK_RBUTTON, true); break;
+    case RawInput::rup: press(VK_RBUTTON, false); break;
+    default: break;
+    }
+    g_wm.raw.push_back(in);
+}
 
 static WPARAM key_flags() {
     WPARAM f = 0;
@@ -526,9 +545,14 @@ int16_t GetKeyState(int16_t vk) {
     BYTE s = g_wm.keys[vk];
     return int16_t(((s & 0x80) ? 0xFF80 : 0) | (s & 0x01));
 }
+// The key as the input arrived (not as the queue has cooked it): bit 15
+// while it is down, bit 0 when it was pressed since the last call.
 int16_t GetAsyncKeyState(int16_t vk) {
     if (vk < 0 || vk > 255) return 0;
-    return (g_wm.keys[vk] & 0x80) ? int16_t(0x8000) : 0;
+    BYTE &s = g_wm.async_keys[vk];
+    int16_t r = int16_t(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+    s &= BYTE(~0x01);
+    return r;
 }
 
 }  // namespace win

@@ -126,6 +126,7 @@ void wm_init() {
     d->cls = &desk;
     g_wm.desktop = alloc_handle(d);
     memset(g_wm.keys, 0, sizeof g_wm.keys);
+    memset(g_wm.async_keys, 0, sizeof g_wm.async_keys);
     memset(g_wm.key_chars, 0, sizeof g_wm.key_chars);
     g_wm.mouse = POINT{int16_t(s.w / 2), int16_t(s.h / 2)};
     static const uint16_t shapes[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642, 32643, 32644, 32645};
