@@ -110,3 +110,30 @@ TEST_F(Keys, AltF4ClosesTheTopLevelWindowAlsoFromAFocusedChild) {
 }
 
 }  // namespace
+
+// GetAsyncKeyState reads the keys as the input arrives, before any
+// message is taken from the queue: bit 15 while the key is down, bit 0
+// once for a press since the last call.  GetKeyState follows the messages.
+TEST_F(Keys, TheAsynchronousStateFollowsTheInputAsItArrives) {
+    SetFocus(main);
+    EXPECT_EQ(GetAsyncKeyState(VK_PAUSE), 0);
+    host::key_down(VK_PAUSE);
+    EXPECT_EQ(GetAsyncKeyState(VK_PAUSE), int16_t(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_PAUSE), int16_t(0x8000));
+    EXPECT_EQ(GetKeyState(VK_PAUSE) & 0x8000, 0);
+    host::key_up(VK_PAUSE);
+    EXPECT_EQ(GetAsyncKeyState(VK_PAUSE), 0);
+    // Pressed and released between two calls: the press is still told.
+    host::key_down(VK_PAUSE);
+    host::key_up(VK_PAUSE);
+    EXPECT_EQ(GetAsyncKeyState(VK_PAUSE), 1);
+    EXPECT_EQ(GetAsyncKeyState(VK_PAUSE), 0);
+    host::mouse_down(50, 50);
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0x8000);
+    host::mouse_up(50, 50);
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(-1), 0);
+    EXPECT_EQ(GetAsyncKeyState(256), 0);
+    host::pump_until_idle();
+    EXPECT_EQ(got.size(), 4u);
+}
