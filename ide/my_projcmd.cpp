@@ -202,7 +202,14 @@ extern "C" int16_t MyMenuHandlerProject_(Dat_hdl menu, Dat_hdl item, Dat_hdl, Da
     auto *m = my::live<My_MenuProject>(menu);
     if (!m || !item) return 1;
     My_MenuProject p = *m;
-    if (item == p.delete_module_item) {
+    if (item == p.make_item || item == p.make_clean_item) {
+        // The translation run reads make_clean.
+        My_Application *a = app();
+        if (!a || !a->entry[0]) return 1;
+        a->make_clean = item == p.make_clean_item ? 1 : 0;
+        const std::string entry = a->entry;
+        JUX_TRY(kalmplus__execute_(entry.c_str()));
+    } else if (item == p.delete_module_item) {
         JUX_TRY(delete_module());
     } else if (item == p.settings_item) {
         if (app() && app()->entry[0]) JUX_TRY(MyDialogBox_(0));

@@ -1,13 +1,17 @@
-// The Project menu's commands in-process: Delete Module on a project's
+// The Project menu's commands in-process: Make and Make Clean of the
+// chosen entry (with a recording interpreter in the translator's place),
+// Delete Module on a project's
 // folder (what is removed, what each file becomes, the pull-down and the
 // entry afterwards), the question declined, the refusal of an entry that
 // is no module, the project's folder made current first, and files that
 // may not be written.
 #include "my_ide_fixture.h"
+#include "my_ide_internal.h"
 #include "my_test_support.h"
 
 #include "jux_controls.h"
 #include "jux_ops.h"
+#include "kalm.h"
 #include "kalmic_testing.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +69,14 @@ void write_folder(const std::string &dir, const Folder &f) {
     for (const auto &[name, bytes] : f) write_file(dir + "/" + name, bytes);
 }
 
+// The command lines the runner handed to the interpreter, each with the
+// translator's Make Clean switch as it then stood.
+std::vector<std::pair<std::string, int16_t>> g_runs;
+int16_t record(char *line) {
+    g_runs.emplace_back(line, KalmMakeClean);
+    return 1;
+}
+
 Folder read_folder(const std::string &dir) {
     Folder f;
     for (const auto &e : std::filesystem::directory_iterator(dir))
@@ -83,6 +95,10 @@ protected:
         auto *bar = static_cast<My_MenuBar *>(dat__tmp(my_app.data->menubar));
         menu_ = bar->project_menu;
         items_ = *static_cast<My_MenuProject *>(dat__tmp(menu_));
+    }
+    void TearDown() override {
+        my_set_command_fn_(nullptr);
+        IdeTest::TearDown();
     }
     // Opens the project file of a folder as File Open does.
     void open(const std::string &folder) {
@@ -386,4 +402,44 @@ TEST_F(ProjectCommandTest, DeleteModuleLeavesFilesThatMayNotBeWritten) {
     EXPECT_EQ(win::host::box_log()[1].text,
               "Sorry, module 'Database' is still named in files that can't be written: cmdfile.999, cmdfile.9!");
     EXPECT_STREQ(my_app.data->entry, "Update");
+}
+
+// Make and Make Clean run the command file of the entry chosen (Make Clean
+// translating every file); with no entry nothing runs and the switch
+// stays; after a deletion Make translates the entry that took the
+// module's place.
+TEST_F(ProjectCommandTest, MakeAndMakeCleanRunTheEntrysCommandFile) {
+    write_folder(path("p"), project_folder("Database"));
+    open("p");
+    my_set_command_fn_(record);
+    using Runs = std::vector<std::pair<std::string, int16_t>>;
+    struct Case {
+        const char *entry;
+        bool clean;
+        Runs runs;
+    };
+    const Case cases[] = {
+        {"Database", false, {{"kalm -ecmdfile.7", 0}}},
+        {"Database", true, {{"kalm -ecmdfile.7", 1}}},
+        {"Update", true, {{"kalm -ecmdfile.999", 1}}},
+        {"Utils", false, {{"kalm -ecmdfile.3", 0}}},
+        {"", true, {}},
+        {"", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.clean ? " clean" : ""));
+        std::strcpy(my_app.data->entry, c.entry);
+        my_app.data->make_clean = c.clean ? 0 : 1;
+        g_runs.clear();
+        ASSERT_EQ(MyMenuHandler(menu_, c.clean ? items_.make_clean_item : items_.make_item, 0, 0), 1) << log();
+        EXPECT_EQ(g_runs, c.runs);
+        EXPECT_EQ(my_app.data->make_clean, c.entry[0] ? (c.clean ? 1 : 0) : (c.clean ? 0 : 1));
+    }
+
+    std::strcpy(my_app.data->entry, "Database");
+    ASSERT_EQ(delete_module(true), 1) << log();
+    ASSERT_STREQ(my_app.data->entry, "Update");
+    g_runs.clear();
+    ASSERT_EQ(MyMenuHandler(menu_, items_.make_item, 0, 0), 1) << log();
+    EXPECT_EQ(g_runs, (Runs{{"kalm -ecmdfile.999", 0}}));
 }
