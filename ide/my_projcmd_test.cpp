@@ -436,6 +436,22 @@ TEST_F(ProjectCommandTest, MakeAndMakeCleanRunTheEntrysCommandFile) {
         EXPECT_EQ(my_app.data->make_clean, c.entry[0] ? (c.clean ? 1 : 0) : (c.clean ? 0 : 1));
     }
 
+    // The tool bar's Make button is the Make item.
+    std::strcpy(my_app.data->entry, "Utils");
+    g_runs.clear();
+    {
+        Dat_hdl button = my_app.data->tb_big[3].button;
+        Jux_bounds b{};
+        ASSERT_EQ(JuxGetBounds(button, &b), 1);
+        uint16_t hwnd = 0;
+        ASSERT_EQ(JuxGetHwnd(my_app.data->main_window, &hwnd), 1);
+        win::POINT p{(int16_t)((b.left + b.right) / 2), (int16_t)((b.top + b.bottom) / 2)};
+        win::ClientToScreen(hwnd, &p);
+        win::host::click((int16_t)p.x, (int16_t)p.y);
+        pump();
+    }
+    EXPECT_EQ(g_runs, (Runs{{"kalm -ecmdfile.3", 0}}));
+
     std::strcpy(my_app.data->entry, "Database");
     ASSERT_EQ(delete_module(true), 1) << log();
     ASSERT_STREQ(my_app.data->entry, "Update");
