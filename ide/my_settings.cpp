@@ -716,15 +716,19 @@ int16_t append_module(Dat_hdl window) {
     return 1;
 }
 
-// The chosen line of "ID-SetPull" becomes its caption, which Append takes.
-int16_t choose_module(Dat_hdl window) {
+// The chosen line of "ID-SetPull" (the line an "up" reports, else the
+// selected one) becomes its caption, which Append takes; the list keeps no
+// selection, as "Used Modules" keeps none.
+int16_t choose_module(Dat_hdl window, const char *event, int32_t reported) {
     JUX_NAMED("MyMsgControlDlgSet_");
     Dat_hdl pull = control(window, "ID-SetPull");
     Dat_hdl list = pulldown_list(pull);
-    int32_t line = selected_line(list);
+    int32_t line = std::strstr(event, "up") && reported >= 0 && reported < line_count(list) ? reported
+                                                                                              : selected_line(list);
     if (line < 0) return 1;
     std::string name = cell_text(list, 0, line);
     if (!name.empty() && name != text_of(pull)) JUX_TRY(JuxSetText(pull, name.c_str()));
+    if (std::strstr(event, "up")) JUX_TRY(JuxDeselect(list));
     return 1;
 }
 
@@ -866,7 +870,10 @@ int16_t limit_switched(Dat_hdl window) {
     return 1;
 }
 
-// A click on a line of "Used Modules" sets or clears its check mark.
+// A click on a line of "Used Modules" sets or clears its check mark.  The
+// list keeps no selection afterwards: a list with a bar keeps its
+// selection when it opens, and its next release would report that line
+// again instead of the one under the mouse.
 int16_t toggle_used(Dat_hdl window, int32_t line) {
     JUX_NAMED("MyMsgControlDlgSet_");
     Dat_hdl list = pulldown_list(control(window, "ID-SetPullUsedMod"));
@@ -875,7 +882,8 @@ int16_t toggle_used(Dat_hdl window, int32_t line) {
     uint32_t attr = 0;
     int16_t sel = 0, check = 0, set = 0;
     JUX_TRY(JuxGetLBoxObj(list, 0, line, &obj, &attr, &cell, &sel, &check));
-    JUX_TRY(JuxSetLBoxObj(list, 0, line, obj, attr, sel, check ? 0 : 1, &set));
+    JUX_TRY(JuxSetLBoxObj(list, 0, line, obj, attr, 0, check ? 0 : 1, &set));
+    JUX_TRY(JuxDeselect(list));
     JUX_TRY(JuxUpdate(list));
     return 1;
 }
@@ -917,6 +925,9 @@ extern "C" int16_t MyMsgControlDlgSet_(Dat_hdl window, Dat_hdl, const char *symb
     if (!more && ident != kWinSettings) return 1;
     bool master = !more && control(window, "ID-ButSetSaveMaster") != 0;
     std::string s = symbol;
+    // A pull-down box's list reports its clicks under its own name, the
+    // box's with " lbox" behind.
+    if (s == "ID-SetPullUsedMod lbox" || s == "ID-SetPull lbox") s.resize(s.size() - 5);
     if (s == "ID-ButSetCancel" || s == "ID-ButSetCancelMore") {
         JUX_TRY(close_window(window));
     } else if (s == "ID-ButSetOkMore") {
@@ -948,7 +959,7 @@ extern "C" int16_t MyMsgControlDlgSet_(Dat_hdl window, Dat_hdl, const char *symb
     } else if (s == "ID-SetPullUsedMod") {
         if (std::strstr(event, "up") && value2 >= 0) JUX_TRY(toggle_used(window, value2));
     } else if (s == "ID-SetPull") {
-        JUX_TRY(choose_module(window));
+        JUX_TRY(choose_module(window, event, value2));
     } else if (s == "ID-ButSetApp") {
         if (master) JUX_TRY(append_module(window));
     } else if (s == "ID-ButSetRem" || s == "ID-ButSetRemMore") {

@@ -213,6 +213,35 @@ protected:
         return event(w, symbol, "up", 0, line);
     }
     Lines files(Dat_hdl w) { return column(ctl(w, "ID-SetLBox"), 0); }
+    // The mouse pressed on a pull-down box's button, moved onto a line of
+    // its list and released there.
+    void press_and_release(Dat_hdl w, const char *box, int32_t line) {
+        uint16_t hwnd = 0;
+        ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
+        Dat_hdl button = 0, list = 0, colour = 0;
+        int16_t shadow = 0;
+        ASSERT_EQ(JuxGetInfoPopLBox(ctl(w, box), &button, &list, &shadow, &colour), 1);
+        Jux_bounds bb{};
+        ASSERT_EQ(JuxGetBounds(button, &bb), 1);
+        win::POINT p{(int16_t)(bb.left + 8), (int16_t)(bb.top + 10)};
+        win::ClientToScreen(hwnd, &p);
+        win::host::mouse_move(p.x, p.y);
+        win::host::mouse_down(p.x, p.y);
+        pump();
+        int16_t shown = 0;
+        ASSERT_EQ(JuxGetVisible(list, &shown), 1);
+        EXPECT_EQ(shown, 1) << log();
+        Jux_bounds lb{};
+        ASSERT_EQ(JuxGetBounds(list, &lb), 1);
+        win::POINT q{(int16_t)(lb.left + 8), (int16_t)(lb.top + 16 * line + 9)};
+        win::ClientToScreen(hwnd, &q);
+        win::host::mouse_move(q.x, q.y);
+        pump();
+        win::host::mouse_up(q.x, q.y);
+        pump();
+        ASSERT_EQ(JuxGetVisible(list, &shown), 1);
+        EXPECT_EQ(shown, 0) << log();
+    }
     int fatal_ = 0;
 };
 
@@ -475,6 +504,10 @@ TEST_F(SettingsTest, TheMasterWindowEditsTheSequence) {
     // Appending a module already listed changes nothing.
     ASSERT_EQ(event(w, "ID-ButSetApp"), 1) << log();
     EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database"}));
+    press_and_release(w, "ID-SetPull", 2);
+    EXPECT_EQ(text_of(pull), "Parser");
+    press_and_release(w, "ID-SetPull", 1);
+    EXPECT_EQ(text_of(pull), "Database");
     ASSERT_EQ(pick(w, "ID-SetPull", 2), 1) << log();
     EXPECT_EQ(text_of(pull), "Parser");
     ASSERT_EQ(event(w, "ID-ButSetApp"), 1) << log();
@@ -546,8 +579,9 @@ TEST_F(SettingsTest, ACommandFileThatMayNotBeWrittenStaysAsItWas) {
     EXPECT_EQ(read_file(path("P/cmdfile.999")), kMaster);
 }
 
-// Real clicks on the screen: a line of the file list, then Remove.
-TEST_F(SettingsTest, ClicksOnTheScreenRemoveTheClickedFile) {
+// Real clicks on the screen: a line of the file list and Remove, the
+// "Used Modules" list, the second window's limit, Save.
+TEST_F(SettingsTest, ClicksOnTheScreenEditAndSaveTheModule) {
     Dat_hdl w = open("Database");
     ASSERT_NE(w, 0u) << log();
     uint16_t hwnd = 0;
@@ -565,6 +599,15 @@ TEST_F(SettingsTest, ClicksOnTheScreenRemoveTheClickedFile) {
     EXPECT_EQ(selected(list), 1) << log();
     click(ctl(w, "ID-ButSetRem"), 10);
     EXPECT_EQ(files(w), Lines{"db.m"}) << log();
+    // "Used Modules": pressed, the button opens the list; the release over
+    // a line sets or clears its mark and closes the list (Utils was
+    // checked, Parser not).
+    Dat_hdl used = list_of(ctl(w, "ID-SetPullUsedMod"));
+    auto choose = [&](int32_t line) { press_and_release(w, "ID-SetPullUsedMod", line); };
+    choose(1);
+    EXPECT_EQ(checks(used), (std::vector<int16_t>{1, 1})) << log();
+    choose(0);
+    EXPECT_EQ(checks(used), (std::vector<int16_t>{0, 1})) << log();
     // The second window: the limit's check box, then the spin button's
     // right arrow.
     click(ctl(w, "ID-ButSetMoreMod"), 10);
@@ -585,8 +628,11 @@ TEST_F(SettingsTest, ClicksOnTheScreenRemoveTheClickedFile) {
     EXPECT_EQ(window("ID-WinSettingsMore"), 0u) << log();
     EXPECT_EQ(my_app.data->opt_n, 24);
     ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
-    click(ctl(w, "ID-ButSetCancel"), 10);
+    click(ctl(w, "ID-ButSetSaveMod"), 10);
     EXPECT_EQ(window("ID-WinSettings"), 0u) << log();
+    EXPECT_EQ(read_file(path("P/cmdfile.7")),
+              "# Translating KM v2.7 Module 'Database' (DB/7)\n"
+              "km -dd_DB.h -n24 -b65000 -g1 -ld_PA.h -m+7 \\\n-fincl \\\ndb.m\n# Module Compiled!\n");
 }
 
 // Command files that are missing, a folder, CR-ended, with NUL bytes or
