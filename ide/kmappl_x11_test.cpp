@@ -8,11 +8,13 @@
 // kmappl on the display ends at once with 0, with no window and no debug
 // log.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,9 @@
 #include "win/windows.h"
 #include "x11_testing.h"
 
+bool grab_x_window(const std::string &display, const std::string &title, int *w, int *h,
+                   std::vector<uint32_t> *px);
+
 namespace {
 
 using x11_test::have;
@@ -37,6 +42,11 @@ using x11_test::wait_for;
 // then the menu bar from y = 73; File's title at x 44, its items 18 rows
 // apart from y 101.
 constexpr int kFileX = 44, kBarY = 82, kItemX = 54, kOpenY = 119, kExitY = 137;
+// Where the display shows that a step has come: File's pop-up (white
+// between its items, over the window's blue strip) and the open dialog's
+// caption at the screen's top left (over the grey desktop).
+constexpr int kPopupX = 110, kPopupY = 128, kDialogX = 100, kDialogY = 16;
+constexpr uint32_t kMenuWhite = 0xFFFFFF, kCaptionBlue = 0x000080;
 
 const char kFixture[] =
     "Kalm Project v2.5 'Update' :\n1:Update:cmdfile.999:Update All Modules\n"
@@ -123,6 +133,25 @@ protected:
         }
         return false;
     }
+    // Waits until the X window of the title shows the colour at (x, y)
+    // (shown false: any other colour).
+    bool wait_shown(const std::string &title, int x, int y, uint32_t rgb, int ms, bool shown = true) {
+        for (int t = 0; t <= ms; t += 50) {
+            int w = 0, h = 0;
+            std::vector<uint32_t> px;
+            if (grab_x_window(display_, title, &w, &h, &px) && x < w && y < h &&
+                (px[size_t(y) * size_t(w) + size_t(x)] == rgb) == shown)
+                return true;
+            pause(50);
+        }
+        return false;
+    }
+    // A click on File's title, then, once its pop-up shows, on the item.
+    void file_menu(const std::string &title, int item_y) {
+        EXPECT_EQ(xdo("mousemove " + std::to_string(kFileX) + " " + std::to_string(kBarY) + " click 1"), 0);
+        EXPECT_TRUE(wait_shown(title, kPopupX, kPopupY, kMenuWhite, 10000)) << "File's pop-up shows";
+        EXPECT_EQ(xdo("mousemove " + std::to_string(kItemX) + " " + std::to_string(item_y) + " click 1"), 0);
+    }
     std::string kmappl() const { return std::string(KMAPPL_BIN); }
 };
 
@@ -149,8 +178,17 @@ TEST_F(Kmappl, OpensAProjectAndQuitsWithItsPlaceInTheHeader) {
     pid_t ide = spawn({kmappl()}, dir_ + "/kmappl.txt");
     ASSERT_NE(ide, 0);
     started_.push_back(ide);
-    ASSERT_TRUE(wait_title("Kalmic Compiler", 20000, true));
-    pause(300);
+    if (!wait_title("Kalmic Compiler", 20000, true)) {
+        std::string names;
+        sh("xdotool search --name '' getwindowname %@ 2>&1", &names);
+        FAIL() << "no window on " << display_ << " (kmappl " << (waitpid(ide, nullptr, WNOHANG) == 0 ? "runs" : "ended")
+               << "); windows: " << names << "; output: " << kalmic::testing::read_file(dir_ + "/kmappl.txt");
+    }
+    // painted: the menu bar right of its titles
+    if (!wait_shown("Kalmic Compiler", 300, 80, kMenuWhite, 10000)) {
+        grab("Kalmic Compiler", ::testing::TempDir() + "kmappl_start_" + std::to_string(getpid()) + ".png");
+        FAIL() << "the main window is not painted: " << kalmic::testing::read_file(project + "/dbgout.txt");
+    }
 
     // A second kmappl ends at once: no window, no log.
     std::string second = dir_ + "/second";
@@ -165,11 +203,9 @@ TEST_F(Kmappl, OpensAProjectAndQuitsWithItsPlaceInTheHeader) {
     EXPECT_FALSE(kalmic::testing::exists(second + "/dbgout.txt"));
     ASSERT_EQ(chdir(project.c_str()), 0);
 
-    // File > Open..., the name typed, Enter.
-    EXPECT_EQ(xdo("mousemove " + std::to_string(kFileX) + " " + std::to_string(kBarY) + " click 1"), 0);
-    pause(300);
-    EXPECT_EQ(xdo("mousemove " + std::to_string(kItemX) + " " + std::to_string(kOpenY) + " click 1"), 0);
-    pause(800);
+    // File > Open..., the name typed once the dialog shows, Enter.
+    file_menu("Kalmic Compiler", kOpenY);
+    EXPECT_TRUE(wait_shown("Kalmic Compiler", kDialogX, kDialogY, kCaptionBlue, 10000)) << "the open dialog shows";
     EXPECT_EQ(xdo("type --delay 30 Airport.KMP"), 0);
     EXPECT_EQ(xdo("key Return"), 0);
     ASSERT_TRUE(wait_title("Kalmic Compiler - Airport.KMP", 10000, false))
@@ -205,14 +241,13 @@ TEST_F(Kmappl, OpensAProjectAndQuitsWithItsPlaceInTheHeader) {
         system(("cp " + dir_ + "/grab.png " + ::testing::TempDir() + "kmappl_grab.png; cp " + dir_ + "/replay.png " +
                 ::testing::TempDir() + "kmappl_replay.png")
                    .c_str());
-    // Let go over the button: the list closes again.
+    // Let go over the button: the list (white behind its lines) closes
+    // again.
     EXPECT_EQ(xdo("mouseup 1"), 0);
-    pause(300);
+    EXPECT_TRUE(wait_shown("Kalmic Compiler - Airport.KMP", 300, 150, kMenuWhite, 10000, false));
 
     // File > Exit: the program ends with 0; the header holds the place.
-    EXPECT_EQ(xdo("mousemove " + std::to_string(kFileX) + " " + std::to_string(kBarY) + " click 1"), 0);
-    pause(300);
-    EXPECT_EQ(xdo("mousemove " + std::to_string(kItemX) + " " + std::to_string(kExitY) + " click 1"), 0);
+    file_menu("Kalmic Compiler - Airport.KMP", kExitY);
     EXPECT_EQ(wait_for(ide, 10000), 0);
     auto lines = kalmic::testing::read_lines(project + "/Airport.KMP");
     ASSERT_EQ(lines.size(), 4u);

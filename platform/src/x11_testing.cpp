@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,12 +20,6 @@ extern char **environ;
 
 namespace x11_test {
 
-namespace {
-bool exists(const std::string &p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0;
-}
-}  // namespace
 
 bool have(const char *prog) {
     std::string cmd = std::string("command -v ") + prog + " >/dev/null 2>&1";
@@ -68,32 +63,47 @@ bool wait_for_line(const std::string &file, const std::string &start, int ms) {
 
 void XvfbTest::SetUp() {
     if (!have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    for (int n = 90 + int(getpid() % 50); n < 400; ++n) {
-        if (exists("/tmp/.X11-unix/X" + std::to_string(n)) || exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        display_ = ":" + std::to_string(n);
-        xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "/dev/null");
-        ASSERT_NE(xvfb_, 0);
-        bool alive = true;
-        for (int i = 0; i < 500 && !exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) {
-                alive = false;
+    // Xvfb takes a free display itself and writes its number to the pipe
+    // once it accepts clients: tests starting at the same time never share
+    // one.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    {
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char *> argv;
+        for (const std::string &x : args) argv.push_back(const_cast<char *>(x.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&xvfb_, argv[0], &fa, nullptr, argv.data(), environ) != 0) xvfb_ = 0;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    close(fds[1]);
+    std::string number;
+    if (xvfb_) {
+        for (int i = 0; i < 1000; ++i) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                char c = 0;
+                if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+                number += c;
+            } else if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) {
+                xvfb_ = 0;
                 break;
             }
         }
-        // another test may have taken the display meanwhile: ours then ends
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (alive && waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) alive = false;
-        if (!alive) {
-            xvfb_ = 0;
-            continue;
-        }
-        if (exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
+    }
+    close(fds[0]);
+    if (xvfb_ && number.empty()) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);
         xvfb_ = 0;
     }
+    display_ = ":" + number;
     ASSERT_NE(xvfb_, 0) << "no free display for Xvfb";
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("KALMIC_HEADLESS");
