@@ -129,7 +129,7 @@ int16_t append_error(Dat_hdl list, const char *msg) {
     Dat_hdl objects[1] = {text};
     uint32_t attrs[1] = {0};
     Dat_hdl picts[1] = {marker};
-    JUX_TRY(JuxAppLine2(list, objects, attrs, picts, nullptr, 0));
+    JUX_TRY(JuxAppLine2(list, objects, attrs, picts, nullptr, 1));
     return 1;
 }
 
@@ -195,8 +195,11 @@ extern "C" int16_t my_print_compiler_msg_(const char *line) {
         size_t n = strnlen(line, kLineMax);
         for (size_t i = 0; i < n; ++i) plain[i] = line[i] == '\t' ? ' ' : line[i];
         plain[n] = 0;
-        JUX_TRY(JuxAppLineStr(list, plain, 0, 2));
+        JUX_TRY(JuxAppLineStr(list, plain, 1, 2));
     }
+    // The lines went in without the vertical range, which is set once here
+    // (after the oldest line was dropped), not twice.
+    JUX_TRY(JuxEndFast(list));
     int32_t lines = 0;
     JUX_TRY(JuxElems(list, &lines));
     if (lines > 0) {
