@@ -92,7 +92,7 @@ protected:
 // bar of 18 rows, so the client starts at (34, 91); the caption in the
 // active colour, the bar in the menu colour; the pull-down's caption a
 // blank, dimmed; the compact layout's small tool-bar pictures and the
-// background picture.
+// picture behind the tool bar.
 TEST_F(MainTest, TheFirstFrameStandsAt30_50WithItsCaptionAndMenuBar) {
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CYCAPTION), 20);
     EXPECT_EQ(win::GetSystemMetrics(win::SM_CYMENU), 18);
