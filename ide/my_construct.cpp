@@ -225,6 +225,9 @@ int16_t refresh() {
     if (!tbg) return 1;
     JUX_TRY(my_rebuild_pullexec_(app()->main_window, tbg));
     if (app()->pulldown) JUX_TRY(JuxSetVisible(app()->pulldown, 1));
+    // The new box's button shows only with its group: without it a press
+    // on the arrow opens no list.
+    JUX_TRY(JuxSetVisible(tbg, 1));
     return 1;
 }
 
