@@ -22,16 +22,21 @@ struct ItemDef {
     const char *text;
     char shortcut;
     int16_t mnemonic;
+    // The item's field among the menu object's items when it differs
+    // from the menu's order (-1: the next field).
+    int16_t field = -1;
 };
 
 const ItemDef kFileItems[] = {{"New", 'N', 1}, {"Open...", 'O', 1}, {"Exit", 'x', 2}};
 const ItemDef kEditItems[] = {{"Undo", 'Z', 1}, {"Redo", 0, 0},    {"-", 0, 0},      {"Cut", 'X', 3},
                               {"Copy", 'C', 1}, {"Paste", 'V', 1}, {"Delete", 0, 0}, {"Select All", 0, 0}};
+// The menu shows Delete Module before Settings...; the menu object keeps
+// settings_item before delete_module_item.
 const ItemDef kProjectItems[] = {{"Make", 'M', 1},
                                  {"Make Clean", 0, 0},
                                  {"-", 0, 0},
-                                 {"Delete Module", 0, 0},
-                                 {"Settings...", 0, 0}};
+                                 {"Delete Module", 0, 0, 3},
+                                 {"Settings...", 0, 0, 2}};
 const ItemDef kHelpItems[] = {{"About...", 'A', 1}};
 
 const Obj_typeval kBarParents[] = {JUX_TV_MENUBAR, (Obj_typeval)JUX_NOCLASS};
@@ -69,7 +74,7 @@ Dat_hdl make_menu(const ClassDef &def, Dat_hdl hdl, const char *title, const Ite
     if (!m) return callerr(), 0;
     Dat_hdl *f = &(m->*first);
     for (size_t i = 0, k = 0; i < N; ++i)
-        if (defs[i].text[0] != '-') f[k] = items[k], ++k;
+        if (defs[i].text[0] != '-') f[defs[i].field >= 0 ? defs[i].field : k] = items[k], ++k;
     return hdl;
 }
 

@@ -67,7 +67,22 @@ TEST_F(IdeTest, TheMenuBarShowsFourMenusWithTheirItems) {
                 EXPECT_EQ(item, menus[i].items[k]);
         }
     }
-    // The menu objects keep their items (the separators are not kept).
+    // The menu objects keep their items (the separators are not kept),
+    // each field the item of its text.
+    auto item_text = [](Dat_hdl item) {
+        auto *it = static_cast<Jux_MenuItem *>(dat__tmp(item));
+        Dat_hdl menu = 0;
+        if (!it || !JuxGetOwner(item, &menu)) return std::string("?");
+        auto *m = static_cast<Jux_Menu *>(dat__tmp(menu));
+        char t[64] = {};
+        if (m) win::GetMenuString(m->native, it->id, t, sizeof t, win::MF_BYCOMMAND);
+        return std::string(t);
+    };
+    My_MenuProject p = *menu_rec<My_MenuProject>(bar_rec()->project_menu);
+    EXPECT_EQ(item_text(p.make_item), "&Make");
+    EXPECT_EQ(item_text(p.make_clean_item), "Make Clean");
+    EXPECT_EQ(item_text(p.settings_item), "Settings...");
+    EXPECT_EQ(item_text(p.delete_module_item), "Delete Module");
     auto *f = menu_rec<My_MenuFile>(bar_rec()->file_menu);
     EXPECT_TRUE(f->new_item && f->open_item && f->exit_item);
     auto *e = menu_rec<My_MenuEdit>(bar_rec()->edit_menu);
