@@ -20,3 +20,8 @@ for project in shapes airport; do
   echo "The output of $project (build/examples-run/$project/output.txt):"
   cat "$top/build/examples-run/$project/output.txt"
 done
+
+# The IDE on the same example: kmappl in build/examples-run/ide, on the
+# user's display, or through a short tour on a virtual one.
+echo
+"$top/scripts/ide_example.sh"
