@@ -713,3 +713,14 @@ TEST_F(SettingsTest, ARenamedProjectFolderIsNotWrittenElsewhere) {
     EXPECT_EQ(open("Database"), 0u);
     EXPECT_EQ(win::host::box_log().size(), 1u);
 }
+
+// Return presses the default button, Cancel: the window goes, nothing is
+// reported.
+TEST_F(SettingsTest, ReturnPressesCancel) {
+    Dat_hdl w = open("Database");
+    ASSERT_NE(w, 0u) << log();
+    win::host::key_press(win::VK_RETURN);
+    pump();
+    EXPECT_EQ(window("ID-WinSettings"), 0u) << log();
+    EXPECT_EQ(read_file(path("P/cmdfile.7")), kDatabase);
+}

@@ -339,6 +339,9 @@ static int16_t msg_key(Jux_Window *w, int16_t code, int16_t character) {
             next = handled ? Finish : Library;
         }
     }
+    // A key may close its window (the application's key hook, a click of
+    // the focused or the default button): nothing is left to do then.
+    if (!dat__peek(me)) return 1;
     if (!(w = window_rec(me, "Window"))) return 0;
     if (next == Library) {
         if (code == 32) {
@@ -359,6 +362,7 @@ static int16_t msg_key(Jux_Window *w, int16_t code, int16_t character) {
         }
         next = handled ? Finish : Unhandled;
     }
+    if (!dat__peek(me)) return 1;
     if (!(w = window_rec(me, "Window"))) return 0;
     if (next == Unhandled) {
         if (code == 13) {
@@ -369,9 +373,12 @@ static int16_t msg_key(Jux_Window *w, int16_t code, int16_t character) {
         } else if (!edit_shown) {
             KEY_STEP(jux_beep_(me));
         }
+        if (!dat__peek(me)) return 1;
+        if (!(w = window_rec(me, "Window"))) return 0;
         if (edit_shown && w->run.edit_field)
             if (Jux_Application *a = app(); a && a->open_popup) KEY_STEP(JuxUpdate(a->open_popup));
     }
+    if (!dat__peek(me)) return 1;
     if (!(w = window_rec(me, "Window"))) return 0;
     if (edit_shown && w->run.edit_field) return take_edit_text(w);
     Jux_Application *a = app();
