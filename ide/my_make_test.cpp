@@ -336,6 +336,11 @@ TEST_F(MakeTest, MakeOfTheExampleIsTheConsoleTranslatorsRun) {
     ASSERT_EQ(kalmplus__execute_("Update"), 1) << log();
     EXPECT_EQ(my_app.data->error_count, 0) << my_app.data->error_text;
     EXPECT_EQ(result(), "Done");
+    // The status line keeps the last file's line with the run's final
+    // minutes and seconds.
+    EXPECT_EQ(status().rfind("Compiling [", 0), 0u) << status();
+    EXPECT_EQ(status().substr(status().size() - 8), "] 'db.m'") << status();
+    EXPECT_EQ(status().size(), std::string("Compiling [00:00] 'db.m'").size()) << status();
     std::string out;
     ASSERT_EQ(kalmic::testing::run("cd '" + path("console") + "' && " KALM_BIN " -ecmdfile.999", &out), 0) << out;
 
@@ -361,6 +366,10 @@ TEST_F(MakeTest, MakeOfTheExampleIsTheConsoleTranslatorsRun) {
     // A second Make finds nothing to do and changes nothing; Make Clean
     // writes the same bytes again.
     ASSERT_EQ(kalmplus__execute_("Update"), 1);
+    // Every file up to date: no progress, so the status line still says
+    // what the run began with.
+    EXPECT_EQ(status(), "Checking dependencies of module 'Update'...");
+    EXPECT_EQ(result(), "Done");
     EXPECT_EQ(written(path("ide")), ide);
     my_app.data->make_clean = 1;
     ASSERT_EQ(kalmplus__execute_("Update"), 1);

@@ -203,3 +203,21 @@ TEST_F(MessageListTest, HugeLinesAndHighBytes) {
     my_print_msg_(error_line.c_str());
     EXPECT_EQ(std::string(my_app.data->error_text), "Error 1 of 1 at " + high.substr(0, 40));
 }
+
+// The count after "Error 1 of " goes into error_text in place: a text
+// that fills its 255 characters stays within them, and the result line
+// shows it whole.
+TEST_F(MessageListTest, TheErrorCountKeepsTheTextWithin255Characters) {
+    fresh();
+    std::string tail(300, 'y');
+    my_print_msg_(("[k] Error 1 of  " + tail + "\n").c_str());
+    EXPECT_EQ(std::strlen(my_app.data->error_text), 255u);
+    for (int i = 0; i < 11; ++i) my_print_msg_("[k] more\n");
+    EXPECT_EQ(my_app.data->error_count, 12);
+    ASSERT_EQ(kalmplus_disp_all_("", "00:00:01", 1, 1), 1) << log();
+    std::string expect = ("Error 1 of 12 " + tail).substr(0, 255);
+    EXPECT_EQ(std::string(my_app.data->error_text), expect);
+    EXPECT_EQ(field_text(my_app.data->result_text), expect);
+    EXPECT_EQ(field_text(my_app.data->result_shadow), expect);
+    EXPECT_EQ(colour_of(my_app.data->result_text), jux_application.data->red);
+}
