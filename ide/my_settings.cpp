@@ -595,12 +595,9 @@ int16_t append_file(Dat_hdl window, bool folder) {
     if (!jux_free_(spec)) callerr();
     JUX_TRY(ran);
     if (!chosen || !doc) return 1;
+    // The name whole: cut short it would name another file.
     std::string name;
-    if (auto *d = my::live<Jux_Document>(doc)) {
-        char n[64];
-        my::copy(n, d->name, 63);
-        name = n;
-    }
+    if (auto *d = my::live<Jux_Document>(doc)) name.assign(d->name, strnlen(d->name, sizeof d->name));
     JUX_TRY(jux_free_(doc));
     char cwd[1024] = {};
     bas__getcwd(0, (int16_t)sizeof cwd, cwd);

@@ -44,6 +44,7 @@ const char *const kDatabase =
 const char *const kMaster =
     "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Database'\nkm -ecmdfile.7\n";
 const char *const kWriteFailed = "Open of cmdfile failed (maybe write protected)!";
+#define LONG_NAME "a_module_file_whose_name_is_longer_than_sixty_three_characters_long.m"
 const char *const kOutside =
     "Sorry, all source files must be in the same folder as your cmdfile or below this folder!";
 
@@ -140,7 +141,7 @@ protected:
         write_file(path("P/cmdfile.7"), kDatabase);
         write_file(path("P/cmdfile.999"), kMaster);
         for (const char *f : {"P/a.m", "P/b.i", "P/db.m", "P/src/s.m", "P/src/inc/c.i", "P/src/inc/d.i", "P2/x.m",
-                              "other/y.m"})
+                              "other/y.m", "P/my file.m", "P/src/" LONG_NAME})
             write_file(path(f), "\n");
         answer("C:\\P\\Demo.KMP");
         ASSERT_EQ(FileOpen_(), 1) << log();
@@ -363,15 +364,21 @@ TEST_F(SettingsTest, AppendTakesFilesOfTheProjectsFolderTree) {
     struct {
         const char *dos;
         Lines files;
-        int boxes;
+        const char *box;  // the box shown, or none
     } cases[] = {
-        {"C:\\P\\a.m", {"db.m", "db.i", "a.m"}, 0},
-        {"C:\\P\\src\\s.m", {"db.m", "db.i", "a.m", "src/s.m"}, 0},
-        {"C:\\P\\src\\inc\\c.i", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 0},
-        {"C:\\other\\y.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 1},
-        {"C:\\P2\\x.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 1},  // beside P, not below it
-        {"C:\\P\\src\\s.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 0},
-        {"C:\\P\\db.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, 0},
+        {"C:\\P\\a.m", {"db.m", "db.i", "a.m"}, nullptr},
+        {"C:\\P\\src\\s.m", {"db.m", "db.i", "a.m", "src/s.m"}, nullptr},
+        {"C:\\P\\src\\inc\\c.i", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, nullptr},
+        {"C:\\other\\y.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, kOutside},
+        {"C:\\P2\\x.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, kOutside},  // beside P, not below it
+        {"C:\\P\\src\\s.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, nullptr},
+        {"C:\\P\\db.m", {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"}, nullptr},
+        // A blank would split the name in the command file.
+        {"C:\\P\\my file.m",
+         {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i"},
+         "Sorry, 'my file.m' can not be written to a cmdfile: names with blanks or a leading '-' are not allowed!"},
+        // A long name is taken whole.
+        {"C:\\P\\src\\" LONG_NAME, {"db.m", "db.i", "a.m", "src/s.m", "src/inc/c.i", "src/" LONG_NAME}, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dos);
@@ -379,8 +386,10 @@ TEST_F(SettingsTest, AppendTakesFilesOfTheProjectsFolderTree) {
         answer(c.dos);
         ASSERT_EQ(event(w, "ID-ButSetAppF"), 1) << log();
         EXPECT_EQ(files(w), c.files);
-        EXPECT_EQ(boxes_with(kOutside), c.boxes);
-        EXPECT_EQ((int)win::host::box_log().size(), c.boxes);
+        EXPECT_EQ(win::host::box_log().size(), c.box ? 1u : 0u);
+        if (c.box && !win::host::box_log().empty()) {
+            EXPECT_EQ(win::host::box_log()[0].text, c.box);
+        }
     }
     // The second window: include folders.
     ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1) << log();
