@@ -221,3 +221,21 @@ TEST_F(MessageListTest, TheErrorCountKeepsTheTextWithin255Characters) {
     EXPECT_EQ(field_text(my_app.data->result_shadow), expect);
     EXPECT_EQ(colour_of(my_app.data->result_text), jux_application.data->red);
 }
+// The marker and the error lines' texts go with the list when the main
+// window is freed, each once, without a report.
+TEST_F(MessageListTest, TheMarkerGoesWithTheList) {
+    my_print_msg_("[k] a/b.m Line 3: x\n[k] plain\n");
+    Dat_hdl marker = my_app.data->marker, text = line(0).shown, plain = line(1).shown;
+    ASSERT_NE(marker, 0u);
+    size_t from = log().size();
+    ASSERT_EQ(my_free_window_(my_app.data->main_window), 1);
+    EXPECT_EQ(log_since(from), "");
+    EXPECT_EQ(dat__peek(marker), nullptr);
+    EXPECT_EQ(dat__peek(text), nullptr);
+    EXPECT_EQ(dat__peek(plain), nullptr);
+    EXPECT_EQ(my_app.data->marker, 0u);
+    EXPECT_EQ(my_app.data->msg_list, 0u);
+    // Prints without the list are dropped.
+    my_print_msg_("[k] c/d.m Line 4: y\n");
+    EXPECT_EQ(my_app.data->marker, 0u);
+}

@@ -221,6 +221,7 @@ extern "C" int16_t _F_MyMainWindow(void *data) {
         a->bg_picture = 0;
         a->msg_switch = 0;
         a->msg_list = 0;
+        a->marker = 0;
         a->toolbar = 0;
         a->tb_picture = a->tb_rect = 0;
     }
