@@ -209,8 +209,9 @@ int16_t checkbox_value(Dat_hdl box) {
     return v ? 1 : 0;
 }
 
-// The entry's command file: whether it is a module, its shortcut and its
-// number; 0 in *number_ok when the project has no such entry.
+// The current entry in the open project: whether the project has it,
+// whether it is a module, its shortcut and its command file's number and
+// name.
 struct EntryInfo {
     bool found = false, module = false;
     std::string shortcut, cmdfile;

@@ -733,3 +733,33 @@ TEST_F(SettingsTest, ReturnPressesCancel) {
     EXPECT_EQ(window("ID-WinSettings"), 0u) << log();
     EXPECT_EQ(read_file(path("P/cmdfile.7")), kDatabase);
 }
+
+// The open dialog itself (no responder): it lists the method files of the
+// project's folder, the name typed into it and Enter append the file.
+TEST_F(SettingsTest, TheOpenDialogAppendsTheTypedFile) {
+    win::host::set_file_dialog_responder(nullptr);
+    Dat_hdl w = open("Utils");
+    ASSERT_NE(w, 0u) << log();
+    Lines listed;
+    int steps = 0;
+    win::host::set_dialog_idle([&](win::HWND dlg) {
+        if (steps++) return;
+        win::HWND files = win::GetDlgItem(dlg, win::host::kFileList);
+        int32_t n = win::SendMessage(files, win::LB_GETCOUNT, 0, 0);
+        for (int32_t i = 0; i < n; ++i) {
+            char name[64] = {};
+            win::SendMessage(files, win::LB_GETTEXT, (uint16_t)i, win::FarPtr(name));
+            listed.push_back(name);
+        }
+        win::host::type_text("src\\s.m");
+        win::host::key_press(win::VK_RETURN);
+    });
+    ASSERT_EQ(event(w, "ID-ButSetAppF"), 1) << log();
+    win::host::set_dialog_idle(nullptr);
+    EXPECT_EQ(listed, (Lines{"a.m", "db.m", "my file.m"}));
+    EXPECT_EQ(files(w), Lines{"src/s.m"});
+    EXPECT_EQ(dimmed(ctl(w, "ID-ButSetSaveMod")), 0);
+    ASSERT_EQ(event(w, "ID-ButSetSaveMod"), 1) << log();
+    EXPECT_EQ(read_file(path("P/cmdfile.3")),
+              "# Translating KM v2.7 Module 'Utils' (UT/3)\nkm -dd_UT.h -b65000 -g1 -m+3 \\\nsrc/s.m\n# Module Compiled!\n");
+}
