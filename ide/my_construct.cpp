@@ -434,15 +434,20 @@ int16_t construction_event(Dat_hdl window, Dat_hdl control, const char *symbol) 
 }
 
 // The module pull-down: the chosen line's name becomes the entry (cut
-// before " ("); a master entry left becomes the master entry.
-int16_t pulldown_choice(Dat_hdl control) {
+// before " ("); a master entry left becomes the master entry.  The line
+// is the list's selected one, or (line 0 or more) the one the list
+// reports released under the mouse: a press on the arrow opens the list
+// and the release over a line chooses it before the list selects it.
+int16_t pulldown_choice(Dat_hdl control, Dat_hdl list, int32_t line) {
     JUX_NAMED("JuxMsgControl_");
-    Dat_hdl button = 0, list = 0, shadow_colour = 0;
-    int16_t shadow = 0, found = 0;
-    JUX_TRY(JuxGetInfoPopLBox(control, &button, &list, &shadow, &shadow_colour));
-    int32_t col = 0, line = 0;
-    JUX_TRY(JuxGetSelXY(list, &col, &line, &found));
-    if (!found) return 1;
+    if (line < 0) {
+        Dat_hdl button = 0, shadow_colour = 0;
+        int16_t shadow = 0, found = 0;
+        JUX_TRY(JuxGetInfoPopLBox(control, &button, &list, &shadow, &shadow_colour));
+        int32_t col = 0;
+        JUX_TRY(JuxGetSelXY(list, &col, &line, &found));
+        if (!found) return 1;
+    }
     Dat_hdl obj = 0, cell = 0;
     uint32_t attr = 0;
     int16_t selected = 0, check = 0;
@@ -565,7 +570,8 @@ extern "C" int16_t JuxMsgControl_(Dat_hdl window, Dat_hdl control, const char *s
     auto *w = my::live<Jux_Window>(window);
     if (!w) return 1;
     if (is(w->ident, "ID-MainWindow")) {
-        if (is(symbol, "ID-PullExec")) JUX_TRY(pulldown_choice(control));
+        if (is(symbol, "ID-PullExec")) JUX_TRY(pulldown_choice(control, 0, -1));
+        if (is(symbol, "ID-PullExec lbox") && is(event, "up") && v2 >= 0) JUX_TRY(pulldown_choice(0, control, v2));
         return 1;
     }
     if (is(w->ident, "ID-WinSettings") || is(w->ident, "ID-WinSettingsMore")) {
