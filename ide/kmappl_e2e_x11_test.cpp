@@ -1,10 +1,17 @@
 // kmappl under Xvfb as a user builds the example project airport with it:
 // xdotool clicks and types where a user would, in an empty folder that
-// holds only the example's sources.  After every step the folder holds
+// holds only the example's sources: File > New of the project and its
+// save dialog, File > Open..., File > New of Utils and Database (Yes to
+// the master command file), each module chosen in the pull-down with
+// Settings..., its files appended through the open dialog (Database also
+// its used module and, through More..., its include folder), Save; the
+// Show/Hide switch, Make of Update and of Database, Make Clean, Delete
+// Module of Database, File > Exit.  After every step the folder holds
 // exactly the files the IDE writes by then, byte for byte: the project
-// file, the master command file and the modules' command files.  Waits go
-// by the screen: an action is done when the display has changed and then
-// stayed still.
+// file, the master command file and the modules' command files (before
+// the Makes the very files of examples/airport), and for each Make what
+// bin/kalm writes on a copy.  Waits go by the screen: an action is done
+// when the display has changed and then stayed still.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include "jux_controls.h"
+#include "jux_ops.h"
 #include "kalmic_png.h"
-#include "kmappl_e2e_screen.h"
 #include "kalmic_testing.h"
+#include "kmappl_e2e_screen.h"
+#include "my_ide_fixture.h"
 #include "platform_testing.h"
 #include "x11_testing.h"
 
@@ -174,6 +184,35 @@ protected:
         }
         return false;
     }
+    // A copy of the project's folder as the IDE left it (its logs aside).
+    void copy_project(const std::string &to) const {
+        fs::create_directories(to);
+        for (const auto &[name, bytes] : folder_files(project_)) {
+            fs::create_directories(fs::path(to + "/" + name).parent_path());
+            kalmic::testing::write_file(to + "/" + name, bytes);
+        }
+    }
+    // The console translator in a folder; its exit status.
+    static int kalm(const std::string &folder, const std::string &args, std::string *out) {
+        return kalmic::testing::run("cd '" + folder + "' && " + plat_test::bin_dir() + "/kalm " + args + " 2>&1", out);
+    }
+    // Waits until the folder holds exactly the files of want_.
+    bool wait_folder(int ms = 20000) {
+        for (int t = 0; t < ms; t += 100) {
+            if (folder_files(project_) == want_) return true;
+            pause(100);
+        }
+        return false;
+    }
+    // Project > Make or Make Clean of the chosen entry: the folder ends as
+    // want, and the screen has shown the run's end.
+    void make(const std::string &what, int item_y, const Files &want) {
+        want_ = want;
+        menu(what, kProjectX, item_y);
+        EXPECT_TRUE(wait_folder()) << what;
+        settle({}, 3000);
+        expect_folder(what);
+    }
     // The folder holds exactly the files of want_.
     void expect_folder(const std::string &step) {
         Files got = folder_files(project_);
@@ -182,16 +221,20 @@ protected:
     }
 
     static constexpr int kW = 1024, kH = 768;
+    static constexpr const char *kTitle = "Kalmic Compiler - Airport.KMP";
     // The main window's menu bar; the module pull-down's arrow and lines.
     static constexpr int kBarY = 82, kFileX = 44, kProjectX = 150;
     static constexpr int kNewY = 101, kOpenY = 119, kExitY = 137;
     static constexpr int kPullX = 350, kPullY = 103, kPullLine0 = 126, kPullLineH = 18;
     static constexpr int kSwitchX = 47, kSwitchY = 133;
-    // The construction window lies at (100, 100), its client area from
-    // (104, 123).
+    static constexpr int kMakeY = 100, kMakeCleanY = 118, kDeleteY = 144, kSettingsY = 162;
+    // The construction window and the settings windows lie at (100, 100),
+    // their client area from (104, 123).
     static constexpr int kProjNameX = 334, kProjNameY = 189;
     static constexpr int kModNameX = 334, kModNameY = 265, kShortcutX = 319, kShortcutY = 325;
     static constexpr int kNumberX = 299, kNumberY = 385, kCreateX = 364, kCreateY = 480;
+    static constexpr int kAppendX = 399, kAppendY = 165, kSaveX = 286, kSaveY = 480, kMoreX = 156, kMoreY = 480;
+    static constexpr int kUsedX = 449, kUsedY = 253, kUsedLine0 = 276;
 
     e2e::XScreen x_;
     std::string project_;
@@ -261,11 +304,137 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     }
     EXPECT_EQ(want_["cmdfile.3"].size(), 64u);
 
+    // Utils chosen in the pull-down: Settings..., its two files through
+    // Append... and the open dialog, Save.
+    choose_entry("Utils", 1);
+    menu("Project > Settings... of Utils", kProjectX, kSettingsY);
+    for (const char *file : {"ut.i", "ut.m"}) {
+        click("Append...", kAppendX, kAppendY);
+        type("the file's name", file);
+        key("the open dialog's OK", "Return");
+    }
+    click("Save", kSaveX, kSaveY);
+    want_["cmdfile.3"] = kUtilsSaved;
+    EXPECT_TRUE(wait_file("cmdfile.3", kUtilsSaved));
+    expect_folder("Save of Utils' settings");
+
+    // Database: its files, Utils checked among the used modules, the
+    // include folder incl through More... and its Append... there.
+    choose_entry("Database", 2);
+    menu("Project > Settings... of Database", kProjectX, kSettingsY);
+    for (const char *file : {"db.m", "db.i"}) {
+        click("Append...", kAppendX, kAppendY);
+        type("the file's name", file);
+        key("the open dialog's OK", "Return");
+    }
+    act("the used modules opened", "mousemove " + std::to_string(kUsedX) + " " + std::to_string(kUsedY) +
+                                       " mousedown 1");
+    act("Utils checked", "mousemove " + std::to_string(kUsedX - 40) + " " + std::to_string(kUsedLine0) +
+                             " mouseup 1");
+    click("More...", kMoreX, kMoreY);
+    click("Append... of the include folders", kAppendX, kAppendY);
+    type("the include file's folder", "incl");
+    key("into the folder", "Return");
+    type("the include file", "airport.h");
+    key("the open dialog's OK", "Return");
+    click("Ok", kSaveX, kSaveY);
+    click("Save", kSaveX, kSaveY);
+    want_["cmdfile.7"] = kDatabaseSaved;
+    EXPECT_TRUE(wait_file("cmdfile.7", kDatabaseSaved));
+    expect_folder("Save of Database's settings");
+
+    // What the IDE wrote is the example project as it is kept.
+    for (const char *name : {"Airport.KMP", "cmdfile.999", "cmdfile.3", "cmdfile.7"})
+        EXPECT_EQ(want_[name], read_file(kExample + "/" + name)) << name;
+
+    // Show/Hide opens the message list (the window grows); nothing is
+    // written.
+    click("the Show/Hide switch", kSwitchX, kSwitchY);
+    expect_folder("Show/Hide");
+    // The state the Makes start from, for the translator on a copy and for
+    // the headless replay.
+    const std::string before_make = dir_ + "/before-make";
+    copy_project(before_make);
+
+    // Make of "Update": both modules through the master command file,
+    // the files bin/kalm writes on a copy of the folder.
+    const std::string copy = dir_ + "/kalm";
+    copy_project(copy);
+    std::string console;
+    ASSERT_EQ(kalm(copy, "-ecmdfile.999", &console), 0) << console;
+    choose_entry("Update", 0);
+    make("Project > Make of Update", kMakeY, folder_files(copy));
+    EXPECT_TRUE(grab(kTitle, dir_ + "/make-update.png"));
+
+    // Make of Database: nothing is newer than its output.
+    choose_entry("Database", 2);
+    make("Project > Make of Database", kMakeY, want_);
+    EXPECT_TRUE(grab(kTitle, dir_ + "/make-database.png"));
+
+    // Make Clean of Database translates its files again: the same bytes,
+    // written anew.
+    ASSERT_EQ(kalm(copy, "--clean -ecmdfile.7", &console), 0) << console;
+    const auto written = fs::last_write_time(project_ + "/db.c");
+    make("Project > Make Clean of Database", kMakeCleanY, folder_files(copy));
+    EXPECT_GT(fs::last_write_time(project_ + "/db.c"), written) << "db.c is written again";
+    EXPECT_TRUE(grab(kTitle, dir_ + "/make-clean.png"));
+
+    // Delete Module of Database, Yes to its question: its command file,
+    // symbol and expansion files go, its line leaves the project file and
+    // its block the master command file; what it translated stays.
+    menu("Project > Delete Module of Database", kProjectX, kDeleteY);
+    key("Yes to the question", "y");
+    for (const char *gone : {"cmdfile.7", "kalmsym.7", "m7.exp"}) want_.erase(gone);
+    want_["Airport.KMP"] = kHeader + kMasterLine + kUtilsLine;
+    want_["cmdfile.999"] = kUtilsBlock;
+    EXPECT_TRUE(wait_folder());
+    expect_folder("Delete Module");
+
     // File > Exit: the program ends with 0; the header names the entry
-    // and the window's frame as they are.
+    // the pull-down shows now and the window's frame with the list open.
     menu("File > Exit", kFileX, kExitY);
     EXPECT_EQ(wait_for(ide, 10000), 0);
+    want_["Airport.KMP"].replace(0, kHeader.size(), "Kalm Project v2.5 'Utils' :30:374:50:271:\n");
     expect_folder("File > Exit");
+}
+
+// The pull-down as the tour uses it, in-process: the arrow pressed opens
+// the list, the release over a line chooses that entry (the list reports
+// the line before it selects it).
+using PullDown = my_test::IdeTest;
+
+TEST_F(PullDown, ChoosesTheLineReleasedOver) {
+    ASSERT_EQ(JuxFileNew_(), 1) << log();
+    pump();
+    kalmic::testing::write_file(path("Airport.KMP"), read_file(kExample + "/Airport.KMP"));
+    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
+        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
+    });
+    ASSERT_EQ(FileOpen_(), 1) << log();
+    pump();
+    struct Case {
+        int line;
+        const char *entry;
+    };
+    for (const Case &c : {Case{1, "Utils"}, Case{2, "Database"}, Case{0, "Update"}}) {
+        Dat_hdl button = 0, list = 0, shadow_colour = 0;
+        int16_t shadow = 0, open = 0;
+        ASSERT_EQ(JuxGetInfoPopLBox(my_app.data->pulldown, &button, &list, &shadow, &shadow_colour), 1);
+        win::host::mouse_move(350, 103);
+        win::host::mouse_down(350, 103);
+        pump();
+        ASSERT_EQ(JuxGetVisible(list, &open), 1);
+        EXPECT_EQ(open, 1) << c.entry;
+        const int16_t y = (int16_t)(126 + 18 * c.line);
+        win::host::mouse_move(300, y);
+        pump();
+        win::host::mouse_up(300, y);
+        pump();
+        EXPECT_STREQ(my_app.data->entry, c.entry);
+        EXPECT_STREQ(my_app.data->master_entry, "Update");
+        ASSERT_EQ(JuxGetVisible(list, &open), 1);
+        EXPECT_EQ(open, 0) << c.entry;
+    }
 }
 
 }  // namespace
