@@ -184,8 +184,9 @@ extern "C" int16_t my_print_compiler_msg_(const char *line) {
     Dat_hdl list = a->msg_list;
     if (*line == '>') ++line;
     if (*line == ' ') ++line;
-    // The error test sees the line as it came (its ">" and blank skipped
-    // again there).
+    int32_t before = 0;
+    JUX_TRY(JuxElems(list, &before));
+    // An error line may still have a ">" or a blank before its "[".
     if (const char *msg = error_message(line)) {
         if (!append_error(list, msg)) return 0;
     } else {
@@ -197,11 +198,12 @@ extern "C" int16_t my_print_compiler_msg_(const char *line) {
         plain[n] = 0;
         JUX_TRY(JuxAppLineStr(list, plain, 1, 2));
     }
-    // The lines went in without the vertical range, which is set once here
-    // (after the oldest line was dropped), not twice.
-    JUX_TRY(JuxEndFast(list));
+    // The line went in without the vertical range, which follows the
+    // number of lines: set once here, after the oldest line was dropped,
+    // and not at all while the list stays at its limit.
     int32_t lines = 0;
     JUX_TRY(JuxElems(list, &lines));
+    if (lines != before) JUX_TRY(JuxEndFast(list));
     if (lines > 0) {
         Jux_pos pos{};
         pos.lbox_col = 0;

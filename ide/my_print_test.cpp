@@ -155,6 +155,19 @@ TEST_F(MessageListTest, TheHundredAndFirstLineDropsTheOldest) {
     // marker.
     my_print_msg_("[k] c/again.m Line 3: e\n");
     EXPECT_EQ(line(99).pict, marker);
+    // The vertical bar's range follows the lines, also at the limit.
+    Dat_hdl vbar = 0;
+    int32_t min = -1, max = -1;
+    ASSERT_EQ(JuxGetVScrollBar(list_, &vbar), 1);
+    ASSERT_EQ(JuxGetRange(vbar, &min, &max), 1);
+    EXPECT_EQ(max, 100 - b->vis_lines);
+    fresh();
+    for (int i = 0; i < 10; ++i) my_print_msg_("x\n");
+    ASSERT_EQ(JuxGetRange(vbar, &min, &max), 1);
+    EXPECT_EQ(max, 10 - b->vis_lines);
+    for (int i = 0; i < 100; ++i) my_print_msg_("y\n");
+    ASSERT_EQ(JuxGetRange(vbar, &min, &max), 1);
+    EXPECT_EQ(max, 100 - b->vis_lines);
 }
 
 // Without the application object's list nothing is shown and nothing
