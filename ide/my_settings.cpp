@@ -40,6 +40,10 @@ const char *const kIncludeFilter = "Include File (*.I),*.i|";
 // A list of the windows shows at most this many lines.
 const uint32_t kMaxLines = 32767;
 
+// The identifier limit is a 16-bit value: the spin button holds half of
+// it.
+const int16_t kMaxHalfLimit = 16383;
+
 // The window, 370 by 420 at 100, 100.
 const Jux_bounds kWindow{100, 470, 100, 520};
 
@@ -479,7 +483,7 @@ int16_t build_more_window(const std::string &entry) {
     if (!b.checkbox("ID-CBSetOptN", "limit identifier (-nSize)", {10, 300, 261, 277}, limit != 0)) return fail();
     int16_t half = limit > 0 ? (int16_t)(limit / 2) : 11;
     Dat_hdl spin = make(jux_class_size_(JUX_TV_SPINBUTTON), [&](Dat_hdl h) {
-        return _N_SpinButton(h, "ID-SpinOptN", "", w, 0, 0, 1, 127, half, Jux_bounds{30, 62, 288, 304}, 1);
+        return _N_SpinButton(h, "ID-SpinOptN", "", w, 0, 0, 1, kMaxHalfLimit, half, Jux_bounds{30, 62, 288, 304}, 1);
     });
     Dat_hdl field = make(jux_class_size_(JUX_TV_TEXTFIELD), [&](Dat_hdl h) {
         return _N_TextField(h, "", "", w, 0, 0, std::to_string(limit).c_str(), 75, 301, 0, 0, 1, 0, 70, 130, 288,
@@ -814,6 +818,8 @@ int16_t save_module(Dat_hdl window) {
     return r;
 }
 
+Dat_hdl limit_field(Dat_hdl window);
+
 // Ok of the second window: its values go to the application.
 int16_t take_more(Dat_hdl window) {
     JUX_NAMED("MyMsgControlDlgSet_");
@@ -824,8 +830,17 @@ int16_t take_more(Dat_hdl window) {
     int32_t spin = 0;
     JUX_TRY(JuxGetValue(control(window, "ID-SpinOptN"), &spin));
     int16_t on = checkbox_value(control(window, "ID-CBSetOptN"));
+    // The limit the field shows: twice the spin value once the spin
+    // button or the check box was used, else the command file's own value,
+    // which stays as it was even when it is odd.
+    int32_t limit = 2 * spin;
+    std::string shown = text_of(limit_field(window));
+    if (!shown.empty() && shown.size() <= 5 && shown.find_first_not_of("0123456789") == std::string::npos) {
+        int32_t v = std::atoi(shown.c_str());
+        if (v > 0 && v <= 0x7FFF) limit = v;
+    }
     a = app();
-    a->opt_n = on ? (int16_t)(2 * spin) : 0;
+    a->opt_n = on ? (int16_t)limit : 0;
     std::vector<std::string> folders = column_texts(control(window, "ID-SetLBoxMore"), 0);
     JUX_TRY(my::free_objects(app()->objects));
     for (const std::string &f : folders) JUX_TRY(my::append_str(app()->objects, f.c_str()));

@@ -763,3 +763,34 @@ TEST_F(SettingsTest, TheOpenDialogAppendsTheTypedFile) {
     EXPECT_EQ(read_file(path("P/cmdfile.3")),
               "# Translating KM v2.7 Module 'Utils' (UT/3)\nkm -dd_UT.h -b65000 -g1 -m+3 \\\nsrc/s.m\n# Module Compiled!\n");
 }
+
+// A limit the command file gives stays as it is when Ok is pressed without
+// the spin button being used: odd or large.
+TEST_F(SettingsTest, ALimitOfTheFileStaysUntilTheSpinButtonIsUsed) {
+    for (int n : {23, 300, 32766}) {
+        SCOPED_TRACE(n);
+        std::string text = "# Translating KM v2.7 Module 'Database' (DB/7)\nkm -dd_DB.h -n" + std::to_string(n) +
+                           " -b65000 -g1 -m+7 \\\ndb.m\n# Module Compiled!\n";
+        write_file(path("P/cmdfile.7"), text);
+        Dat_hdl w = open("Database");
+        ASSERT_NE(w, 0u) << log();
+        ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1);
+        Dat_hdl m = window("ID-WinSettingsMore");
+        ASSERT_NE(m, 0u);
+        EXPECT_EQ(text_of(my_app.data->n_text), std::to_string(n));
+        EXPECT_EQ(value(ctl(m, "ID-SpinOptN")), n / 2);
+        ASSERT_EQ(event(m, "ID-ButSetOkMore"), 1);
+        EXPECT_EQ(my_app.data->opt_n, n);
+        ASSERT_EQ(event(w, "ID-ButSetSaveMod"), 1) << log();
+        EXPECT_EQ(read_file(path("P/cmdfile.7")), text);
+    }
+    // Used, the spin button sets twice its value.
+    Dat_hdl w = open("Database");
+    ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1);
+    Dat_hdl m = window("ID-WinSettingsMore");
+    ASSERT_NE(m, 0u);
+    ASSERT_EQ(JuxSetValue(ctl(m, "ID-SpinOptN"), 40), 1);
+    ASSERT_EQ(event(m, "ID-SpinOptN"), 1);
+    ASSERT_EQ(event(m, "ID-ButSetOkMore"), 1);
+    EXPECT_EQ(my_app.data->opt_n, 80);
+}
