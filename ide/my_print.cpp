@@ -166,9 +166,9 @@ extern "C" void my_print_msg_(const char *text) {
             my_print_compiler_msg_(line_buf);
             line_empty = 0;
         } else if (line_empty) {
-            // A blank line is a line printed: the next empty piece ends it.
+            // Every empty piece after the one that ended a line is a
+            // blank line, as on a console.
             my_print_compiler_msg_(" ");
-            line_empty = 0;
         } else {
             line_empty = 1;
         }
