@@ -11,7 +11,9 @@
 // file, the master command file and the modules' command files (before
 // the Makes the very files of examples/airport), and for each Make what
 // bin/kalm writes on a copy.  Waits go by the screen: an action is done
-// when the display has changed and then stayed still.
+// when the display has changed and then stayed still.  The Makes are then
+// replayed in-process on the headless screen, where the message list's
+// lines are read and checked; its pixels there equal the display's grab.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +103,47 @@ std::string differences(const Files &got, const Files &want) {
     return d;
 }
 
+// The console translator's lines as the message list shows them: the
+// command echo and every line without its "> ".
+std::vector<std::string> listed(const std::string &console) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < console.size()) {
+        size_t end = console.find('\n', at);
+        if (end == std::string::npos) end = console.size();
+        std::string line = console.substr(at, end - at);
+        if (line.compare(0, 2, "> ") == 0) line.erase(0, 2);
+        out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+// The lines of the message list.
+std::vector<std::string> list_lines(Dat_hdl list) {
+    std::vector<std::string> out;
+    int32_t n = 0;
+    if (!JuxElems(list, &n)) return out;
+    for (int32_t i = 0; i < n; ++i) {
+        Dat_hdl obj = 0, cell = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        char t[256] = {};
+        int32_t need = 0;
+        if (JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check) && obj) JuxGetText(obj, sizeof t, t, &need);
+        out.push_back(t);
+    }
+    return out;
+}
+
+// One Make of the tour: the entry's line in the pull-down, the menu item,
+// what the console translator printed for it, the display's grab after it.
+struct Make {
+    std::string what;
+    int line, item_y;
+    std::string console, grab;
+};
+
 class KmapplTour : public x11_test::XvfbTest {
 protected:
     void SetUp() override {
@@ -123,7 +166,8 @@ protected:
     // ---- The screen ----
     std::vector<uint32_t> screen() { return x_.pixels(display_, kW, kH); }
     // Waits until the screen differs from before and then stays the same
-    // for a quarter of a second; false when it does not change within ms.
+    // for 0.4 seconds (long enough for the box or window that a step opens
+    // to be up on a busy machine); false when it does not change within ms.
     bool settle(const std::vector<uint32_t> &before, int ms = 10000) {
         auto t0 = std::chrono::steady_clock::now();
         auto elapsed = [&] {
@@ -136,7 +180,7 @@ protected:
             pause(40);
             last = screen();
         }
-        for (int still = 0; still < 6 && elapsed() < ms + 5000;) {
+        for (int still = 0; still < 10 && elapsed() < ms + 5000;) {
             pause(40);
             std::vector<uint32_t> now = screen();
             still = now == last ? still + 1 : 0;
@@ -212,6 +256,82 @@ protected:
         EXPECT_TRUE(wait_folder()) << what;
         settle({}, 3000);
         expect_folder(what);
+    }
+    // The IDE in-process on a headless screen of the display's size, in
+    // the folder as the tour had it before its Makes: the same input from
+    // the start to each Make (File > Open... with the name typed into the
+    // dialog, the Show/Hide switch, the entry chosen in the pull-down, the
+    // menu item), then the list's lines and its part of the screen against
+    // the display's grab.
+    void replay(const std::string &folder, const std::vector<Make> &makes) {
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        setenv("KALMIC_DRIVE_C", folder.c_str(), 1);
+        win::host::start_headless(kW, kH);
+        char cmd[1] = {0};
+        Dat_hdl app = my_startup_(1, 0, cmd, 1);
+        ASSERT_NE(app, 0u) << read_file(folder + "/dbgout.txt");
+        ASSERT_EQ(JuxFileNew_(), 1);
+        win::host::pump_until_idle();
+        bool typed = false;
+        win::host::set_dialog_idle([&](win::HWND) {
+            if (typed) return;
+            typed = true;
+            win::host::type_text("Airport.KMP");
+            win::host::key_press(win::VK_RETURN, '\r');
+        });
+        win::host::click(kFileX, kBarY);
+        win::host::click(kFileX + 10, kOpenY);
+        win::host::pump_until_idle();
+        win::host::set_dialog_idle(nullptr);
+        ASSERT_TRUE(typed) << "the open dialog came up";
+        win::host::click(kSwitchX, kSwitchY);
+        win::host::pump_until_idle();
+        Dat_hdl list = my_app.data->msg_list;
+        std::vector<std::string> want;
+        for (size_t k = 0; k < makes.size(); ++k) {
+            const Make &m = makes[k];
+            // A second between the steps, as the user's take: the headless
+            // clock stands still, and two clicks close in time and place
+            // would make a double click.
+            win::host::advance_clock(1000);
+            win::host::mouse_move(kPullX, kPullY);
+            win::host::mouse_down(kPullX, kPullY);
+            win::host::pump_until_idle();
+            const int16_t y = (int16_t)(kPullLine0 + m.line * kPullLineH);
+            win::host::mouse_move(kPullX - 50, y);
+            win::host::mouse_up(kPullX - 50, y);
+            win::host::pump_until_idle();
+            win::host::advance_clock(1000);
+            win::host::click(kProjectX, kBarY);
+            win::host::click(kProjectX + 10, (int16_t)m.item_y);
+            win::host::pump_until_idle();
+            // Each run opens with one blank line.
+            want.push_back("");
+            want.push_back("Starting translation...");
+            for (const std::string &l : listed(m.console)) want.push_back(l);
+            EXPECT_EQ(list_lines(list), want) << m.what;
+
+            kalmic::testing::Image grabbed;
+            ASSERT_TRUE(kalmic::testing::read_png(m.grab, &grabbed)) << m.grab;
+            Jux_bounds b{};
+            ASSERT_EQ(JuxGetBounds(list, &b), 1);
+            uint16_t hwnd = 0;
+            ASSERT_EQ(JuxGetHwnd(my_app.data->main_window, &hwnd), 1);
+            win::POINT tl{b.left, b.top}, br{b.right, b.bottom};
+            win::ClientToScreen(hwnd, &tl);
+            win::ClientToScreen(hwnd, &br);
+            int differ = 0, first_x = -1, first_y = -1;
+            for (int16_t yy = (int16_t)tl.y; yy <= br.y; ++yy)
+                for (int16_t xx = (int16_t)tl.x; xx <= br.x; ++xx)
+                    if ((win::host::screen_pixel(xx, yy) & 0xFFFFFF) != grabbed.at(xx, yy)) {
+                        if (!differ++) first_x = xx, first_y = yy;
+                    }
+            EXPECT_EQ(differ, 0) << m.what << ": the list's pixels differ from the display's, first at " << first_x
+                                 << ", " << first_y;
+            EXPECT_GT(br.x - tl.x, 200) << "the list is open";
+        }
+        EXPECT_EQ(my_shutdown_(app), 1);
+        win::host::shutdown();
     }
     // The folder holds exactly the files of want_.
     void expect_folder(const std::string &step) {
@@ -367,13 +487,15 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     EXPECT_TRUE(grab(kTitle, dir_ + "/make-update.png"));
 
     // Make of Database: nothing is newer than its output.
+    std::string console_database, console_clean;
+    ASSERT_EQ(kalm(copy, "-ecmdfile.7", &console_database), 0) << console_database;
     choose_entry("Database", 2);
     make("Project > Make of Database", kMakeY, want_);
     EXPECT_TRUE(grab(kTitle, dir_ + "/make-database.png"));
 
     // Make Clean of Database translates its files again: the same bytes,
     // written anew.
-    ASSERT_EQ(kalm(copy, "--clean -ecmdfile.7", &console), 0) << console;
+    ASSERT_EQ(kalm(copy, "--clean -ecmdfile.7", &console_clean), 0) << console_clean;
     const auto written = fs::last_write_time(project_ + "/db.c");
     make("Project > Make Clean of Database", kMakeCleanY, folder_files(copy));
     EXPECT_GT(fs::last_write_time(project_ + "/db.c"), written) << "db.c is written again";
@@ -396,6 +518,15 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     EXPECT_EQ(wait_for(ide, 10000), 0);
     want_["Airport.KMP"].replace(0, kHeader.size(), "Kalm Project v2.5 'Utils' :30:374:50:271:\n");
     expect_folder("File > Exit");
+
+    // The same Makes replayed in-process on the headless screen from the
+    // folder as it was before them: the list's lines are the run's opening
+    // and what the console translator printed, and the list shows on the
+    // headless screen exactly as the display showed it.
+    std::vector<Make> makes = {{"Make of Update", 0, kMakeY, console, dir_ + "/make-update.png"},
+                               {"Make of Database", 2, kMakeY, console_database, dir_ + "/make-database.png"},
+                               {"Make Clean of Database", 2, kMakeCleanY, console_clean, dir_ + "/make-clean.png"}};
+    replay(before_make, makes);
 }
 
 // The pull-down as the tour uses it, in-process: the arrow pressed opens
