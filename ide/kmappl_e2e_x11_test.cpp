@@ -305,8 +305,10 @@ protected:
             win::host::click(kProjectX, kBarY);
             win::host::click(kProjectX + 10, (int16_t)m.item_y);
             win::host::pump_until_idle();
-            // Each run opens with one blank line.
-            want.push_back("");
+            // The stream of lines: the first run opens with one blank
+            // line, each later one with two (the last run's line ended,
+            // then the run's own two LFs).
+            want.insert(want.end(), k == 0 ? 1 : 2, "");
             want.push_back("Starting translation...");
             for (const std::string &l : listed(m.console)) want.push_back(l);
             EXPECT_EQ(list_lines(list), want) << m.what;
