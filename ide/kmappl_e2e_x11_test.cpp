@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -49,9 +50,14 @@ using x11_test::wait_for;
 const std::string kExample = AIRPORT_DIR;
 const char *const kSources[] = {"ut.i", "ut.m", "db.i", "db.m", "incl/airport.h"};
 
-// The texts the IDE writes.  The main window starts with its frame at
-// (30, 50) to (374, 205), the header of a new project names that frame.
-const std::string kHeader = "Kalm Project v2.5 'Update' :30:374:50:205:\n";
+// The texts the IDE writes.  The header of a new project names the main
+// window's frame as the display shows it (at the start (30, 50) to (374,
+// 205), as in examples/airport).
+std::string header(const std::string &entry, const int frame[4]) {
+    std::string h = "Kalm Project v2.5 '" + entry + "' :";
+    for (int k = 0; k < 4; ++k) h += std::to_string(frame[k]) + ":";
+    return h + "\n";
+}
 const std::string kMasterLine = "1:Update:cmdfile.999:Update All Modules\n";
 const std::string kUtilsLine = "2:Utils:cmdfile.3:3:UT\n";
 const std::string kDatabaseLine = "2:Database:cmdfile.7:7:DB\n";
@@ -213,6 +219,22 @@ protected:
         act("the pull-down's line " + name, "mousemove " + std::to_string(kPullX - 50) + " " +
                                                 std::to_string(kPullLine0 + line * kPullLineH) + " mouseup 1");
     }
+    // The frame of the one window on the display's desktop: the smallest
+    // rectangle (right and bottom exclusive) that holds every pixel not of
+    // the desktop's colour.
+    bool frame_on_screen(int frame[4]) {
+        std::vector<uint32_t> px = screen();
+        if (px.empty()) return false;
+        const uint32_t desktop = px.back();
+        int l = kW, r = -1, t = kH, b = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[size_t(y) * kW + x] != desktop) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y),
+                                                       b = std::max(b, y);
+        if (r < 0) return false;
+        frame[0] = l, frame[1] = r + 1, frame[2] = t, frame[3] = b + 1;
+        return true;
+    }
     bool wait_title(const std::string &title, int ms) {
         for (int t = 0; t < ms; t += 100) {
             if (sh("xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1") == 0) return true;
@@ -372,6 +394,12 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     ASSERT_TRUE(wait_title("Kalmic Compiler", 20000));
     settle({}, 5000);
     expect_folder("the start");
+    // The main window's frame on the display: left, right, top, bottom.
+    int frame[4] = {};
+    ASSERT_TRUE(frame_on_screen(frame));
+    EXPECT_EQ(frame[0], 30);
+    EXPECT_EQ(frame[2], 50);
+    const std::string new_header = header("Update", frame);
 
     // File > New with no project open: the construction window in its
     // project mode.  The name typed, Create, the save dialog's proposed
@@ -382,7 +410,7 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     type("the project's name", "Airport");
     click("Create", kCreateX, kCreateY);
     key("the save dialog's proposed Airport.KMP", "Return");
-    want_["Airport.KMP"] = kHeader + kMasterLine;
+    want_["Airport.KMP"] = new_header + kMasterLine;
     want_["cmdfile.999"] = "";
     EXPECT_TRUE(wait_file("Airport.KMP", want_["Airport.KMP"]));
     key("the box that says the project was made", "Return");
@@ -473,6 +501,9 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     // written.
     click("the Show/Hide switch", kSwitchX, kSwitchY);
     expect_folder("Show/Hide");
+    int open_frame[4] = {};
+    ASSERT_TRUE(frame_on_screen(open_frame));
+    EXPECT_GT(open_frame[3], frame[3]) << "the window has grown";
     // The state the Makes start from, for the translator on a copy and for
     // the headless replay.
     const std::string before_make = dir_ + "/before-make";
@@ -509,7 +540,7 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     menu("Project > Delete Module of Database", kProjectX, kDeleteY);
     key("Yes to the question", "y");
     for (const char *gone : {"cmdfile.7", "kalmsym.7", "m7.exp"}) want_.erase(gone);
-    want_["Airport.KMP"] = kHeader + kMasterLine + kUtilsLine;
+    want_["Airport.KMP"] = new_header + kMasterLine + kUtilsLine;
     want_["cmdfile.999"] = kUtilsBlock;
     EXPECT_TRUE(wait_folder());
     expect_folder("Delete Module");
@@ -518,7 +549,7 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     // the pull-down shows now and the window's frame with the list open.
     menu("File > Exit", kFileX, kExitY);
     EXPECT_EQ(wait_for(ide, 10000), 0);
-    want_["Airport.KMP"].replace(0, kHeader.size(), "Kalm Project v2.5 'Utils' :30:374:50:271:\n");
+    want_["Airport.KMP"].replace(0, new_header.size(), header("Utils", open_frame));
     expect_folder("File > Exit");
 
     // The same Makes replayed in-process on the headless screen from the
