@@ -91,7 +91,7 @@ shot() {
   "$grab" --title "$title" "$png" || fail "the screen of step $step ($1) could not be saved"
   shots+=("screens/${png##*/}")
 }
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.4; }
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.6; }
 shots=()
 
 "$bin/kmappl" >"$run/kmappl.out" 2>&1 &
@@ -104,7 +104,7 @@ shot start
 # x 44, Project at x 150), File's items 18 rows apart from y 101.
 click 44 82
 click 54 119
-sleep 0.5
+sleep 1
 xdotool type --delay 30 Airport.KMP
 xdotool key Return
 title="Kalmic Compiler - Airport.KMP"
