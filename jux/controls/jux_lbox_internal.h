@@ -25,7 +25,18 @@ int16_t column_cell(const Jux_LBoxCol *c, int32_t line, Dat_hdl *cell, Jux_LBoxO
 // The cell at (column, line), 0 when there is none.
 int16_t lbox_cell(const Jux_ListBox *b, int32_t column, int32_t line, Dat_hdl *cell, Jux_LBoxObj **rec = nullptr);
 // The number of lines: the cells of the first column (0 without columns).
-int16_t lbox_lines(const Jux_ListBox *b, int32_t *n);
+// The count the line operations keep is given when it is known; else the
+// cells are counted and the count kept.
+int16_t lbox_lines(Jux_ListBox *b, int32_t *n);
+// The kept line count set after a line operation (one that does not fit
+// is left unknown), or marked unknown before the lines change in a way
+// the operation does not follow.
+void lbox_keep_lines(Jux_ListBox *b, int32_t n);
+void lbox_lines_unknown(Jux_ListBox *b);
+// The kept count of the list box that owns a cell or column (the
+// ListBox, or the LBoxCol whose list box it is), marked unknown: a cell or
+// a column is going.
+void lbox_lines_unknown_of(Dat_hdl owner);
 // The vertical range 0 .. max(0, n - vis_lines); a first visible line
 // beyond it moves back to its end (quietly: the bar is not redrawn and
 // nothing is reported).

@@ -84,24 +84,28 @@ int16_t make_line(Jux_ListBox *b, const LineSource &src, Put &&put) {
     });
 }
 
-// Appends one line, then the range (unless fast) and the line limit.
+// Appends one line, then the range (unless fast) and the line limit.  The
+// line count is the one the list box keeps: a long list is not walked.
 int16_t append_line(Jux_ListBox *b, const LineSource &src, int16_t fast) {
     int32_t n = 0;
     if (!lbox_lines(b, &n)) return 0;
     if (b->columns) {
-        int32_t cols = 0;
-        if (!list_count(b->columns, &cols)) return 0;
-        if (cols && !lbox_lines_allowed(b, lbox_after_limit(b, n + 1))) return 0;
+        Dat_hdl first = 0;
+        if (!lbox_column(b, 0, &first)) return 0;
+        if (first && !lbox_lines_allowed(b, lbox_after_limit(b, n + 1))) return 0;
     }
     // Every column gains one cell, so column 0 (the line count) holds one
-    // more than before: no second count, which walks the whole list.
+    // more than before.  A failure midway leaves the count to be taken
+    // anew.
     bool put_any = false;
+    lbox_lines_unknown(b);
     if (!make_line(b, src, [&](Dat_hdl cells, Dat_hdl cell) {
             put_any = true;
             return ok(obj_objsapp_fast_(cells, cell));
         }))
         return 0;
     if (put_any) ++n;
+    lbox_keep_lines(b, n);
     if (!fast && !lbox_grow_range(b, n)) return 0;
     return call(jux_shrink_lbox_to_limit_(self(b), fast, n));
 }
@@ -159,11 +163,12 @@ int16_t insert_line(Jux_ListBox *b, int32_t line, const LineSource &src) {
     if (!lbox_lines(b, &n)) return 0;
     if (line < 0 || line >= n) return 1;
     if (!lbox_lines_allowed(b, n + 1)) return 0;
+    lbox_lines_unknown(b);
     if (!make_line(b, src,
                    [&](Dat_hdl cells, Dat_hdl cell) { return call(jux_insert_obj_(cells, line, cell)); }))
         return 0;
-    if (!lbox_lines(b, &n)) return 0;
-    return lbox_grow_range(b, n);
+    lbox_keep_lines(b, n + 1);
+    return lbox_grow_range(b, n + 1);
 }
 
 int16_t ins_line(Jux_ListBox *b, int32_t line, const Dat_hdl *objects, const uint32_t *attrs) {
@@ -204,6 +209,7 @@ int16_t ins_empty_lines(Jux_ListBox *b, int32_t line, int32_t count, uint8_t tra
         if (!call(JuxGetWindow(me, &window))) return 0;
         Dat_hdl temp = 0;
         JUX_TRY(obj_objsnew_(&temp, JUX_MODULE));
+        lbox_lines_unknown(b);
         int16_t done = each(b->columns, [&](Dat_hdl col) {
             auto *c = JUX_PTR_OF(Jux_LBoxCol, col);
             if (!c) return Walk::Fail;
@@ -220,8 +226,9 @@ int16_t ins_empty_lines(Jux_ListBox *b, int32_t line, int32_t count, uint8_t tra
         });
         JUX_TRY(obj_objsfree_(temp));
         if (!done) return 0;
+        n += count;
+        lbox_keep_lines(b, n);
     }
-    if (!lbox_lines(b, &n)) return 0;
     if (!lbox_grow_range(b, n)) return 0;
     return call(jux_shrink_lbox_to_limit_(me, 0, n));
 }
@@ -288,6 +295,7 @@ int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
     // the selection needs it, so that cutting the oldest line of a long
     // list in fast mode costs the same as of a short one.
     bool exists = false;
+    int32_t before = b->line_count == JUX_LBOX_LINES_UNKNOWN ? -1 : b->line_count;
     if (line >= 0) {
         Dat_hdl col0 = 0, cell0 = 0;
         Jux_LBoxCol *c0 = nullptr;
@@ -330,6 +338,9 @@ int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
                })) {
         return 0;
     }
+    // The freed cells left the kept count unknown: one line less than
+    // before, when it was known.
+    if (exists && before > 0) lbox_keep_lines(b, before - 1);
     if (!fast || b->sel_line >= 0) {
         int32_t n = 0;
         if (!lbox_lines(b, &n)) return 0;

@@ -24,8 +24,12 @@ constexpr Obj_typeval kTitleParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typev
 int16_t free_listbox(void *data);
 int16_t free_column(void *data);
 int16_t free_title(void *data);
+// A cell that goes leaves its list box's kept line count unknown: a line
+// operation that frees cells sets the count again when it is done, and a
+// cell freed by anything else is counted anew.
 int16_t free_cell(void *data) {
-    free_once(data);
+    if (!free_once(data)) return 1;
+    lbox_lines_unknown_of(static_cast<Jux_LBoxObj *>(data)->owner);
     return 1;
 }
 template <class R>
@@ -96,6 +100,7 @@ int16_t free_column(void *data) {
     JUX_NAMED("LBoxCol");
     if (!free_once(data)) return 1;
     auto *c = static_cast<Jux_LBoxCol *>(data);
+    lbox_lines_unknown_of(c->lbox);
     int16_t ok = 1;
     Dat_hdl cells = c->cells;
     c->cells = 0;
@@ -178,13 +183,31 @@ int16_t lbox_cell(const Jux_ListBox *b, int32_t column, int32_t line, Dat_hdl *c
     return column_cell(c, line, cell, rec);
 }
 
-int16_t lbox_lines(const Jux_ListBox *b, int32_t *n) {
+int16_t lbox_lines(Jux_ListBox *b, int32_t *n) {
     *n = 0;
+    if (b->line_count != JUX_LBOX_LINES_UNKNOWN) {
+        *n = b->line_count;
+        return 1;
+    }
     Dat_hdl col = 0;
     Jux_LBoxCol *c = nullptr;
     if (!lbox_column(b, 0, &col, &c)) return 0;
-    if (!c) return 1;
-    return list_count(c->cells, n);
+    if (c && !list_count(c->cells, n)) return 0;
+    lbox_keep_lines(b, *n);
+    return 1;
+}
+
+void lbox_keep_lines(Jux_ListBox *b, int32_t n) {
+    b->line_count = n >= 0 && n < (int32_t)JUX_LBOX_LINES_UNKNOWN ? (uint16_t)n : (uint16_t)JUX_LBOX_LINES_UNKNOWN;
+}
+
+void lbox_lines_unknown(Jux_ListBox *b) { b->line_count = (uint16_t)JUX_LBOX_LINES_UNKNOWN; }
+
+// Quiet: an owner that is gone (or was never a list box's) is passed over.
+void lbox_lines_unknown_of(Dat_hdl owner) {
+    void *d = dat__peek(owner);
+    if (d && head(d)->typeval == JUX_TV_LBOXCOL) d = dat__peek(static_cast<Jux_LBoxCol *>(d)->lbox);
+    if (d && head(d)->typeval == JUX_TV_LISTBOX) lbox_lines_unknown(static_cast<Jux_ListBox *>(d));
 }
 
 Jux_ScrollBar *lbox_vbar(const Jux_ListBox *b) {
@@ -280,6 +303,7 @@ extern "C" Dat_hdl _N_ListBox(Dat_hdl hdl, const char *ident, const char *info, 
     b->col_lines = col_lines;
     b->row_lines = row_lines;
     b->vscroll_width = cx;
+    b->line_count = 0;
     if (!call(JuxSetBackgrnd(hdl, backgrnd))) return 0;
     b = JUX_PTR_OF(Jux_ListBox, hdl);
     if (!b) return 0;
@@ -428,6 +452,7 @@ extern "C" Dat_hdl _N_LBoxCol(Dat_hdl hdl, Dat_hdl lbox, const char *title, int1
     int32_t n = 0;
     if (!list_count(b->columns, &n)) return 0;
     c->index = (int16_t)n;
+    lbox_lines_unknown(b);
     JUX_TRY(obj_objsapp_(b->columns, hdl));
     if (!call(JuxUpdateRangeHSBar(lbox))) return 0;
     return hdl;
@@ -505,6 +530,16 @@ int16_t fill_column(Jux_LBoxCol *c, Dat_hdl objects, uint32_t attr, Dat_hdl attr
         }
     }
     Dat_hdl me = self(c);
+    // The first column's cells are the list box's lines: as many as it
+    // may hold, and its kept count left to be counted anew.
+    if (typeval_of(c->lbox) == JUX_TV_LISTBOX) {
+        Jux_ListBox *b = lbox_rec(c->lbox);
+        if (!b) return 0;
+        Dat_hdl first = 0;
+        if (!lbox_column(b, 0, &first)) return 0;
+        if (first == me && !lbox_lines_allowed(b, nobj)) return 0;
+        lbox_lines_unknown(b);
+    }
     Dat_hdl cells = c->cells;
     JUX_TRY(obj_freeall_f_(cells));
     int32_t i = 0;

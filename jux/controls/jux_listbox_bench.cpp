@@ -59,16 +59,23 @@ Setup &setup() {
     return s;
 }
 
-// 100,000 appends into a box that keeps 30,000 lines.
+// 100,000 appends into a box that keeps 30,000 lines.  The first 10,000
+// go into a box still below its limit; from the 30,001st on every append
+// cuts the oldest line, so the last 10,000 (timed with the closing
+// JuxEndFast) do the cut as well.  The 10,000 after the limit is reached
+// are timed too: against the last ones they show that neither an append
+// nor a cut costs more as the list grows older.
 void BM_AppendsIntoALimitedBox(benchmark::State &state) {
     Setup &s = setup();
     for (auto _ : state) {
         Dat_hdl h = s.lbox(20);
         JuxSetMaxSize(h, 0, 30000);
-        double first = 0, last = 0;
+        double first = 0, cutting = 0, last = 0;
         auto start = Clock::now();
         for (int32_t i = 0; i < 100000; ++i) {
             if (i == 10000) first = ms_since(start);
+            if (i == 30000) start = Clock::now();
+            if (i == 40000) cutting = ms_since(start);
             if (i == 90000) start = Clock::now();
             std::string text = std::to_string(i) + "\tsecond field\tthird";
             if (!JuxAppLineStr(h, text.c_str(), 1, 1)) state.SkipWithError("append failed");
@@ -79,7 +86,9 @@ void BM_AppendsIntoALimitedBox(benchmark::State &state) {
         JuxElems(h, &n);
         if (n != 30000) state.SkipWithError("the limit was not kept");
         state.counters["first_10k_ms"] = first;
+        state.counters["first_cutting_10k_ms"] = cutting;
         state.counters["last_10k_ms"] = last;
+        state.counters["last_vs_first"] = last / first;
         state.PauseTiming();
         jux_free_(h);
         state.ResumeTiming();

@@ -268,6 +268,7 @@ int16_t clear_listbox(Jux_ListBox *b) {
             return c && ok(obj_freeall_f_(c->cells)) ? Walk::Next : Walk::Fail;
         }))
         return 0;
+    lbox_keep_lines(b, 0);
     if (!call(JuxSetRange(b->vscroll, 0, 0)) || !call(JuxSetValue(b->vscroll, 0)) ||
         !call(JuxSetStep(b->vscroll, b->vis_lines - 1, 1)))
         return 0;
@@ -279,6 +280,7 @@ int16_t reset_listbox(Jux_ListBox *b) {
     Dat_hdl me = self(b);
     if (!call(JuxClear(me))) return 0;
     JUX_TRY(obj_freeall_f_(b->columns));
+    lbox_keep_lines(b, 0);
     if (b->hscroll && (!call(JuxSetRange(b->hscroll, 0, 0)) || !call(JuxSetStep(b->hscroll, 1, 1)))) return 0;
     return 1;
 }

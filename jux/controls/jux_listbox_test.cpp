@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,20 @@ TEST_F(ListBoxes, MoreLinesThanTheRangeScrollsThroughAreRefused) {
     EXPECT_EQ(vrange(h), std::make_pair(0, 32767));
     EXPECT_EQ(JuxInsEmptyLines(h, 0, 1, 1), 0);
     EXPECT_EQ(lines(h), 32769);
+    // Filling the first column is held to the same bound, and a refused
+    // fill keeps the old cells; another column's cells are no lines.
+    Dat_hdl many = 0;
+    ASSERT_EQ(obj_objsnew_(&many, JUX_MODULE), 1);
+    for (int32_t i = 0; i < 32770; ++i) ASSERT_EQ(obj_objsapp_fast_(many, t), 1);
+    Dat_hdl col0 = 0;
+    ASSERT_EQ(JuxGetColumn(h, 0, &col0), 1);
+    EXPECT_EQ(JuxFillLBoxColumn(col0, many, 1, 0, 0, 0), 0);
+    EXPECT_TRUE(logged("JuxFillLBoxColumn",
+                       "too many lines: the list box scrolls through at most 32767 lines beyond the visible ones"));
+    EXPECT_EQ(lines(h), 32769);
+    Dat_hdl col1 = column(h, 50);
+    EXPECT_EQ(JuxFillLBoxColumn(col1, many, 1, 0, 0, 0), 1);
+    obj_objsfree_(many);
     jux_free_(h);
     jux_free_(t);
 }
@@ -429,6 +444,83 @@ TEST_F(ListBoxes, FillingAColumnReplacesAndFreesItsCells) {
     EXPECT_EQ(lines(h), 1);
     obj_objsfree_(objs);
     obj_objsfree_(attrs);
+}
+
+// The list box keeps its line count so that an append does not count a
+// long list: after every change of the lines, by its own operations or by
+// a cell or column freed from outside, the count it goes by is the number
+// of column 0's cells, and the range that JuxEndFast sets follows it.
+TEST_F(ListBoxes, TheKeptLineCountFollowsEveryChangeOfTheLines) {
+    Dat_hdl h = lbox(2);
+    Dat_hdl cols[3] = {column(h, 50), column(h, 50), column(h, 50)};
+    auto cells_of = [](Dat_hdl col) {
+        uint32_t n = 0;
+        EXPECT_EQ(obj_objs_num_(static_cast<Jux_LBoxCol *>(dat__tmp(col))->cells, &n), 1);
+        return (int32_t)n;
+    };
+    auto cell_at = [](Dat_hdl col, int32_t line) {
+        Dat_hdl cell = 0;
+        EXPECT_EQ(obj_elem_(static_cast<Jux_LBoxCol *>(dat__tmp(col))->cells, line, &cell), 1);
+        return cell;
+    };
+    Dat_hdl t = dat__new(sizeof(Jux_Text), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_Text(t, w_, "t", 0), t);
+    Dat_hdl objs3[3] = {t, t, t};
+    Dat_hdl two = 0;
+    ASSERT_EQ(obj_objsnew_(&two, JUX_MODULE), 1);
+    Dat_hdl t2 = dat__new(sizeof(Jux_Text), DAT_MARK_DATA, nullptr);
+    ASSERT_EQ(_N_Text(t2, w_, "t2", 0), t2);
+    ASSERT_EQ(obj_objsapp_(two, t), 1);
+    ASSERT_EQ(obj_objsapp_(two, t2), 1);
+    int16_t found = 0;
+    struct Step {
+        const char *what;
+        std::function<int16_t()> run;
+        int32_t lines;
+    } steps[] = {
+        {"fast appends", [&] { return (int16_t)(JuxAppLineStr(h, "a", 1, 1) && JuxAppLineStr(h, "b", 1, 2)); }, 2},
+        {"an append of objects", [&] { return JuxAppLine(h, objs3, nullptr, 0); }, 3},
+        {"an insert", [&] { return JuxInsStrLine(h, 1, "i", 1); }, 4},
+        {"an insert past the end", [&] { return JuxInsStrLine(h, 9, "i", 1); }, 4},
+        {"empty inserts", [&] { return JuxInsEmptyLines(h, 0, 3, 1); }, 7},
+        {"a fast delete", [&] { return JuxDelLine(h, 0, 1, &found); }, 6},
+        {"a delete of no line", [&] { return JuxDelLine(h, 6, 0, &found); }, 6},
+        {"a cell of column 0 freed", [&] { return jux_free_(cell_at(cols[0], 2)); }, 5},
+        {"a cell of column 1 freed", [&] { return jux_free_(cell_at(cols[1], 2)); }, 5},
+        {"column 0 filled", [&] { return JuxFillLBoxColumn(cols[0], two, 1, 0, 0, 0); }, 2},
+        {"another column filled", [&] { return JuxFillLBoxColumn(cols[2], two, 1, 0, 0, 0); }, 2},
+        {"an append", [&] { return JuxAppLineStr(h, "c", 0, 1); }, 3},
+        {"column 0 freed", [&] { return jux_free_(cols[0]); }, 6},
+        {"an append to the rest", [&] { return JuxAppLineStr(h, "d", 1, 1); }, 7},
+        {"clear", [&] { return JuxClear(h); }, 0},
+        {"an append after clear", [&] { return JuxAppLineStr(h, "e", 1, 1); }, 1},
+        {"reset", [&] { return JuxReset(h); }, 0},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        ASSERT_EQ(st.run(), 1);
+        ASSERT_EQ(JuxEndFast(h), 1);
+        Dat_hdl first = 0;
+        ASSERT_EQ(JuxGetColumn(h, 0, &first), 1);
+        EXPECT_EQ(first ? cells_of(first) : 0, st.lines);
+        if (lb(h)->line_count != JUX_LBOX_LINES_UNKNOWN) {
+            EXPECT_EQ(lb(h)->line_count, st.lines);
+        }
+        EXPECT_EQ(vrange(h), std::make_pair(0, std::max(0, st.lines - 2)));
+    }
+    // A line limit goes by the count after a cell freed from outside: five
+    // lines, one freed, one appended is five again and cuts nothing.
+    Dat_hdl col = column(h, 50);
+    ASSERT_EQ(JuxSetMaxSize(h, 0, 5), 1);
+    fill(h, 5);
+    ASSERT_EQ(jux_free_(cell_at(col, 4)), 1);
+    ASSERT_EQ(JuxAppLineStr(h, "x", 1, 1), 1);
+    EXPECT_EQ(lines(h), 5);
+    EXPECT_EQ(text(h, 0, 0), "0");
+    jux_free_(h);
+    obj_objsfree_(two);
+    jux_free_(t);
+    jux_free_(t2);
 }
 
 TEST_F(ListBoxes, CheckMarksAreClearedButOnTheExceptions) {

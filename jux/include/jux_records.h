@@ -460,7 +460,13 @@ typedef struct Jux_ListBox {
     int16_t max_extra;
     int16_t default_value;
     int16_t right_margin;
+    /* The number of lines as the line operations keep it (the cells of
+     * column 0), so that an append need not count a long list;
+     * JUX_LBOX_LINES_UNKNOWN: counted anew when next asked for.  It sits
+     * in what was the record's tail padding: the size stays 136. */
+    uint16_t line_count;
 } Jux_ListBox;
+#define JUX_LBOX_LINES_UNKNOWN 0xFFFFu
 
 typedef struct Jux_LBoxCol {
     Jux_objhead hdr;
@@ -858,6 +864,7 @@ JUX_FITS_(Jux_Document);
 JUX_FITS_(Jux_FileSpec);
 JUX_FITS_(Jux_Timer);
 JUX_FITS_(Jux_ListBox);
+typedef char jux_listbox_is_136[(sizeof(Jux_ListBox) == 136) ? 1 : -1];
 JUX_FITS_(Jux_LBoxCol);
 JUX_FITS_(Jux_LBoxObj);
 JUX_FITS_(Jux_LBoxTitle);
