@@ -9,9 +9,12 @@
 #include "bas.h"
 #include "obj.h"
 
+#include "kalmic_testing.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -838,6 +841,113 @@ TEST_F(ListBoxes, RowSeparatorsLieBetweenTheVisibleLines) {
 // The selection's background lies only in a column that has the
 // highlight: with MultiCol a cell of the other column is selected without
 // one.
+// The painter by its pixels, as a golden map: cells in the fonts and
+// colours of their texts, of their columns and of the list box, mixed from
+// cell to cell and column to column, with pictures, a selected picture, a
+// check mark, a two-line text, the selection, both more-lines arrows and
+// the row and column separators.  The map names each colour in the order
+// it first appears and lists them on top.
+TEST_F(ListBoxes, APaintOfMixedFontsColoursAndPicturesKeepsItsPixels) {
+    auto font = [&](uint16_t face, uint16_t style, int16_t height) {
+        Dat_hdl f = dat__new(sizeof(Jux_Font), DAT_MARK_DATA, nullptr);
+        EXPECT_EQ(_N_Font(f, rec(w_)->trash, face, style, height, 0, nullptr), f);
+        return f;
+    };
+    Dat_hdl bold = font(3, 1, 12), big = font(2, 0, 16), fixed = font(22, 0, 10);
+    Jux_Application *a = jux_application.data;
+    auto rect = [&](Dat_hdl fill, int16_t w) {
+        Dat_hdl r = dat__new(sizeof(Jux_CRect), DAT_MARK_DATA, nullptr);
+        EXPECT_EQ(_N_CRect(r, "", w_, 1, {0, w, 0, 9}, fill, 0, 0, 0, 0, 0, 1), r);
+        return r;
+    };
+    // Eight lines over three columns: the second column in a font of its
+    // own without highlight, the third in a colour of its own.
+    auto make = [&](int16_t top) {
+        Opts o;
+        o.row_lines = 1;
+        o.col_lines = 1;
+        o.arrows = 1;
+        Dat_hdl h = lbox({10, 280, top, 0}, 16, 5, o);
+        column(h, 80);
+        Dat_hdl c1 = column(h, 90, "T", 0), c2 = column(h, 90);
+        static_cast<Jux_LBoxCol *>(dat__tmp(c1))->font = fixed;
+        static_cast<Jux_LBoxCol *>(dat__tmp(c2))->color = a->green;
+        for (int i = 0; i < 8; ++i) {
+            std::string t = "a" + std::to_string(i) + "\tb" + std::to_string(i) + "\tc" + std::to_string(i);
+            if (i == 3) t = "a3\tb3\tup\rdown";
+            EXPECT_EQ(JuxAppLineStr(h, t.c_str(), 0, 1), 1);
+        }
+        return h;
+    };
+    auto cell = [&](Dat_hdl h, int16_t col, int32_t line) {
+        Dat_hdl obj = 0, c = 0;
+        uint32_t attr = 0;
+        int16_t sel = 0, check = 0;
+        EXPECT_EQ(JuxGetLBoxObj(h, col, line, &obj, &attr, &c, &sel, &check), 1);
+        return static_cast<Jux_LBoxObj *>(dat__tmp(c));
+    };
+    auto text_at = [&](Dat_hdl h, int16_t col, int32_t line) {
+        return static_cast<Jux_Text *>(dat__tmp(cell(h, col, line)->obj));
+    };
+    // Texts with their own font, colour and pitch; pictures, a selected
+    // picture and a check mark.
+    auto dress = [&](Dat_hdl h) {
+        text_at(h, 0, 2)->font = big;
+        text_at(h, 0, 2)->colour = a->red;
+        text_at(h, 1, 4)->colour = a->blue;
+        text_at(h, 1, 4)->pitch[0] = 3;
+        text_at(h, 1, 4)->pitch[1] = 1;
+        text_at(h, 2, 5)->font = bold;
+        text_at(h, 2, 2)->colour = a->blue;
+        for (int32_t line = 1; line <= 4; ++line) cell(h, 0, line)->pict = rect(a->blue, 10);
+        cell(h, 0, 2)->sel_pict = rect(a->red, 12);
+        cell(h, 2, 4)->pict = rect(a->light_yellow, 30);
+        cell(h, 0, 5)->check = 1;
+    };
+    auto map = [&](Dat_hdl h) {
+        Jux_bounds f = bounds(lb(h)->frame1);
+        std::string legend, body;
+        std::vector<uint32_t> seen;
+        const std::string names = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int16_t y = (int16_t)(f.top - 1); y <= f.bottom + 1; ++y) {
+            for (int16_t x = (int16_t)(f.left - 1); x <= f.right + 1; ++x) {
+                uint32_t px = pixmap_at(w_, x, y);
+                size_t i = std::find(seen.begin(), seen.end(), px) - seen.begin();
+                if (i == seen.size()) seen.push_back(px);
+                body += i < names.size() ? names[i] : '?';
+            }
+            body += '\n';
+        }
+        for (size_t i = 0; i < seen.size(); ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%c %06x\n", i < names.size() ? names[i] : '?', (unsigned)seen[i]);
+            legend += line;
+        }
+        return legend + body;
+    };
+    // One selection (the cell with a selected picture), scrolled by a line
+    // so that both arrows show.
+    Dat_hdl one = make(20);
+    dress(one);
+    int16_t found = 0;
+    ASSERT_EQ(JuxSelectListBoxXY(one, 0, 2, &found), 1);
+    ASSERT_EQ(JuxSetValue(one, 1), 1);
+    ASSERT_EQ(JuxUpdate(one), 1);
+    // Several selected cells: the selected picture, a highlighted text of
+    // its own colour, a highlighted plain text, a cell of the column
+    // without highlight.
+    Dat_hdl several = make(130);
+    dress(several);
+    lb(several)->multi_sel = 1;
+    for (auto [col, line] : {std::pair{0, 2}, {2, 2}, {0, 3}, {1, 3}}) cell(several, (int16_t)col, line)->selected = 1;
+    ASSERT_EQ(JuxSetValue(several, 1), 1);
+    ASSERT_EQ(JuxUpdate(several), 1);
+    kalmic::testing::expect_golden(std::string(JUX_CONTROLS_TESTDATA) + "/listbox_mixed_paint.txt",
+                                   "one selection\n" + map(one) + "several selected cells\n" + map(several));
+    jux_free_(one);
+    jux_free_(several);
+}
+
 TEST_F(ListBoxes, NoSelectionBackgroundInAColumnWithoutHighlight) {
     Dat_hdl h = lbox({10, 300, 20, 0}, 16, 3, Opts{});
     column(h, 120, "A", 0);
