@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace jux;
 
@@ -68,6 +69,150 @@ void draw_arrow(int16_t x, int16_t y, int16_t dy) {
         JuxDrawLine((int16_t)(x - k), (int16_t)(y + dy * k), (int16_t)(x - k + 2 * k), (int16_t)(y + dy * k));
 }
 
+// The port's colour and font as the painter last set them: a cell asks
+// for the colour and font it is drawn in, and only a change reaches the
+// port (a colour makes a new pen, a font is selected into the DC).
+// Whatever draws on its own (a picture, a check mark) may change them:
+// forget() makes the next request reach the port again.
+struct Ink {
+    Dat_hdl last = 0;
+    void set(Dat_hdl colour) {
+        if (!colour || colour == last) return;
+        JuxSetFgColor(colour);
+        last = colour;
+    }
+    void forget() { last = 0; }
+};
+struct Fonts {
+    Dat_hdl last = 0;
+    bool printing = false;  // a print job scales every font it is given
+    void select(Dat_hdl font) {
+        if (!font || (font == last && !printing)) return;
+        JuxSelectFont(font);
+        last = font;
+    }
+    void forget() { last = 0; }
+};
+
+// The separators: dotted lines of step 2 in black, the pixels of
+// JuxDrawLineDot_.  While the port draws black at its own scale, each line
+// is one raster operation: a row (or column) of alternating black and
+// white pixels ANDed onto the target sets the dots and keeps what lies
+// between them.  While printing (scaled points), with another pen colour
+// or without the source, the dots go one by one.
+class Dots {
+public:
+    Dots() = default;
+    Dots(const Dots &) = delete;
+    Dots &operator=(const Dots &) = delete;
+    ~Dots() { release(); }
+
+    int16_t line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        Jux_Window *w = port();
+        if (!w) return 1;
+        uint16_t dc = window_dc(w, 0);
+        if (!dc) return 1;
+        if (failed_ || printing() || w->run.pen_colour != win::RGB(0, 0, 0))
+            return JuxDrawLineDot_(x1, y1, x2, y2);
+        bool vertical = x1 == x2;
+        if (!vertical && y1 != y2) return 1;
+        int32_t lo = vertical ? std::min(y1, y2) : std::min(x1, x2);
+        int32_t n = (vertical ? std::max(y1, y2) : std::max(x1, x2)) - lo + 1;
+        for (int32_t at = 0; at < n; at += kPiece) {
+            int32_t len = std::min<int32_t>(kPiece, n - at);
+            if (!source(dc, vertical, len)) {
+                failed_ = true;
+                return JuxDrawLineDot_(x1, y1, x2, y2);
+            }
+            int16_t from = (int16_t)(lo + at);
+            if (vertical)
+                win::BitBlt(dc, x1, from, 1, (int16_t)len, mem_, 0, 0, win::SRCAND);
+            else
+                win::BitBlt(dc, from, y1, (int16_t)len, 1, mem_, 0, 0, win::SRCAND);
+        }
+        return 1;
+    }
+
+private:
+    // A line longer than this goes in pieces of it (even: the dots keep
+    // their phase).
+    static constexpr int32_t kPiece = 2048;
+
+    // The source of a row or a column of at least len pixels, selected.
+    bool source(uint16_t dc, bool vertical, int32_t len) {
+        if (!mem_) {
+            mem_ = win::CreateCompatibleDC(dc);
+            if (!mem_) return false;
+        }
+        uint16_t &bm = vertical ? column_ : row_;
+        int32_t &have = vertical ? column_len_ : row_len_;
+        if (bm && have < len) {
+            if (selected_ == bm) {
+                win::SelectObject(mem_, old_);
+                selected_ = 0;
+            }
+            win::DeleteObject(bm);
+            bm = 0;
+        }
+        if (!bm) {
+            int32_t size = std::max<int32_t>(len, 64);
+            size += size & 1;
+            // Monochrome: bit 0 black, 1 white; black first.
+            std::vector<uint8_t> bits;
+            if (vertical) {
+                bits.assign((size_t)size * 2, 0);
+                for (int32_t y = 1; y < size; y += 2) bits[(size_t)y * 2] = 0x80;
+            } else {
+                bits.assign((size_t)((size + 15) / 16) * 2, 0x55);
+            }
+            bm = win::CreateBitmap(vertical ? 1 : (int16_t)size, vertical ? (int16_t)size : 1, 1, 1, bits.data());
+            if (!bm) return false;
+            have = size;
+        }
+        if (selected_ != bm) {
+            uint16_t was = win::SelectObject(mem_, bm);
+            if (!selected_) old_ = was;
+            selected_ = bm;
+        }
+        return true;
+    }
+    void release() {
+        if (mem_ && selected_) win::SelectObject(mem_, old_);
+        if (mem_) win::DeleteDC(mem_);
+        if (row_) win::DeleteObject(row_);
+        if (column_) win::DeleteObject(column_);
+        mem_ = row_ = column_ = selected_ = old_ = 0;
+    }
+
+    uint16_t mem_ = 0, row_ = 0, column_ = 0, selected_ = 0, old_ = 0;
+    int32_t row_len_ = 0, column_len_ = 0;
+    bool failed_ = false;
+};
+
+// The cells of a column at the visible lines, in order, up to the first
+// line without one: the list's blocks are passed over whole up to the
+// first visible line, so that a box scrolled far down is not walked cell
+// by cell.
+int16_t visible_cells(Dat_hdl cells, int32_t first, int16_t count, std::vector<Dat_hdl> &out) {
+    out.clear();
+    if (!cells || count <= 0 || first < 0) return 1;
+    Dat_hdl block = cells;
+    int32_t skip = first;
+    while ((int32_t)out.size() < count) {
+        uint16_t n = 0;
+        uint32_t *values = nullptr;
+        JUX_TRY(obj_for_(&block, &n, &values));
+        if (!values) break;
+        if (skip >= n) {
+            skip -= n;
+            continue;
+        }
+        for (uint16_t i = (uint16_t)skip; i < n && (int32_t)out.size() < count; ++i) out.push_back(values[i]);
+        skip = 0;
+    }
+    return 1;
+}
+
 struct Geometry {
     Jux_bounds frame;  // L, R, T, B
     Jux_bounds inner;  // I
@@ -79,12 +224,17 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
     Jux_Application *a = app();
     if (!a) return 1;
     PainterState state;
+    Ink pen;
+    Fonts fonts;
+    fonts.printing = printing();
+    Dots dots;
+    std::vector<Dat_hdl> cells;
     static char text[kTextBuffer];
     Geometry g = {};
     if (!call(JuxGetBounds(b->frame1, &g.frame))) return 0;
     int16_t colour = 1;
     if (!call(JuxIsColor(me, &colour))) return 0;
-    JuxSetFgBlack();
+    pen.set(a->preset[0]);
     const int16_t cx = (int16_t)win::GetSystemMetrics(win::SM_CXVSCROLL);
     const int16_t cy = (int16_t)win::GetSystemMetrics(win::SM_CYHSCROLL);
     const Jux_bounds &F = g.frame;
@@ -109,10 +259,13 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
             if (!call(JuxSetBoundsNoUpd(b->frame1, fb))) return 0;
         }
         int16_t drawn = call(JuxDraw(b->frame1));
+        pen.forget();
         if (b->hscroll && !call(JuxSetBoundsNoUpd(b->frame1, F))) return 0;
         if (!drawn) return 0;
     } else if (look == 2 && b->frame2) {
-        if (!call(JuxDraw(b->frame2))) return 0;
+        int16_t drawn = call(JuxDraw(b->frame2));
+        pen.forget();
+        if (!drawn) return 0;
     }
     g.x0 = (int16_t)(F.left + 5);
     g.sel_left = (int16_t)(F.left + (look == 2 ? 2 : 1));
@@ -128,16 +281,22 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
     if (b->backgrnd) {
         uint16_t bt = typeval_of(b->backgrnd);
         if (bt == JUX_TV_COLOR) {
-            JuxSetFgColor(b->backgrnd);
+            pen.set(b->backgrnd);
             JuxPaintRect(&I);
         } else if (bt && bt != JUX_NOCLASS) {
-            if (!call(JuxUpdate(b->backgrnd))) return 0;
+            int16_t drawn = call(JuxUpdate(b->backgrnd));
+            pen.forget();
+            fonts.forget();
+            if (!drawn) return 0;
         }
-        JuxSetFgBlack();
+        pen.set(a->preset[0]);
     }
     if (b->title_obj && b->title_dirty && a->print_active) {
         b->title_dirty = 0;
-        if (!call(jux_print_lbox_title_(a->current_window, me))) return 0;
+        int16_t drawn = call(jux_print_lbox_title_(a->current_window, me));
+        pen.forget();
+        fonts.forget();
+        if (!drawn) return 0;
     }
     if (b->clip) {
         if (!call(JuxBegClipRect_(I))) return 0;
@@ -154,12 +313,12 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
         auto *c = JUX_PTR_OF(Jux_LBoxCol, col);
         if (!c) return Walk::Fail;
         Dat_hdl col_font = c->font ? c->font : b->font;
-        JuxSelectFont(col_font);
+        fonts.select(col_font);
+        if (!visible_cells(c->cells, first, b->vis_lines, cells)) return Walk::Fail;
         int16_t y = (int16_t)(F.top + 1);
-        for (int16_t r = 0; r < b->vis_lines; ++r) {
+        for (int16_t r = 0; r < (int16_t)cells.size(); ++r) {
             int32_t line = first + r;
-            Dat_hdl cell = 0;
-            if (!call(obj_elem_(c->cells, line, &cell))) return Walk::Fail;
+            Dat_hdl cell = cells[(size_t)r];
             if (!cell) break;
             auto *o = JUX_PTR_OF(Jux_LBoxObj, cell);
             if (!o) return Walk::Fail;
@@ -185,7 +344,7 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
             y = (int16_t)(y + LH);
             Dat_hdl text_colour = shown_text ? shown_text->colour : 0, text_font = shown_text ? shown_text->font : 0;
             Dat_hdl ink = text_colour ? text_colour : (c->color ? c->color : a->preset[0]);
-            JuxSetFgColor(ink);
+            pen.set(ink);
             bool selected = false;
             if (b->multi_sel) {
                 selected = o->selected != 0;
@@ -207,17 +366,17 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
                     sr.right = (int16_t)(sr.left + w);
                 }
                 if (colour) {
-                    JuxSetFgColor(b->style_bw ? a->preset[0] : a->highlight);
+                    pen.set(b->style_bw ? a->preset[0] : a->highlight);
                     JuxPaintRect(&sr);
-                    JuxSetFgColor(text_colour ? text_colour : a->selected_text_colour);
+                    pen.set(text_colour ? text_colour : a->selected_text_colour);
                 } else {
-                    JuxSetFgBlack();
+                    pen.set(a->preset[0]);
                     JuxPaintRect(&sr);
-                    JuxSetFgWhite();
+                    pen.set(a->preset[1]);
                 }
             }
             Dat_hdl font = text_font ? text_font : col_font;
-            JuxSelectFont(font);
+            fonts.select(font);
             Dat_hdl pict = (marked && o->sel_pict) ? o->sel_pict : o->pict;
             if (pict) {
                 Jux_bounds pb = {};
@@ -235,6 +394,9 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
                 JuxGetFgColor(&ink_now);
                 int16_t drawn = call(JuxDraw(pict));
                 JuxSetFgColor(ink_now);
+                // A picture may have set a colour or a font of its own.
+                pen.forget();
+                fonts.forget();
                 if (!call(JuxSetBoundsNoUpd(pict, pb)) || !drawn) return Walk::Fail;
             }
             int16_t fh = (int16_t)(font_height(font) + 2);
@@ -249,23 +411,27 @@ int16_t draw_lb(Jux_ListBox *b, int16_t look, Jux_bounds, int16_t) {
                 if (!end) break;
                 part = end + 1;
             }
-            if (o->check) jux_draw_checkmark_((int16_t)(g.x0 - g.h), (int16_t)(y - LH + 2), selected ? 1 : 0);
+            if (o->check) {
+                jux_draw_checkmark_((int16_t)(g.x0 - g.h), (int16_t)(y - LH + 2), selected ? 1 : 0);
+                pen.forget();
+            }
             if (b->arrows && !b->multi_sel) {
                 if (r == 0 && first > 0) draw_arrow((int16_t)(I.right - 12), (int16_t)(I.top + (LH - 5) / 2), 1);
                 if (r == b->vis_lines - 1 && first < vmax)
                     draw_arrow((int16_t)(I.right - 12), (int16_t)(y - (LH - 5) / 2), -1);
+                pen.forget();
             }
             if (b->row_lines && k == 0 && r < b->vis_lines - 1) {
-                JuxSetFgBlack();
-                if (!call(JuxDrawLineDot_(I.left, y, I.right, y))) return Walk::Fail;
+                pen.set(a->preset[0]);
+                if (!dots.line(I.left, y, I.right, y)) return Walk::Fail;
             }
         }
         if (b->multi_col && I.right < g.x0 - 5) past_edge = true;
         g.x0 = (int16_t)(g.x0 + c->width);
         if (b->col_lines && !past_edge) {
-            JuxSetFgBlack();
+            pen.set(a->preset[0]);
             int16_t lx = (int16_t)(g.x0 - g.h - 6);
-            if (!call(JuxDrawLineDot_(lx, I.bottom, lx, I.top))) return Walk::Fail;
+            if (!dots.line(lx, I.bottom, lx, I.top)) return Walk::Fail;
         }
         ++k;
         return Walk::Next;
