@@ -236,6 +236,13 @@ int16_t ins_empty_lines(Jux_ListBox *b, int32_t line, int32_t count, uint8_t tra
 // A pop-up box whose button shows the selected cell shows its text (cut
 // to 127 characters), the empty text without a selection.
 int16_t show_selection_in_popup(Dat_hdl lbox) {
+    // Most list boxes are no pop-up's: their Owner part, read as it is,
+    // says so without an operation.
+    if (auto *b = static_cast<Jux_ListBox *>(dat__peek(lbox)))
+        if (void *d = dat__peek(b->owner); d && head(d)->typeval == JUX_TV_OWNER) {
+            void *o = dat__peek(static_cast<Jux_Owner *>(d)->owner);
+            if (!o || head(o)->typeval != JUX_TV_POPLBOX) return 1;
+        }
     Dat_hdl owner = 0;
     if (!call(JuxGetOwner(lbox, &owner))) return 0;
     if (typeval_of(owner) != JUX_TV_POPLBOX) return 1;
@@ -290,13 +297,16 @@ int16_t free_taken(Dat_hdl obj, bool fast) {
 // loop walks one of those lists the free path's own search is used.
 int16_t del_line(Jux_ListBox *b, int32_t line, int16_t fast, int16_t *found) {
     *found = 1;
-    // Whether the line exists is asked of column 0 at the line itself; the
-    // count (a walk over the whole list) is taken only when the range or
-    // the selection needs it, so that cutting the oldest line of a long
-    // list in fast mode costs the same as of a short one.
+    // Whether the line exists follows from the kept line count, or while
+    // that is not known is asked of column 0 at the line itself; the list
+    // is counted only when the range or the selection needs it and the
+    // count is not known, so that cutting the oldest line of a long list
+    // in fast mode costs the same as of a short one.
     bool exists = false;
     int32_t before = b->line_count == JUX_LBOX_LINES_UNKNOWN ? -1 : b->line_count;
-    if (line >= 0) {
+    if (before >= 0) {
+        exists = line >= 0 && line < before;
+    } else if (line >= 0) {
         Dat_hdl col0 = 0, cell0 = 0;
         Jux_LBoxCol *c0 = nullptr;
         if (!lbox_column(b, 0, &col0, &c0)) return 0;
