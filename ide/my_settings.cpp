@@ -241,11 +241,74 @@ int16_t entry_info(EntryInfo *info) {
     return 1;
 }
 
+// The translator options the Application holds, as a command file
+// writes them, and back.
+My_cmd_options app_options() {
+    const My_Application *a = app();
+    return My_cmd_options{a->opt_mplus, a->opt_k, a->opt_g1, a->opt_i, a->opt_g2,
+                          a->opt_g3,    a->opt_z1, a->opt_n, a->opt_b};
+}
+
+void set_app_options(const My_cmd_options &o) {
+    My_Application *a = app();
+    a->opt_mplus = o.opt_mplus;
+    a->opt_k = o.opt_k;
+    a->opt_g1 = o.opt_g1;
+    a->opt_i = o.opt_i;
+    a->opt_g2 = o.opt_g2;
+    a->opt_g3 = o.opt_g3;
+    a->opt_z1 = o.opt_z1;
+    a->opt_n = o.opt_n;
+    a->opt_b = o.opt_b;
+}
+
+// The include folders the Application holds for the module window.
+int16_t include_folders(std::vector<std::string> *out) {
+    return for_each(app()->objects, [&](Dat_hdl s) {
+        out->push_back(my::str_text(s));
+        return Walk::Next;
+    });
+}
+
 // ---------------------------------------------------------------------
 // Building the windows.
 
+// A step of building a window failed: its call-trace line at the
+// failing step, and the half-built window freed with all it holds.
+int16_t drop_window(Dat_hdl w, const Loc &l = Loc::current()) {
+    callerr(l);
+    my_free_window_(w);
+    return 0;
+}
+
+// A new settings window of the Application's group: its background
+// rectangle and picture.
+Dat_hdl new_window(const char *ident, const std::string &title) {
+    JUX_NAMED("MyDialogBox_");
+    Jux_Application *ja = jux_application.data;
+    Dat_hdl group = ja->window_group, light = ja->preset[3];
+    Dat_hdl w = make(sizeof(Jux_Window), [&](Dat_hdl h) {
+        return _N_Window(h, 0, group, ident, 1, title.c_str(), 0, 1, 0, 5, 0, 0, light, 0, kWindow.left,
+                         kWindow.right, kWindow.top, kWindow.bottom);
+    });
+    JUX_TRY(w);
+    Jux_bounds all{0, (int16_t)(kWindow.right - kWindow.left), 0, (int16_t)(kWindow.bottom - kWindow.top)};
+    Dat_hdl rect = make(jux_class_size_(JUX_TV_RECT),
+                        [&](Dat_hdl h) { return _N_Rect(h, "", w, 0, all, 0, 1, 1, light, 1); });
+    if (!rect) return drop_window(w);
+    Dat_hdl pict = make(jux_class_size_(JUX_TV_PICTURE),
+                        [&](Dat_hdl h) { return _N_Picture(h, "", w, 0, 5004, 0, 1, 0, all, 1); });
+    if (!pict) return drop_window(w);
+    return w;
+}
+
+// A settings window being built: its controls' makers, and fail() to
+// give the window up.
 struct Builder {
     Dat_hdl window = 0;
+
+    Builder(const char *ident, const std::string &title) : window(new_window(ident, title)) {}
+    int16_t fail(const Loc &l = Loc::current()) { return drop_window(window, l); }
 
     Dat_hdl button(const char *symbol, const char *caption, Jux_bounds b) {
         Dat_hdl w = window;
@@ -258,6 +321,12 @@ struct Builder {
                          [&](Dat_hdl h) { return _N_CheckBox(h, symbol, "", w, 0, 0, caption, b, 1); });
         if (c && !JuxSetValue(c, value)) return callerr(), 0;
         return c;
+    }
+    // An option's check box, 16 pixels high at top, set as the
+    // Application holds the option (read when the box is made: making a
+    // control may move the Application's record).
+    Dat_hdl option(const char *symbol, const char *caption, int16_t top, int16_t My_Application::*opt) {
+        return checkbox(symbol, caption, {10, 300, top, (int16_t)(top + 16)}, app()->*opt);
     }
     Dat_hdl label(const char *text, Jux_bounds b) {
         Dat_hdl w = window;
@@ -295,35 +364,6 @@ struct Builder {
     }
 };
 
-// A new settings window of the Application's group: its background
-// rectangle and picture.
-Dat_hdl new_window(const char *ident, const std::string &title) {
-    JUX_NAMED("MyDialogBox_");
-    Jux_Application *ja = jux_application.data;
-    Dat_hdl group = ja->window_group, light = ja->preset[3];
-    Dat_hdl w = make(sizeof(Jux_Window), [&](Dat_hdl h) {
-        return _N_Window(h, 0, group, ident, 1, title.c_str(), 0, 1, 0, 5, 0, 0, light, 0, kWindow.left,
-                         kWindow.right, kWindow.top, kWindow.bottom);
-    });
-    JUX_TRY(w);
-    Jux_bounds all{0, (int16_t)(kWindow.right - kWindow.left), 0, (int16_t)(kWindow.bottom - kWindow.top)};
-    Dat_hdl rect = make(jux_class_size_(JUX_TV_RECT),
-                        [&](Dat_hdl h) { return _N_Rect(h, "", w, 0, all, 0, 1, 1, light, 1); });
-    if (!rect) {
-        callerr();
-        my_free_window_(w);
-        return 0;
-    }
-    Dat_hdl pict = make(jux_class_size_(JUX_TV_PICTURE),
-                        [&](Dat_hdl h) { return _N_Picture(h, "", w, 0, 5004, 0, 1, 0, all, 1); });
-    if (!pict) {
-        callerr();
-        my_free_window_(w);
-        return 0;
-    }
-    return w;
-}
-
 // Whether the Application shows a window of that identifier.
 Dat_hdl open_window(const char *ident) {
     Jux_Application *ja = jux_application.data;
@@ -360,40 +400,28 @@ int16_t first_line(Dat_hdl window, const char *list_symbol, std::initializer_lis
 
 int16_t build_module_window(const EntryInfo &e, const std::string &entry) {
     JUX_NAMED("MyDialogBox_");
-    Builder b;
-    b.window = new_window(kWinSettings, "Module Cmdfile for '" + entry + "' - Settings");
+    Builder b(kWinSettings, "Module Cmdfile for '" + entry + "' - Settings");
     JUX_TRY(b.window);
     Dat_hdl w = b.window;
-    auto fail = [&] {
-        callerr();
-        my_free_window_(w);
-        return 0;
-    };
-    My_Application *a = app();
     Dat_hdl cancel = b.button("ID-ButSetCancel", "Cancel", {270, 355, 345, 369});
     if (!cancel || !b.button("ID-ButSetSaveMod", "Save", {140, 225, 345, 369}) ||
         !b.button("ID-ButSetMoreMod", "More...", {10, 95, 345, 369}) ||
         !b.label("Method/Include Files", {10, 220, 8, 26}))
-        return fail();
+        return b.fail();
     Dat_hdl list = b.list("ID-SetLBox", {10, 220, 30, 0}, 10, 0);
-    if (!list || !b.column(list, "", 190)) return fail();
+    if (!list || !b.column(list, "", 190)) return b.fail();
     Dat_hdl used = b.pulldown("ID-SetPullUsedMod", "Used Modules", {235, 355, 120, 140}, 6);
-    a = app();
-    if (!used || !b.checkbox("ID-CBSetOptK", "kill line numbers (-k)", {10, 300, 210, 226}, a->opt_k))
-        return fail();
-    a = app();
-    if (!b.checkbox("ID-CBSetOptG1", "generate simple code (-g1)", {10, 300, 237, 253}, a->opt_g1)) return fail();
-    a = app();
-    if (!b.checkbox("ID-CBSetOptI", "ignore modification times (-i)", {10, 300, 264, 280}, a->opt_i)) return fail();
-    a = app();
-    if (!b.checkbox("ID-CBSetOptMPlus", "create exp files (-m+)", {10, 300, 291, 307}, a->opt_mplus) ||
+    if (!used || !b.option("ID-CBSetOptK", "kill line numbers (-k)", 210, &My_Application::opt_k) ||
+        !b.option("ID-CBSetOptG1", "generate simple code (-g1)", 237, &My_Application::opt_g1) ||
+        !b.option("ID-CBSetOptI", "ignore modification times (-i)", 264, &My_Application::opt_i) ||
+        !b.option("ID-CBSetOptMPlus", "create exp files (-m+)", 291, &My_Application::opt_mplus) ||
         !b.button("ID-ButSetAppF", "Append...", {235, 355, 30, 54}) ||
         !b.button("ID-ButSetRem", "Remove", {235, 355, 62, 86}) || !JuxSetDefaultObj(w, cancel))
-        return fail();
+        return b.fail();
 
     // The other modules of the project, without check marks.
     std::vector<Module> modules;
-    if (!project_modules(&modules)) return fail();
+    if (!project_modules(&modules)) return b.fail();
     std::vector<Module> others;
     for (const Module &m : modules)
         if (m.name != entry) others.push_back(m);
@@ -404,9 +432,7 @@ int16_t build_module_window(const EntryInfo &e, const std::string &entry) {
     int16_t why = 0;
     bool readable = my_file_load_(e.cmdfile.c_str(), &text, &why) != 0;
     My_module_cmd c{};
-    a = app();
-    c.opt = My_cmd_options{a->opt_mplus, a->opt_k, a->opt_g1, a->opt_i, a->opt_g2,
-                           a->opt_g3,    a->opt_z1, a->opt_n, a->opt_b};
+    c.opt = app_options();
     int16_t has_command = 0;
     if (readable && !my_cmdfile_read_module_(text.data, text.len, &c, &has_command)) readable = false;
     my_text_free_(&text);
@@ -423,16 +449,7 @@ int16_t build_module_window(const EntryInfo &e, const std::string &entry) {
         std::vector<const char *> shortcuts;
         for (const Module &m : others) shortcuts.push_back(m.shortcut.c_str());
         if (!others.empty()) my_cmdfile_mark_used_(&c, shortcuts.data(), (uint32_t)others.size(), checked.data());
-        a = app();
-        a->opt_mplus = c.opt.opt_mplus;
-        a->opt_k = c.opt.opt_k;
-        a->opt_g1 = c.opt.opt_g1;
-        a->opt_i = c.opt.opt_i;
-        a->opt_g2 = c.opt.opt_g2;
-        a->opt_g3 = c.opt.opt_g3;
-        a->opt_z1 = c.opt.opt_z1;
-        a->opt_n = c.opt.opt_n;
-        a->opt_b = c.opt.opt_b;
+        set_app_options(c.opt);
     }
     // A module's include folders are its own: none carry over from the
     // module shown before.
@@ -445,42 +462,33 @@ int16_t build_module_window(const EntryInfo &e, const std::string &entry) {
     for (uint32_t i = 0; ok_all && readable && i < c.files.count; ++i)
         ok_all = add_line(list, {std::string(c.files.items[i])});
     my_module_cmd_free_(&c);
-    if (!ok_all) return fail();
-    a = app();
+    if (!ok_all) return b.fail();
+    const My_Application *a = app();
     for (auto [s, v] : {std::pair{"ID-CBSetOptK", a->opt_k}, std::pair{"ID-CBSetOptG1", a->opt_g1},
                         std::pair{"ID-CBSetOptI", a->opt_i}, std::pair{"ID-CBSetOptMPlus", a->opt_mplus}})
-        if (!JuxSetValue(control(w, s), v)) return fail();
-    if (!follow_files(w) || !first_line(w, "ID-SetLBox", {"ID-ButSetRem"}) || !JuxSetVisible(w, 1)) return fail();
+        if (!JuxSetValue(control(w, s), v)) return b.fail();
+    if (!follow_files(w) || !first_line(w, "ID-SetLBox", {"ID-ButSetRem"}) || !JuxSetVisible(w, 1)) return b.fail();
     return 1;
 }
 
 int16_t build_more_window(const std::string &entry) {
     JUX_NAMED("MyDialogBox_");
-    Builder b;
-    b.window = new_window(kWinMore, "Module Cmdfile for '" + entry + "' - Settings 2");
+    Builder b(kWinMore, "Module Cmdfile for '" + entry + "' - Settings 2");
     JUX_TRY(b.window);
     Dat_hdl w = b.window;
-    auto fail = [&] {
-        callerr();
-        my_free_window_(w);
-        return 0;
-    };
-    My_Application *a = app();
     Dat_hdl cancel = b.button("ID-ButSetCancelMore", "Cancel", {270, 355, 345, 369});
     if (!cancel || !b.button("ID-ButSetOkMore", "Ok", {140, 225, 345, 369}) ||
         !b.label("folders for $include", {10, 220, 8, 26}))
-        return fail();
+        return b.fail();
     Dat_hdl list = b.list("ID-SetLBoxMore", {10, 220, 30, 0}, 8, 0);
-    if (!list || !b.column(list, "", 190)) return fail();
-    a = app();
-    if (!b.checkbox("ID-CBSetOptG2", "preprocess macros (-g2)", {10, 300, 180, 196}, a->opt_g2)) return fail();
-    a = app();
-    if (!b.checkbox("ID-CBSetOptG3", "remove debug info (-g3)", {10, 300, 207, 223}, a->opt_g3)) return fail();
-    a = app();
-    if (!b.checkbox("ID-CBSetOptZ1", "incremental compiling (-z1)", {10, 300, 234, 250}, a->opt_z1)) return fail();
-    a = app();
+    if (!list || !b.column(list, "", 190)) return b.fail();
+    if (!b.option("ID-CBSetOptG2", "preprocess macros (-g2)", 180, &My_Application::opt_g2) ||
+        !b.option("ID-CBSetOptG3", "remove debug info (-g3)", 207, &My_Application::opt_g3) ||
+        !b.option("ID-CBSetOptZ1", "incremental compiling (-z1)", 234, &My_Application::opt_z1))
+        return b.fail();
+    My_Application *a = app();
     int16_t limit = a->opt_n;
-    if (!b.checkbox("ID-CBSetOptN", "limit identifier (-nSize)", {10, 300, 261, 277}, limit != 0)) return fail();
+    if (!b.checkbox("ID-CBSetOptN", "limit identifier (-nSize)", {10, 300, 261, 277}, limit != 0)) return b.fail();
     int16_t half = limit > 0 ? (int16_t)(limit / 2) : 11;
     Dat_hdl spin = make(jux_class_size_(JUX_TV_SPINBUTTON), [&](Dat_hdl h) {
         return _N_SpinButton(h, "ID-SpinOptN", "", w, 0, 0, 1, kMaxHalfLimit, half, Jux_bounds{30, 62, 288, 304}, 1);
@@ -491,55 +499,45 @@ int16_t build_more_window(const std::string &entry) {
     });
     if (!spin || !field || !b.button("ID-ButSetAppFMore", "Append...", {235, 355, 30, 54}) ||
         !b.button("ID-ButSetRemMore", "Remove", {235, 355, 62, 86}) || !JuxSetDefaultObj(w, cancel))
-        return fail();
+        return b.fail();
     a = app();
     a->n_spin = spin;
     a->n_text = field;
-    if (!dim(spin, limit == 0) || !dim(field, limit == 0)) return fail();
+    if (!dim(spin, limit == 0) || !dim(field, limit == 0)) return b.fail();
     std::vector<std::string> folders;
-    if (!for_each(app()->objects, [&](Dat_hdl s) {
-            folders.push_back(my::str_text(s));
-            return Walk::Next;
-        }))
-        return fail();
+    if (!include_folders(&folders)) return b.fail();
     for (const std::string &f : folders)
-        if (!add_line(list, {f})) return fail();
-    if (!first_line(w, "ID-SetLBoxMore", {"ID-ButSetRemMore"}) || !JuxSetVisible(w, 1)) return fail();
+        if (!add_line(list, {f})) return b.fail();
+    if (!first_line(w, "ID-SetLBoxMore", {"ID-ButSetRemMore"}) || !JuxSetVisible(w, 1)) return b.fail();
     return 1;
 }
 
 int16_t build_master_window(const EntryInfo &e, const std::string &entry) {
     JUX_NAMED("MyDialogBox_");
-    Builder b;
-    b.window = new_window(kWinSettings, "Master Cmdfile for '" + entry + "' - Settings");
+    Builder b(kWinSettings, "Master Cmdfile for '" + entry + "' - Settings");
     JUX_TRY(b.window);
     Dat_hdl w = b.window;
-    auto fail = [&] {
-        callerr();
-        my_free_window_(w);
-        return 0;
-    };
     Dat_hdl cancel = b.button("ID-ButSetCancel", "Cancel", {270, 355, 345, 369});
-    if (!cancel || !b.button("ID-ButSetSaveMaster", "Save", {140, 225, 345, 369})) return fail();
+    if (!cancel || !b.button("ID-ButSetSaveMaster", "Save", {140, 225, 345, 369})) return b.fail();
     // The title line above the list: "Translation Seq." over the names.
     Dat_hdl title = make(jux_class_size_(JUX_TV_RECT), [&](Dat_hdl h) {
         return _N_Rect(h, "", w, 0, Jux_bounds{10, 220, 10, 28}, 6, 0, 0, 0, 1);
     });
-    if (!title) return fail();
+    if (!title) return b.fail();
     Dat_hdl list = b.list("ID-SetLBox", {10, 220, 30, 0}, 12, title);
-    if (!list || !b.column(list, "Translation Seq.", 150) || !b.column(list, "", 40)) return fail();
+    if (!list || !b.column(list, "Translation Seq.", 150) || !b.column(list, "", 40)) return b.fail();
     std::vector<Module> modules;
-    if (!project_modules(&modules)) return fail();
+    if (!project_modules(&modules)) return b.fail();
     const char *caption = modules.empty() ? "Modules" : modules[0].name.c_str();
     Dat_hdl pull = b.pulldown("ID-SetPull", caption, {235, 355, 30, 50}, 6);
     if (!pull || !b.button("ID-ButSetApp", "Append", {235, 355, 200, 224}) ||
         !b.button("ID-ButSetRem", "Remove", {235, 355, 232, 256}) ||
         !b.button("ID-ButSetDown", "Down", {235, 355, 264, 288}) ||
         !b.button("ID-ButSetUp", "Up", {235, 355, 296, 320}) || !JuxSetDefaultObj(w, cancel))
-        return fail();
+        return b.fail();
     Dat_hdl pull_list = pulldown_list(pull);
     for (const Module &m : modules)
-        if (!add_line(pull_list, {m.name, m.number})) return fail();
+        if (!add_line(pull_list, {m.name, m.number})) return b.fail();
     My_text text{};
     int16_t why = 0;
     if (my_file_load_(e.cmdfile.c_str(), &text, &why)) {
@@ -556,10 +554,10 @@ int16_t build_master_window(const EntryInfo &e, const std::string &entry) {
         for (uint32_t i = 0; ok_all && i < mc.names.count; ++i)
             ok_all = add_line(list, {std::string(mc.names.items[i]), std::string(mc.numbers.items[i])});
         my_master_cmd_free_(&mc);
-        if (!ok_all) return fail();
+        if (!ok_all) return b.fail();
     }
     if (!first_line(w, "ID-SetLBox", {"ID-ButSetRem", "ID-ButSetUp", "ID-ButSetDown"}) || !JuxSetVisible(w, 1))
-        return fail();
+        return b.fail();
     return 1;
 }
 
@@ -783,9 +781,7 @@ int16_t save_module(Dat_hdl window) {
     std::vector<Module> modules;
     JUX_TRY(project_modules(&modules));
     My_module_cmd c{};
-    My_Application *a = app();
-    c.opt = My_cmd_options{a->opt_mplus, a->opt_k, a->opt_g1, a->opt_i, a->opt_g2,
-                           a->opt_g3,    a->opt_z1, a->opt_n, a->opt_b};
+    c.opt = app_options();
     int16_t ok_all = 1;
     for (const std::string &s : column_texts(control(window, "ID-SetLBox"), 0))
         ok_all = ok_all && my_texts_add_(&c.files, s.c_str());
@@ -798,10 +794,7 @@ int16_t save_module(Dat_hdl window) {
             if (m.name == name && !m.shortcut.empty()) ok_all = ok_all && my_texts_add_(&c.used, m.shortcut.c_str());
     }
     std::vector<std::string> folders;
-    JUX_TRY(for_each(app()->objects, [&](Dat_hdl s) {
-        folders.push_back(my::str_text(s));
-        return Walk::Next;
-    }));
+    JUX_TRY(include_folders(&folders));
     for (const std::string &f : folders) ok_all = ok_all && my_texts_add_(&c.folders, f.c_str());
     My_text text{};
     if (ok_all) ok_all = my_cmdfile_build_module_(entry.c_str(), e.shortcut.c_str(), e.number, &c, &text);
