@@ -605,9 +605,28 @@ BOOL BitBlt(HDC hdst, int16_t x, int16_t y, int16_t w, int16_t h, HDC hsrc, int1
     R dst = full.inter(t.clip->box()).inter(R{0, 0, t.surf.w, t.surf.h});
     if (dst.empty()) return TRUE;
     int32_t bw = dst.r - dst.l, bh = dst.b - dst.t;
+    int32_t u0 = sx + st.ox + (dst.l - full.l), v0 = sy + st.oy + (dst.t - full.t);
+    if (code == 0xCC && st.surf.px != t.surf.px) {
+        // A plain copy between two surfaces (a memory bitmap to the screen,
+        // for one) cannot overlap: each visible row goes straight across,
+        // black where the source has no pixel.
+        each_visible_piece(t, dst, [&](const R &i) {
+            for (int32_t y = i.t; y < i.b; ++y) {
+                uint32_t *row = t.surf.px + size_t(y) * size_t(t.surf.w);
+                int32_t v = v0 + (y - dst.t), u = u0 + (i.l - dst.l), n = i.r - i.l;
+                int32_t k0 = v < 0 || v >= st.surf.h ? n : std::clamp<int32_t>(-u, 0, n);
+                int32_t k1 = v < 0 || v >= st.surf.h ? n : std::clamp<int32_t>(st.surf.w - u, k0, n);
+                if (k0 > 0) memset(row + i.l, 0, size_t(k0) * 4);
+                if (k1 > k0)
+                    memcpy(row + i.l + k0, st.surf.px + size_t(v) * size_t(st.surf.w) + size_t(u + k0),
+                           size_t(k1 - k0) * 4);
+                if (n > k1) memset(row + i.l + k1, 0, size_t(n - k1) * 4);
+            }
+        });
+        return TRUE;
+    }
     // copy the source block first: source and destination may overlap
     std::vector<uint32_t> buf(size_t(bw) * size_t(bh), 0);
-    int32_t u0 = sx + st.ox + (dst.l - full.l), v0 = sy + st.oy + (dst.t - full.t);
     for (int32_t j = 0; j < bh; ++j) {
         int32_t v = v0 + j;
         if (v < 0 || v >= st.surf.h) continue;

@@ -320,6 +320,36 @@ TEST_F(Gdi, BitBltCopiesAndCombinesWithTheRasterOperations) {
     DeleteDC(src);
 }
 
+// A copy from another surface takes the source's pixels where it has them
+// and black beyond its edges, inside the destination's clip only.
+TEST_F(Gdi, BitBltFromAnotherSurfaceIsBlackBeyondTheSourceAndKeepsToTheClip) {
+    HDC src = CreateCompatibleDC(dc);
+    HBITMAP sb = CreateCompatibleBitmap(dc, 3, 2);
+    HGDIOBJ so = SelectObject(src, sb);
+    RECT all{0, 0, 3, 2};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(src, &all, red);
+    RECT ground{0, 0, 10, 5};
+    FillRect(dc, &ground, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    // From (-2, -1): two columns and a row before the source, three
+    // columns of it, two after; one row below it.
+    EXPECT_TRUE(BitBlt(dc, 1, 1, 7, 4, src, -2, -1, SRCCOPY));
+    EXPECT_EQ(picture(0, 0, 9, 6, kRed), ".........\n.........\n...###...\n...###...\n.........\n.........\n");
+    EXPECT_EQ(picture(0, 0, 9, 6, kBlack), ".........\n.#######.\n.##...##.\n.##...##.\n.#######.\n.........\n");
+    // A clip region selected in the destination keeps the rest as it was.
+    FillRect(dc, &ground, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    HRGN clip = CreateRectRgn(4, 0, 10, 10);
+    SelectClipRgn(dc, clip);
+    EXPECT_TRUE(BitBlt(dc, 1, 1, 7, 4, src, -2, -1, SRCCOPY));
+    SelectClipRgn(dc, 0);
+    EXPECT_EQ(picture(0, 0, 9, 6, kWhite), "#########\n####....#\n####....#\n####....#\n####....#\n#########\n");
+    DeleteObject(clip);
+    DeleteObject(red);
+    SelectObject(src, so);
+    DeleteObject(sb);
+    DeleteDC(src);
+}
+
 TEST_F(Gdi, BitBltFromAWindowReadsWhatTheScreenShows) {
     HWND lower = make_window("lower", 0, 0, 200, 200);
     HWND upper = make_window("upper", 50, 50, 200, 200);
