@@ -10,7 +10,8 @@
 // exactly the files the IDE writes by then, byte for byte: the project
 // file, the master command file and the modules' command files (before
 // the Makes the very files of examples/airport), and for each Make what
-// bin/kalm writes on a copy.  Waits go by the screen: an action is done
+// bin/kalm writes on a copy; the C of the first Make compiles and runs as
+// the example expects.  Waits go by the screen: an action is done
 // when the display has changed and then stayed still.  The Makes are then
 // replayed in-process on the headless screen, where the message list's
 // lines are read and checked; its pixels there equal the display's grab.
@@ -30,6 +31,7 @@
 
 #include "jux_controls.h"
 #include "jux_ops.h"
+#include "kalmic_cc.h"
 #include "kalmic_png.h"
 #include "kalmic_testing.h"
 #include "kmappl_e2e_screen.h"
@@ -518,6 +520,18 @@ TEST_F(KmapplTour, BuildsTheAirportProjectFileByFile) {
     choose_entry("Update", 0);
     make("Project > Make of Update", kMakeY, folder_files(copy));
     EXPECT_TRUE(grab(kTitle, dir_ + "/make-update.png"));
+    {
+        // The C the IDE's Make wrote compiles, links with the runtime and
+        // runs as the example expects.
+        const std::string program = dir_ + "/program";
+        copy_project(program);
+        ASSERT_EQ(chdir(program.c_str()), 0);
+        std::string msg, out;
+        EXPECT_TRUE(kalmic::testing::compile_c("*.c", &msg)) << msg;
+        EXPECT_EQ(kalmic::testing::run("./prog", &out), 0);
+        EXPECT_EQ(out, read_file(kExample + "/expected.txt"));
+        ASSERT_EQ(chdir(project_.c_str()), 0);
+    }
 
     // Make of Database: nothing is newer than its output.
     std::string console_database, console_clean;
