@@ -89,13 +89,6 @@ Dat_hdl progress_bar() {
     return 0;
 }
 
-bool all_digits(const std::string &s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 void progress_host(const char *file, const char *elapsed, int16_t pos, int16_t total) {
     kalmplus_disp_all_(file, elapsed, pos, total);
 }
@@ -141,20 +134,10 @@ extern "C" void kalmplus_run_cmdline_(char *line) {
     size_t lf = c.find('\n');
     if (lf != std::string::npos) c.erase(lf);
     if (c != "q" && c != "quit") {
-        if (!c.empty() && c[0] == '!') {
-            KalmMakeClean = 1;
-            c.erase(0, 1);
-        }
-        if (!c.empty() && c[0] >= '1' && c[0] <= '9') {
-            size_t bang = c.find('!');
-            if (bang != std::string::npos) {
-                KalmMakeClean = 1;
-                c.erase(bang);
-            }
-            if (all_digits(c) && c.size() <= 3) c = "kalm -ecmdfile." + c;
-        }
-        my_print_msg3_("> ", c.c_str(), "\n");
-        std::string buf = c;
+        // The full line is at most the shorthand's "kalm -ecmdfile." longer.
+        std::string buf(c.size() + 32, '\0');
+        kalm_shorthand_(c.c_str(), buf.data(), (uint32_t)buf.size());
+        my_print_msg3_("> ", buf.c_str(), "\n");
         (command_fn ? command_fn : kalm_command_)(buf.data());
     }
     if (KalmFileCount != 0) {

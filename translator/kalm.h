@@ -62,6 +62,13 @@ const char *kalm_version_line_(void);
 // ---------------------------------------------------------------- commands
 // One command line, split in place: 1, or 0 after its message.
 int16_t kalm_command_(char *line);
+// A host's command line as the user typed it, written out in full: a "!"
+// before the line, or a "!" (and what follows it) behind a line that
+// starts with a digit, asks for a clean translation (sets KalmMakeClean
+// and is dropped); a number 1 to 999 alone stands for
+// "kalm -ecmdfile.N".  out holds size bytes; 0 when the line does not
+// fit (out is then empty).
+int16_t kalm_shorthand_(const char *line, char *out, uint32_t size);
 int16_t kalm_cat_(char *args);
 
 // Runs an open command file line by line in the file's own folder.

@@ -123,6 +123,29 @@ void kalm_format_elapsed_(int32_t seconds, char *out, uint32_t size) {
     snprintf(out, size, "%02d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60), (int)(seconds % 60));
 }
 
+int16_t kalm_shorthand_(const char *line, char *out, uint32_t size) {
+    std::string c = line ? line : "";
+    if (!c.empty() && c[0] == '!') {
+        KalmMakeClean = 1;
+        c.erase(0, 1);
+    }
+    if (!c.empty() && c[0] >= '1' && c[0] <= '9') {
+        size_t bang = c.find('!');
+        if (bang != std::string::npos) {
+            KalmMakeClean = 1;
+            c.erase(bang);
+        }
+        if (c.size() <= 3 && c.find_first_not_of("0123456789") == std::string::npos) c = "kalm -ecmdfile." + c;
+    }
+    if (!out || size == 0) return 0;
+    if (c.size() >= size) {
+        out[0] = 0;
+        return 0;
+    }
+    memcpy(out, c.c_str(), c.size() + 1);
+    return 1;
+}
+
 void kalm_progress_(const char *file, int16_t pos, int16_t total) {
     char elapsed[32];
     kalm_format_elapsed_(kalm_now_() - KalmStartTime, elapsed, sizeof elapsed);

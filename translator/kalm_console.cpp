@@ -128,24 +128,13 @@ bool run_line(std::string c, bool *quit) {
         *quit = true;
         return true;
     }
-    if (!c.empty() && c[0] == '!') {
-        KalmMakeClean = 1;
-        c.erase(0, 1);
-    }
-    if (!c.empty() && c[0] >= '1' && c[0] <= '9') {
-        size_t bang = c.find('!');
-        if (bang != std::string::npos) {
-            KalmMakeClean = 1;
-            c.erase(bang);
-        }
-        char *end = nullptr;
-        long n = strtol(c.c_str(), &end, 10);
-        if (*end == 0 && n >= 1 && n <= 999) c = "kalm -ecmdfile." + std::to_string(n);
-    }
-    kalm_print3_("> ", c.c_str(), "\n");
+    // The full line is at most the shorthand's "kalm -ecmdfile." longer.
+    std::string buf(c.size() + 32, '\0');
+    kalm_shorthand_(c.c_str(), buf.data(), (uint32_t)buf.size());
+    buf.resize(strlen(buf.c_str()));
+    kalm_print3_("> ", buf.c_str(), "\n");
     bool before = error_seen;
     error_seen = false;
-    std::string buf = c;
     int16_t r = kalm_command_(buf.data());
     if (KalmFileCount != 0) {
         KalmFileCount = 0;

@@ -482,6 +482,27 @@ TEST_F(Kalm, ElapsedTimeText) {
     EXPECT_STREQ(t, "100:00:00");
 }
 
+TEST_F(Kalm, ShorthandLines) {
+    struct Case {
+        const char *line, *full;
+        int16_t clean;
+    };
+    for (const Case &c : {Case{"7", "kalm -ecmdfile.7", 0}, Case{"!12", "kalm -ecmdfile.12", 1},
+                          Case{"3!x", "kalm -ecmdfile.3", 1}, Case{"1000", "1000", 0}, Case{"12a", "12a", 0},
+                          Case{"0", "0", 0}, Case{"!km -v x.m", "km -v x.m", 1}, Case{"km a!b", "km a!b", 0}}) {
+        KalmMakeClean = 0;
+        char out[64];
+        EXPECT_EQ(kalm_shorthand_(c.line, out, sizeof out), 1) << c.line;
+        EXPECT_STREQ(out, c.full) << c.line;
+        EXPECT_EQ(KalmMakeClean, c.clean) << c.line;
+    }
+    KalmMakeClean = 0;
+    // A full line that does not fit is refused, never cut.
+    char small[8] = "xxxxxxx";
+    EXPECT_EQ(kalm_shorthand_("7", small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+}
+
 // ------------------------------------------------------------ the main
 
 TEST_F(Kalm, TimeCheckDecides) {
