@@ -942,10 +942,18 @@ TEST_F(ListBoxes, APaintOfMixedFontsColoursAndPicturesKeepsItsPixels) {
     for (auto [col, line] : {std::pair{0, 2}, {2, 2}, {0, 3}, {1, 3}}) cell(several, (int16_t)col, line)->selected = 1;
     ASSERT_EQ(JuxSetValue(several, 1), 1);
     ASSERT_EQ(JuxUpdate(several), 1);
+    // Dimmed: black drawn dark gray, the separators too.
+    Dat_hdl dimmed = make(240);
+    dress(dimmed);
+    ASSERT_EQ(JuxSelectListBoxXY(dimmed, 0, 1, &found), 1);
+    ASSERT_EQ(JuxSetDimmed(dimmed, 1), 1);
+    ASSERT_EQ(JuxUpdate(dimmed), 1);
     kalmic::testing::expect_golden(std::string(JUX_CONTROLS_TESTDATA) + "/listbox_mixed_paint.txt",
-                                   "one selection\n" + map(one) + "several selected cells\n" + map(several));
+                                   "one selection\n" + map(one) + "several selected cells\n" + map(several) +
+                                       "dimmed\n" + map(dimmed));
     jux_free_(one);
     jux_free_(several);
+    jux_free_(dimmed);
 }
 
 TEST_F(ListBoxes, NoSelectionBackgroundInAColumnWithoutHighlight) {
