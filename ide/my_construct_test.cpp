@@ -23,12 +23,6 @@ using kalmic::testing::write_file;
 
 namespace {
 
-uint32_t groups() {
-    uint32_t n = 0;
-    obj_objs_num_(jux_application.data->window_groups, &n);
-    return n;
-}
-
 bool exists(const std::string &p) { return std::filesystem::exists(p); }
 
 std::string text_of(Dat_hdl obj) {
@@ -36,11 +30,6 @@ std::string text_of(Dat_hdl obj) {
     int32_t need = 0;
     if (!JuxGetText(obj, sizeof t, t, &need)) return "?";
     return t;
-}
-
-int16_t dimmed(Dat_hdl obj) {
-    int16_t d = -1;
-    return JuxGetDimmed(obj, &d) ? d : -1;
 }
 
 // The project the module tests open: master entry Update (cmdfile.999),
@@ -57,10 +46,7 @@ class ConstructTest : public IdeTest {
 protected:
     void SetUp() override {
         IdeTest::SetUp();
-        ASSERT_EQ(JuxFileNew_(), 1) << log();
-        pump();
-        main_ = my_app.data->main_window;
-        ASSERT_NE(main_, 0u);
+        ASSERT_NO_FATAL_FAILURE(file_new(&main_));
         win::host::clear_box_log();
     }
     // File New: the construction window, the current one.
@@ -74,32 +60,11 @@ protected:
     // File Open of a project file in the test's folder.
     void open_project(const std::string &name, const std::string &text) {
         write_file(path(name), text);
-        std::string dos = "C:\\" + name;
-        win::host::set_file_dialog_responder([dos](const win::host::FileDialogCall &) {
-            return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, dos, 0};
-        });
-        ASSERT_EQ(FileOpen_(), 1) << log();
-        pump();
+        ASSERT_NO_FATAL_FAILURE(file_open("C:\\" + name));
         ASSERT_NE(my_app.data->project, 0u);
         win::host::set_file_dialog_responder({});
     }
-    uint16_t hwnd_of(Dat_hdl w) {
-        uint16_t h = 0;
-        JuxGetHwnd(w, &h);
-        return h;
-    }
     Dat_hdl find(Dat_hdl w, const char *symbol) { return jux__find_symbol(w, 1, symbol); }
-    // A click at the middle of a control, as the user makes it.
-    void click(Dat_hdl w, const char *symbol) {
-        Dat_hdl c = find(w, symbol);
-        ASSERT_NE(c, 0u) << symbol;
-        Jux_bounds b{};
-        ASSERT_EQ(JuxGetBounds(c, &b), 1);
-        win::POINT p{(int16_t)((b.left + b.right) / 2), (int16_t)((b.top + b.bottom) / 2)};
-        win::ClientToScreen(hwnd_of(w), &p);
-        win::host::click((int16_t)p.x, (int16_t)p.y);
-        pump();
-    }
     // Typing into a field: a click into it, then the keys.
     void type(Dat_hdl w, const char *symbol, const std::string &keys) {
         click(w, symbol);
@@ -115,11 +80,6 @@ protected:
         return std::string("mode ") + std::to_string(m->mode) + " name '" + m->name + "' shortcut '" + m->shortcut +
                "' number '" + m->number + "' create " + std::to_string(dimmed(find(w, "ID-ButCreate")));
     }
-    std::vector<std::string> boxes() const {
-        std::vector<std::string> v;
-        for (const auto &b : win::host::box_log()) v.push_back(b.caption + ": " + b.text);
-        return v;
-    }
     Dat_hdl main_ = 0;
 };
 
@@ -129,16 +89,9 @@ protected:
 TEST_F(ConstructTest, WithoutAProjectTheWindowCreatesAProject) {
     Dat_hdl w = open_window();
     ASSERT_NE(w, 0u) << log();
-    EXPECT_EQ(groups(), 3u);
-    char title[64] = {};
-    win::GetWindowText(hwnd_of(w), title, sizeof title);
-    EXPECT_STREQ(title, "Project/Module - Construction");
-    Jux_bounds f{};
-    ASSERT_EQ(JuxGetBoundsFrame(w, &f), 1);
-    EXPECT_EQ(f.left, 100);
-    EXPECT_EQ(f.right, 470);
-    EXPECT_EQ(f.top, 100);
-    EXPECT_EQ(f.bottom, 520);
+    EXPECT_EQ(window_groups(), 3u);
+    EXPECT_EQ(title_of(w), "Project/Module - Construction");
+    EXPECT_EQ(frame_of(w), (std::array<int16_t, 4>{100, 470, 100, 520}));
     int32_t on = -1;
     ASSERT_EQ(JuxGetValue(find(w, "ID-RadioProj"), &on), 1);
     EXPECT_EQ(on, 1);
@@ -165,7 +118,7 @@ TEST_F(ConstructTest, WithoutAProjectTheWindowCreatesAProject) {
     }
     EXPECT_EQ(state(), "mode 1 name '' shortcut '' number '' create 1");
     click(w, "ID-ButCancel");
-    EXPECT_EQ(groups(), 2u) << log();
+    EXPECT_EQ(window_groups(), 2u) << log();
     EXPECT_FALSE(win::IsWindow(hwnd_of(main_)) == 0);
     EXPECT_EQ(my_app.data->project, 0u);
 }
@@ -309,9 +262,7 @@ TEST_F(ConstructTest, AProjectGetsItsFileAndItsMasterCommandFile) {
         ASSERT_EQ(state(), "mode 1 name 'Airport' shortcut '' number '' create 0");
         win::host::clear_box_log();
         win::host::clear_file_dialog_log();
-        win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-            return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
-        });
+        answer_file_dialog("C:\\Airport.KMP");
         click(w, "ID-ButCreate");
         ASSERT_EQ(win::host::file_dialog_log().size(), 1u);
         const auto &call = win::host::file_dialog_log()[0].call;
@@ -331,7 +282,7 @@ TEST_F(ConstructTest, AProjectGetsItsFileAndItsMasterCommandFile) {
         }
         EXPECT_EQ(boxes(), std::vector<std::string>{"Information: The project file has been created and can\n now be "
                                                     "opened to add further Kalmic modules!"});
-        EXPECT_EQ(groups(), 2u);
+        EXPECT_EQ(window_groups(), 2u);
         EXPECT_EQ(my_app.data->project, 0u);
         EXPECT_STREQ(my_app.data->entry, "");
     }
@@ -378,7 +329,7 @@ TEST_F(ConstructTest, AProjectThatCannotBeMadeLeavesNothing) {
         } else {
             EXPECT_TRUE(boxes().empty());
         }
-        EXPECT_EQ(groups(), 3u);
+        EXPECT_EQ(window_groups(), 3u);
         EXPECT_EQ(state(), "mode 1 name 'Airport' shortcut '' number '' create 0");
         win::SetActiveWindow(hwnd_of(w));
         ASSERT_EQ(JuxFileClose_(), 1);
@@ -414,7 +365,7 @@ protected:
         write_file(path("cmdfile.999"), kMaster);
         open_project("Proj.KMP", kProject);
         ASSERT_STREQ(my_app.data->master_entry, "Update");
-        base_ = groups();
+        base_ = window_groups();
     }
     // The window groups without the construction window's.
     uint32_t base_ = 0;
@@ -429,22 +380,7 @@ protected:
         return w;
     }
     // The pull-down's entry names.
-    std::vector<std::string> entries() {
-        std::vector<std::string> v;
-        Dat_hdl button = 0, list = 0, shadow_colour = 0;
-        int16_t shadow = 0;
-        if (!JuxGetInfoPopLBox(my_app.data->pulldown, &button, &list, &shadow, &shadow_colour)) return v;
-        int32_t n = 0;
-        JuxElems(list, &n);
-        for (int32_t i = 0; i < n; ++i) {
-            Dat_hdl obj = 0, cell = 0;
-            uint32_t attr = 0;
-            int16_t sel = 0, check = 0;
-            JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check);
-            v.push_back(text_of(obj));
-        }
-        return v;
-    }
+    std::vector<std::string> entries() { return column(list_of(my_app.data->pulldown), 0); }
 };
 
 // A module: its command file, its project line, and with Yes its block in
@@ -478,7 +414,7 @@ TEST_F(ModuleTest, AModuleGetsItsFilesWithYesAndNo) {
                       std::string(c.file).substr(8) + "\n";
         EXPECT_EQ(read_file(path("cmdfile.999")), master);
         EXPECT_EQ(boxes(), (std::vector<std::string>{kQuestion, kCreated}));
-        EXPECT_EQ(groups(), base_);
+        EXPECT_EQ(window_groups(), base_);
         names.push_back(c.name);
         EXPECT_EQ(entries(), names);
     }
@@ -499,7 +435,7 @@ TEST_F(ModuleTest, AMissingMasterCommandFileIsMadeOnRequest) {
     EXPECT_EQ(read_file(path("cmdfile.999")), "# Translating Module 'Database'\nkm -ecmdfile.7\n");
     EXPECT_EQ(boxes(), (std::vector<std::string>{kQuestion, ask, kCreated}));
     EXPECT_EQ(win::host::box_log()[1].style & 0x300, 0x100u) << "No is the default";
-    EXPECT_EQ(groups(), base_);
+    EXPECT_EQ(window_groups(), base_);
 
     std::remove(path("cmdfile.999").c_str());
     w = fill("Parser", "PA", "8");
@@ -508,7 +444,7 @@ TEST_F(ModuleTest, AMissingMasterCommandFileIsMadeOnRequest) {
     click(w, "ID-ButCreate");
     EXPECT_FALSE(exists(path("cmdfile.999")));
     EXPECT_EQ(boxes(), (std::vector<std::string>{kQuestion, ask, kCreated}));
-    EXPECT_EQ(groups(), base_);
+    EXPECT_EQ(window_groups(), base_);
 
     std::filesystem::create_directory(path("cmdfile.999"));
     w = fill("Lexer", "LX", "9");
@@ -518,7 +454,7 @@ TEST_F(ModuleTest, AMissingMasterCommandFileIsMadeOnRequest) {
     EXPECT_EQ(boxes(), (std::vector<std::string>{
                            kQuestion, ask, "Error: Sorry, 'cmdfile.999' can not be created in the current directory!"}));
     EXPECT_TRUE(std::filesystem::is_directory(path("cmdfile.999")));
-    EXPECT_EQ(groups(), base_ + 1);
+    EXPECT_EQ(window_groups(), base_ + 1);
     // The module itself stands.
     EXPECT_TRUE(exists(path("cmdfile.9")));
     EXPECT_NE(read_file(path("Proj.KMP")).find("2:Lexer:cmdfile.9:9:LX\n"), std::string::npos);
@@ -572,7 +508,7 @@ TEST_F(ModuleTest, EveryRefusalShowsItsBoxAndWritesNothing) {
         EXPECT_EQ(read_file(project_path), kProject);
         EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
         EXPECT_EQ(read_file(path("cmdfile.3")), kUtils);
-        EXPECT_EQ(groups(), base_ + 1);
+        EXPECT_EQ(window_groups(), base_ + 1);
         EXPECT_EQ(state(), before);
         win::SetActiveWindow(hwnd_of(w));
         ASSERT_EQ(JuxFileClose_(), 1);
@@ -596,12 +532,12 @@ TEST_F(ModuleTest, AProjectLineThatCannotBeWrittenUndoesTheModule) {
     EXPECT_FALSE(exists(path("cmdfile.5")));
     EXPECT_EQ(read_file(path("Proj.KMP")), kProject);
     EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
-    EXPECT_EQ(groups(), base_ + 1);
+    EXPECT_EQ(window_groups(), base_ + 1);
     win::host::clear_box_log();
     click(w, "ID-ButCreate");
     EXPECT_EQ(boxes(), (std::vector<std::string>{kQuestion, kCreated}));
     EXPECT_EQ(read_file(path("Proj.KMP")), std::string(kProject) + "2:Data:cmdfile.5:5:DA\n");
-    EXPECT_EQ(groups(), base_);
+    EXPECT_EQ(window_groups(), base_);
 }
 
 // Another folder made current meanwhile (as a settings window's Append...
@@ -657,7 +593,7 @@ TEST_F(ConstructTest, CancelClosesOnlyTheConstructionWindow) {
     win::SetActiveWindow(hwnd_of(main_));
     ASSERT_EQ(JuxMsgControl_(w, find(w, "ID-ButCancel"), "ID-ButCancel", "state", 0, 0), 1) << log();
     pump();
-    EXPECT_EQ(groups(), 2u);
+    EXPECT_EQ(window_groups(), 2u);
     EXPECT_NE(my_app.data->main_window, 0u);
     EXPECT_TRUE(win::IsWindow(hwnd_of(main_)));
     win::MSG msg{};
@@ -693,9 +629,7 @@ TEST_F(ModuleTest, ANewProjectLeavesTheOpenOneAsItIs) {
     ASSERT_NE(w, 0u);
     click(w, "ID-RadioProj");
     type(w, "ID-SmEditProjname", "Other");
-    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\other\\Other.KMP", 0};
-    });
+    answer_file_dialog("C:\\other\\Other.KMP");
     win::host::clear_box_log();
     click(w, "ID-ButCreate");
     EXPECT_EQ(boxes(), std::vector<std::string>{"Information: The project file has been created and can\n now be "
@@ -704,7 +638,7 @@ TEST_F(ModuleTest, ANewProjectLeavesTheOpenOneAsItIs) {
     EXPECT_TRUE(exists(path("other/cmdfile.999")));
     EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
     EXPECT_EQ(read_file(path("Proj.KMP")), kProject);
-    EXPECT_EQ(groups(), base_);
+    EXPECT_EQ(window_groups(), base_);
     EXPECT_EQ(entries(), (std::vector<std::string>{"Update", "Utils"}));
     char cwd[1024] = {};
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -726,7 +660,7 @@ TEST_F(ModuleTest, ACommandFileThatCannotBeMadeIsRefused) {
     EXPECT_FALSE(exists(path("cmdfile.5")));
     EXPECT_EQ(read_file(path("Proj.KMP")), kProject);
     EXPECT_EQ(read_file(path("cmdfile.999")), kMaster);
-    EXPECT_EQ(groups(), base_ + 1);
+    EXPECT_EQ(window_groups(), base_ + 1);
 }
 
 // The project's folder removed while the IDE runs: Create says that the
@@ -734,11 +668,7 @@ TEST_F(ModuleTest, ACommandFileThatCannotBeMadeIsRefused) {
 TEST_F(ConstructTest, ARemovedProjectFolderIsReported) {
     std::filesystem::create_directory(path("p"));
     write_file(path("p/Proj.KMP"), kProject);
-    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\p\\Proj.KMP", 0};
-    });
-    ASSERT_EQ(FileOpen_(), 1) << log();
-    pump();
+    ASSERT_NO_FATAL_FAILURE(file_open("C:\\p\\Proj.KMP"));
     ASSERT_NE(my_app.data->project, 0u);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     Dat_hdl w = open_window();

@@ -39,18 +39,6 @@ uint16_t typeval(Dat_hdl h) {
     return d ? static_cast<Jux_objhead *>(d)->typeval : 0;
 }
 
-std::vector<std::string> texts(Dat_hdl list) {
-    std::vector<std::string> out;
-    for (int32_t i = 0;; ++i) {
-        Dat_hdl s = 0;
-        if (!obj_elem_(list, i, &s) || !s) break;
-        char buf[128] = {};
-        JuxGetStr(s, buf);
-        out.push_back(buf);
-    }
-    return out;
-}
-
 }  // namespace
 
 class MyDocTest : public IdeTest {
@@ -139,8 +127,8 @@ TEST_F(MyDocTest, LoadingFillsTheEntriesAndTheSavedBounds) {
     Dat_hdl owner = open_project("Airport.KMP");
     ASSERT_NE(owner, 0u) << log();
     auto *m = static_cast<My_Doc *>(dat__tmp(owner));
-    EXPECT_EQ(texts(m->masters), (std::vector<std::string>{"Update:cmdfile.999"}));
-    EXPECT_EQ(texts(m->modules), (std::vector<std::string>{"Utils:cmdfile.3:UT", "Database:cmdfile.7:DB"}));
+    EXPECT_EQ(str_texts(m->masters), (std::vector<std::string>{"Update:cmdfile.999"}));
+    EXPECT_EQ(str_texts(m->modules), (std::vector<std::string>{"Utils:cmdfile.3:UT", "Database:cmdfile.7:DB"}));
     My_Application *a = my_app.data;
     EXPECT_STREQ(a->entry, "Database");
     EXPECT_STREQ(a->master_entry, "");
@@ -155,17 +143,13 @@ TEST_F(MyDocTest, LoadingFillsTheEntriesAndTheSavedBounds) {
     char folder[1024] = {};
     ASSERT_EQ(JuxGetStr(m->folder, folder), 1);
     EXPECT_STREQ(folder, cwd);
-    uint16_t hwnd = 0;
-    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
-    char title[256] = {};
-    win::GetWindowText(hwnd, title, sizeof title);
-    EXPECT_STREQ(title, "Kalmic Compiler - Airport.KMP");
+    EXPECT_EQ(title_of(w), "Kalmic Compiler - Airport.KMP");
     // A reload rebuilds the lists; a header naming the master entry sets
     // master_entry too; a small frame is widened to the minimum.
     write_file(path("Airport.KMP"), "Kalm Project v2.5 'Update' :0:100:0:50:\r\n1:Update:cmdfile.999:Update All\r\n");
     ASSERT_EQ(JuxLoadDoc(owner, doc_), 1);
-    EXPECT_EQ(texts(m->modules), std::vector<std::string>{});
-    EXPECT_EQ(texts(m->masters), (std::vector<std::string>{"Update:cmdfile.999"}));
+    EXPECT_EQ(str_texts(m->modules), std::vector<std::string>{});
+    EXPECT_EQ(str_texts(m->masters), (std::vector<std::string>{"Update:cmdfile.999"}));
     EXPECT_STREQ(a->entry, "Update");
     EXPECT_STREQ(a->master_entry, "Update");
     int16_t mw = 0, mh = 0;
@@ -203,7 +187,7 @@ TEST_F(MyDocTest, TheUntitledDocumentIsNeverRead) {
     ASSERT_EQ(typeval(owner), MY_TV_DOC);
     ASSERT_EQ(JuxLoadDoc(owner, d), 1);
     auto *m = static_cast<My_Doc *>(dat__tmp(owner));
-    EXPECT_TRUE(texts(m->modules).empty());
+    EXPECT_TRUE(str_texts(m->modules).empty());
     EXPECT_STREQ(my_app.data->entry, "");
     my_app.data->main_window = 0;
     EXPECT_EQ(jux_free_(d), 1);

@@ -31,22 +31,13 @@ const char kAirport[] =
     "Kalm Project v2.5 'Update' :\n1:Update:cmdfile.999:Update All Modules\n"
     "2:Utils:cmdfile.3:3:UT\n2:Database:cmdfile.7:7:DB\n";
 
-uint32_t groups() {
-    uint32_t n = 0;
-    obj_objs_num_(jux_application.data->window_groups, &n);
-    return n;
-}
-
 }  // namespace
 
 class MainTest : public IdeTest {
 protected:
     void SetUp() override {
         IdeTest::SetUp();
-        ASSERT_EQ(JuxFileNew_(), 1) << log();
-        pump();
-        window_ = my_app.data->main_window;
-        ASSERT_NE(window_, 0u);
+        ASSERT_NO_FATAL_FAILURE(file_new(&window_));
         ASSERT_EQ(JuxGetHwnd(window_, &hwnd_), 1);
         Dat_hdl owner = 0;
         ASSERT_EQ(JuxGetOwner(window_, &owner), 1);
@@ -72,12 +63,7 @@ protected:
     }
     void open_project(const std::string &name, const std::string &text) {
         write_file(path(name), text);
-        std::string dos = "C:\\" + name;
-        win::host::set_file_dialog_responder([dos](const win::host::FileDialogCall &) {
-            return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, dos, 0};
-        });
-        ASSERT_EQ(FileOpen_(), 1) << log();
-        pump();
+        file_open("C:\\" + name);
     }
     Jux_bounds frame() const {
         Jux_bounds f{};
@@ -361,24 +347,20 @@ TEST_F(MainTest, EveryItemDoesItsCommand) {
         return std::string(w ? w->ident : "");
     };
 
-    ASSERT_EQ(groups(), 2u);
+    ASSERT_EQ(window_groups(), 2u);
     ASSERT_EQ(MyMenuHandler(b.file_menu, file.new_item, b.menubar, 0), 1) << log();
     pump();
-    EXPECT_EQ(groups(), 3u);
+    EXPECT_EQ(window_groups(), 3u);
     EXPECT_EQ(ident_of_current(), "ID-WinNewProj");
     ASSERT_EQ(JuxFileClose_(), 1);
     pump();
-    ASSERT_EQ(groups(), 2u);
+    ASSERT_EQ(window_groups(), 2u);
 
     write_file(path("Airport.KMP"), kAirport);
-    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
-    });
+    answer_file_dialog("C:\\Airport.KMP");
     ASSERT_EQ(MyMenuHandler(b.file_menu, file.open_item, b.menubar, 0), 1) << log();
     pump();
-    char title[64] = {};
-    win::GetWindowText(hwnd_, title, sizeof title);
-    EXPECT_STREQ(title, "Kalmic Compiler - Airport.KMP");
+    EXPECT_EQ(title_of(window_), "Kalmic Compiler - Airport.KMP");
 
     ASSERT_EQ(MyMenuHandler(b.help_menu, help.about_item, b.menubar, 0), 1) << log();
     pump();

@@ -29,9 +29,7 @@ class MessageListTest : public IdeTest {
 protected:
     void SetUp() override {
         IdeTest::SetUp();
-        ASSERT_EQ(JuxFileNew_(), 1) << log();
-        pump();
-        window_ = my_app.data->main_window;
+        ASSERT_NO_FATAL_FAILURE(file_new(&window_));
         list_ = my_app.data->msg_list;
         ASSERT_NE(list_, 0u);
     }

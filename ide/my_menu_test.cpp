@@ -24,10 +24,6 @@ template <class R>
 R *menu_rec(Dat_hdl h) {
     return static_cast<R *>(dat__tmp(h));
 }
-int16_t dimmed(Dat_hdl obj) {
-    int16_t d = -1;
-    return JuxGetDimmed(obj, &d) ? d : -1;
-}
 uint16_t native_bar() {
     auto *b = static_cast<Jux_MenuBar *>(dat__tmp(bar_rec()->menubar));
     return b ? b->native : 0;

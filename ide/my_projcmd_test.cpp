@@ -102,58 +102,25 @@ protected:
     }
     // Opens the project file of a folder as File Open does.
     void open(const std::string &folder) {
-        win::host::set_file_dialog_responder([folder](const win::host::FileDialogCall &) {
-            return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\" + folder + "\\Airport.KMP",
-                                               0};
-        });
-        ASSERT_EQ(FileOpen_(), 1) << log();
-        pump();
+        ASSERT_NO_FATAL_FAILURE(file_open("C:\\" + folder + "\\Airport.KMP"));
         ASSERT_NE(my_app.data->project, 0u);
         win::host::clear_box_log();
     }
     // The Delete Module item chosen, the question answered.
     int16_t delete_module(bool yes) {
-        win::host::set_box_responder([yes](const win::host::BoxRecord &b) {
-            if ((b.style & 0xF) == win::MB_YESNO) return (int16_t)(yes ? win::IDYES : win::IDNO);
-            return (int16_t)win::IDOK;
-        });
+        answer_yes_no(yes);
         int16_t r = MyMenuHandler(menu_, items_.delete_module_item, 0, 0);
         pump();
         return r;
     }
     // The names of the project's module entries, in order.
     static std::vector<std::string> module_entries() {
-        std::vector<std::string> names;
-        auto *doc = static_cast<My_Doc *>(dat__tmp(my_app.data->project));
-        uint32_t n = 0;
-        obj_objs_num_(doc->modules, &n);
-        for (uint32_t i = 0; i < n; ++i) {
-            Dat_hdl s = 0;
-            obj_elem_(doc->modules, i, &s);
-            char t[64] = {};
-            JuxGetStr(s, t);
-            names.push_back(t);
-        }
-        return names;
+        return str_texts(static_cast<My_Doc *>(dat__tmp(my_app.data->project))->modules);
     }
     // The pull-down's first column and its caption.
     static std::vector<std::string> pulldown_lines(std::string *caption) {
-        Dat_hdl pd = my_app.data->pulldown, button = 0, list = 0, shadow_colour = 0;
-        int16_t shadow = 0;
-        std::vector<std::string> lines;
-        if (!JuxGetInfoPopLBox(pd, &button, &list, &shadow, &shadow_colour)) return lines;
-        int32_t n = 0;
-        JuxElems(list, &n);
-        for (int32_t i = 0; i < n; ++i) {
-            Dat_hdl obj = 0, cell = 0;
-            uint32_t attr = 0;
-            int16_t sel = 0, check = 0;
-            char t[64] = {};
-            int32_t need = 0;
-            if (JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check) && obj)
-                JuxGetText(obj, sizeof t, t, &need);
-            lines.push_back(t);
-        }
+        Dat_hdl pd = my_app.data->pulldown;
+        std::vector<std::string> lines = column(list_of(pd), 0);
         char c[64] = {};
         int32_t need = 0;
         JuxGetText(pd, sizeof c, c, &need);
@@ -439,17 +406,7 @@ TEST_F(ProjectCommandTest, MakeAndMakeCleanRunTheEntrysCommandFile) {
     // The tool bar's Make button is the Make item.
     std::strcpy(my_app.data->entry, "Utils");
     g_runs.clear();
-    {
-        Dat_hdl button = my_app.data->tb_big[3].button;
-        Jux_bounds b{};
-        ASSERT_EQ(JuxGetBounds(button, &b), 1);
-        uint16_t hwnd = 0;
-        ASSERT_EQ(JuxGetHwnd(my_app.data->main_window, &hwnd), 1);
-        win::POINT p{(int16_t)((b.left + b.right) / 2), (int16_t)((b.top + b.bottom) / 2)};
-        win::ClientToScreen(hwnd, &p);
-        win::host::click((int16_t)p.x, (int16_t)p.y);
-        pump();
-    }
+    ASSERT_NO_FATAL_FAILURE(click_control(my_app.data->main_window, my_app.data->tb_big[3].button));
     EXPECT_EQ(g_runs, (Runs{{"kalm -ecmdfile.3", 0}}));
 
     std::strcpy(my_app.data->entry, "Database");

@@ -55,35 +55,9 @@ std::string text_of(Dat_hdl obj) {
     return buf;
 }
 
-int16_t dimmed(Dat_hdl obj) {
-    int16_t d = -1;
-    return JuxGetDimmed(obj, &d) ? d : -1;
-}
-
 int32_t value(Dat_hdl obj) {
     int32_t v = -1;
     return JuxGetValue(obj, &v) ? v : -1;
-}
-
-Dat_hdl list_of(Dat_hdl box) {
-    Dat_hdl button = 0, list = 0, colour = 0;
-    int16_t shadow = 0;
-    JuxGetInfoPopLBox(box, &button, &list, &shadow, &colour);
-    return list;
-}
-
-Lines column(Dat_hdl list, int16_t col) {
-    Lines out;
-    int32_t n = 0;
-    JuxElems(list, &n);
-    for (int32_t i = 0; i < n; ++i) {
-        Dat_hdl obj = 0, cell = 0;
-        uint32_t attr = 0;
-        int16_t sel = 0, check = 0;
-        JuxGetLBoxObj(list, col, i, &obj, &attr, &cell, &sel, &check);
-        out.push_back(text_of(obj));
-    }
-    return out;
 }
 
 std::vector<int16_t> checks(Dat_hdl list) {
@@ -105,20 +79,6 @@ int32_t selected(Dat_hdl list) {
     int16_t found = 0;
     JuxGetSelXY(list, &c, &l, &found);
     return found ? l : -1;
-}
-
-Lines folders() {
-    Lines out;
-    uint32_t n = 0;
-    obj_objs_num_(my_app.data->objects, &n);
-    for (uint32_t i = 0; i < n; ++i) {
-        Dat_hdl s = 0;
-        obj_elem_(my_app.data->objects, (int32_t)i, &s);
-        char buf[256] = {};
-        JuxGetStr(s, buf);
-        out.push_back(buf);
-    }
-    return out;
 }
 
 }  // namespace
@@ -143,9 +103,7 @@ protected:
         for (const char *f : {"P/a.m", "P/b.i", "P/db.m", "P/src/s.m", "P/src/inc/c.i", "P/src/inc/d.i", "P2/x.m",
                               "other/y.m", "P/my file.m", "P/src/" LONG_NAME})
             write_file(path(f), "\n");
-        answer("C:\\P\\Demo.KMP");
-        ASSERT_EQ(FileOpen_(), 1) << log();
-        pump();
+        ASSERT_NO_FATAL_FAILURE(file_open("C:\\P\\Demo.KMP"));
         ASSERT_NE(my_app.data->project, 0u);
         win::host::clear_box_log();
     }
@@ -153,13 +111,6 @@ protected:
         EXPECT_EQ(fatal_, 0) << log();
         win::host::set_file_dialog_responder(nullptr);
         IdeTest::TearDown();
-    }
-    // The open dialog chooses this DOS path ("" cancels it).
-    static void answer(std::string dos) {
-        win::host::set_file_dialog_responder([dos](const win::host::FileDialogCall &) {
-            using A = win::host::FileDialogAnswer;
-            return dos.empty() ? A{A::cancel, "", 0} : A{A::ok, dos, 0};
-        });
     }
     // The window of that identifier, 0 when none is open.
     static Dat_hdl window(const char *ident) {
@@ -179,6 +130,8 @@ protected:
         obj_objs_num_(jux_application.data->windows, &n);
         return n;
     }
+    // The include folders the Application holds.
+    static Lines folders() { return str_texts(my_app.data->objects); }
     // Project > Settings... for the entry.
     Dat_hdl open(const char *entry) {
         std::strcpy(my_app.data->entry, entry);
@@ -253,17 +206,8 @@ TEST_F(SettingsTest, AModuleWindowShowsItsCommandFile) {
     my_app.data->opt_k = 1;  // read from the file: off
     Dat_hdl w = open("Database");
     ASSERT_NE(w, 0u) << log();
-    uint16_t hwnd = 0;
-    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
-    char title[128] = {};
-    win::GetWindowText(hwnd, title, sizeof title);
-    EXPECT_STREQ(title, "Module Cmdfile for 'Database' - Settings");
-    Jux_bounds f{};
-    ASSERT_EQ(JuxGetBoundsFrame(w, &f), 1);
-    EXPECT_EQ(f.left, 100);
-    EXPECT_EQ(f.right, 470);
-    EXPECT_EQ(f.top, 100);
-    EXPECT_EQ(f.bottom, 520);
+    EXPECT_EQ(title_of(w), "Module Cmdfile for 'Database' - Settings");
+    EXPECT_EQ(frame_of(w), (std::array<int16_t, 4>{100, 470, 100, 520}));
     Dat_hdl def = 0;
     ASSERT_EQ(JuxGetDefaultObj(w, &def), 1);
     EXPECT_EQ(def, ctl(w, "ID-ButSetCancel"));
@@ -330,10 +274,10 @@ TEST_F(SettingsTest, AModuleWithoutFilesIsDimmedUntilAFileIsAppended) {
     EXPECT_EQ(dimmed(ctl(w, "ID-ButSetRem")), 1);
     EXPECT_EQ(dimmed(ctl(w, "ID-ButSetAppF")), 0);
     // A cancelled dialog adds nothing.
-    answer("");
+    answer_file_dialog("");
     ASSERT_EQ(event(w, "ID-ButSetAppF"), 1);
     expect_dimmed(1);
-    answer("C:\\P\\a.m");
+    answer_file_dialog("C:\\P\\a.m");
     ASSERT_EQ(event(w, "ID-ButSetAppF"), 1) << log();
     EXPECT_EQ(files(w), Lines{"a.m"});
     expect_dimmed(0);
@@ -383,7 +327,7 @@ TEST_F(SettingsTest, AppendTakesFilesOfTheProjectsFolderTree) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dos);
         win::host::clear_box_log();
-        answer(c.dos);
+        answer_file_dialog(c.dos);
         ASSERT_EQ(event(w, "ID-ButSetAppF"), 1) << log();
         EXPECT_EQ(files(w), c.files);
         EXPECT_EQ(win::host::box_log().size(), c.box ? 1u : 0u);
@@ -410,7 +354,7 @@ TEST_F(SettingsTest, AppendTakesFilesOfTheProjectsFolderTree) {
     for (const auto &c : more) {
         SCOPED_TRACE(c.dos);
         win::host::clear_box_log();
-        answer(c.dos);
+        answer_file_dialog(c.dos);
         ASSERT_EQ(event(m, "ID-ButSetAppFMore"), 1) << log();
         EXPECT_EQ(column(list, 0), c.folders);
         EXPECT_EQ(boxes_with(kOutside), c.boxes);
@@ -432,11 +376,7 @@ TEST_F(SettingsTest, TheIdentifierLimitGoesFromTheSecondWindowToTheFile) {
     ASSERT_EQ(event(w, "ID-ButSetMoreMod"), 1) << log();
     Dat_hdl m = window("ID-WinSettingsMore");
     ASSERT_NE(m, 0u);
-    uint16_t hwnd = 0;
-    ASSERT_EQ(JuxGetHwnd(m, &hwnd), 1);
-    char title[128] = {};
-    win::GetWindowText(hwnd, title, sizeof title);
-    EXPECT_STREQ(title, "Module Cmdfile for 'Database' - Settings 2");
+    EXPECT_EQ(title_of(m), "Module Cmdfile for 'Database' - Settings 2");
     Dat_hdl spin = ctl(m, "ID-SpinOptN"), field = my_app.data->n_text;
     EXPECT_EQ(my_app.data->n_spin, spin);
     ASSERT_NE(field, 0u);
@@ -454,7 +394,7 @@ TEST_F(SettingsTest, TheIdentifierLimitGoesFromTheSecondWindowToTheFile) {
     ASSERT_EQ(event(m, "ID-SpinOptN"), 1);
     EXPECT_EQ(text_of(field), "24");
     ASSERT_EQ(check(m, "ID-CBSetOptZ1", 1), 1);
-    answer("C:\\P\\src\\inc\\c.i");
+    answer_file_dialog("C:\\P\\src\\inc\\c.i");
     ASSERT_EQ(event(m, "ID-ButSetAppFMore"), 1) << log();
     // The application holds nothing of it before Ok.
     EXPECT_EQ(my_app.data->opt_n, 0);
@@ -492,11 +432,7 @@ TEST_F(SettingsTest, TheIdentifierLimitGoesFromTheSecondWindowToTheFile) {
 TEST_F(SettingsTest, TheMasterWindowEditsTheSequence) {
     Dat_hdl w = open("Update");
     ASSERT_NE(w, 0u) << log();
-    uint16_t hwnd = 0;
-    ASSERT_EQ(JuxGetHwnd(w, &hwnd), 1);
-    char title[128] = {};
-    win::GetWindowText(hwnd, title, sizeof title);
-    EXPECT_STREQ(title, "Master Cmdfile for 'Update' - Settings");
+    EXPECT_EQ(title_of(w), "Master Cmdfile for 'Update' - Settings");
     Dat_hdl list = ctl(w, "ID-SetLBox"), pull = ctl(w, "ID-SetPull");
     EXPECT_EQ(column(list, 0), (Lines{"Utils", "Database"}));
     EXPECT_EQ(column(list, 1), (Lines{"3", "7"}));

@@ -18,20 +18,6 @@ using kalmic::testing::write_file;
 
 namespace {
 
-uint32_t groups() {
-    uint32_t n = 0;
-    obj_objs_num_(jux_application.data->window_groups, &n);
-    return n;
-}
-
-std::string title_of(Dat_hdl window) {
-    uint16_t hwnd = 0;
-    JuxGetHwnd(window, &hwnd);
-    char t[256] = {};
-    win::GetWindowText(hwnd, t, sizeof t);
-    return t;
-}
-
 bool quit_posted() {
     win::MSG msg{};
     bool quit = false;
@@ -52,16 +38,13 @@ class MainWindowTest : public IdeTest {
 protected:
     void SetUp() override {
         IdeTest::SetUp();
-        ASSERT_EQ(JuxFileNew_(), 1) << log();
-        pump();
-        window_ = my_app.data->main_window;
-        ASSERT_NE(window_, 0u);
+        ASSERT_NO_FATAL_FAILURE(file_new(&window_));
     }
     Dat_hdl window_ = 0;
 };
 
 TEST_F(MainWindowTest, TheStartShowsTheMainWindow) {
-    EXPECT_EQ(groups(), 2u);
+    EXPECT_EQ(window_groups(), 2u);
     // Every class of every operation has its body: the start-up check
     // reports nothing.
     EXPECT_EQ(log().find("has no body"), std::string::npos) << log();
@@ -132,7 +115,7 @@ TEST_F(MainWindowTest, TheStartShowsTheMainWindow) {
 TEST_F(MainWindowTest, TheGroupsOpenAndClose) {
     ASSERT_EQ(JuxFileNew_(), 1) << log();
     pump();
-    EXPECT_EQ(groups(), 3u);
+    EXPECT_EQ(window_groups(), 3u);
     Dat_hdl construction = jux_application.data->current_window;
     auto *cw = static_cast<Jux_Window *>(dat__tmp(construction));
     ASSERT_NE(cw, nullptr);
@@ -140,7 +123,7 @@ TEST_F(MainWindowTest, TheGroupsOpenAndClose) {
     win::SetActiveWindow(cw->hwnd);
     ASSERT_EQ(JuxFileClose_(), 1) << log();
     pump();
-    EXPECT_EQ(groups(), 2u);
+    EXPECT_EQ(window_groups(), 2u);
     EXPECT_FALSE(quit_posted());
     // The About window goes alone.
     ASSERT_EQ(JuxAboutDialog_(), 1);
@@ -151,14 +134,14 @@ TEST_F(MainWindowTest, TheGroupsOpenAndClose) {
     win::SetActiveWindow(aw->hwnd);
     ASSERT_EQ(JuxFileClose_(), 1);
     pump();
-    EXPECT_EQ(groups(), 2u);
+    EXPECT_EQ(window_groups(), 2u);
     EXPECT_NE(my_app.data->main_window, 0u);
     EXPECT_FALSE(quit_posted());
     // The main window's group: the program quits.
     auto *mw = static_cast<Jux_Window *>(dat__tmp(window_));
     win::SetActiveWindow(mw->hwnd);
     ASSERT_EQ(JuxFileClose_(), 1) << log();
-    EXPECT_EQ(groups(), 1u);
+    EXPECT_EQ(window_groups(), 1u);
     EXPECT_TRUE(quit_posted());
     EXPECT_EQ(jux_application.data->no_quit, 0);
 }
@@ -168,9 +151,7 @@ TEST_F(MainWindowTest, AChangedDocumentAsks) {
     ASSERT_EQ(JuxGetDocument(window_, &doc), 1);
     ASSERT_EQ(JuxSetDirty(doc), 1);
     // No (keep the changes) leads to the save dialog; it is cancelled.
-    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::cancel, "", 0};
-    });
+    answer_file_dialog("");
     auto *mw = static_cast<Jux_Window *>(dat__tmp(window_));
     win::SetActiveWindow(mw->hwnd);
     ASSERT_EQ(JuxFileClose_(), 1) << log();
@@ -182,22 +163,13 @@ TEST_F(MainWindowTest, FileOpenReadsTheProject) {
     std::string text = airport();
     ASSERT_FALSE(text.empty());
     write_file(path("Airport.KMP"), text);
-    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
-    });
-    ASSERT_EQ(FileOpen_(), 1) << log();
-    pump();
+    ASSERT_NO_FATAL_FAILURE(file_open("C:\\Airport.KMP"));
     EXPECT_EQ(title_of(window_), "Kalmic Compiler - Airport.KMP");
     EXPECT_STREQ(my_app.data->entry, "Update");
     EXPECT_STREQ(my_app.data->master_entry, "Update");
     EXPECT_NE(my_app.data->project, 0u);
     EXPECT_EQ(my_app.data->bounds_valid, 0);
-    Jux_bounds f{};
-    ASSERT_EQ(JuxGetBoundsFrame(window_, &f), 1);
-    EXPECT_EQ(f.left, 30);
-    EXPECT_EQ(f.right, 374);
-    EXPECT_EQ(f.top, 50);
-    EXPECT_EQ(f.bottom, 205);
+    EXPECT_EQ(frame_of(window_), (std::array<int16_t, 4>{30, 374, 50, 205}));
     // Quitting writes the header back with the window's place; the rest of
     // the file stays.
     ASSERT_EQ(MySaveProject_(), 1);
@@ -332,11 +304,7 @@ TEST_F(MainWindowTest, ThePullDownListsTheProjectsEntries) {
     EXPECT_STREQ(my_app.data->entry, "");
 
     write_file(path("Airport.KMP"), airport());
-    win::host::set_file_dialog_responder([](const win::host::FileDialogCall &) {
-        return win::host::FileDialogAnswer{win::host::FileDialogAnswer::ok, "C:\\Airport.KMP", 0};
-    });
-    ASSERT_EQ(FileOpen_(), 1) << log();
-    pump();
+    ASSERT_NO_FATAL_FAILURE(file_open("C:\\Airport.KMP"));
     pull_state(&lines, &dimmed, &list);
     EXPECT_EQ(dimmed, 0);
     ASSERT_EQ(lines, 3);
