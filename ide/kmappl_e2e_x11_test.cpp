@@ -173,9 +173,11 @@ protected:
 
     // ---- The screen ----
     std::vector<uint32_t> screen() { return x_.pixels(display_, kW, kH); }
-    // Waits until the screen differs from before and then stays the same
-    // for 0.4 seconds (long enough for the box or window that a step opens
-    // to be up on a busy machine); false when it does not change within ms.
+    // Waits until the screen differs from before and then stays still for
+    // 0.4 seconds (long enough for the box or window that a step opens to
+    // be up on a busy machine); false when it does not change within ms.
+    // Still means that no more pixels change than a text field's blinking
+    // caret does.
     bool settle(const std::vector<uint32_t> &before, int ms = 10000) {
         auto t0 = std::chrono::steady_clock::now();
         auto elapsed = [&] {
@@ -188,13 +190,20 @@ protected:
             pause(40);
             last = screen();
         }
-        for (int still = 0; still < 10 && elapsed() < ms + 5000;) {
+        auto still_since = elapsed();
+        while (elapsed() - still_since < 400 && elapsed() < ms + 5000) {
             pause(40);
             std::vector<uint32_t> now = screen();
-            still = now == last ? still + 1 : 0;
+            if (changed(now, last) > kCaretPixels) still_since = elapsed();
             last.swap(now);
         }
         return true;
+    }
+    static size_t changed(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+        if (a.size() != b.size()) return a.size() + b.size();
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
     }
     int xdo(const std::string &args) const { return sh("xdotool " + args + " >/dev/null 2>&1"); }
     // One user action, done when the screen has shown its effect.
@@ -367,6 +376,8 @@ protected:
     }
 
     static constexpr int kW = 1024, kH = 768;
+    // The most pixels a blinking caret changes.
+    static constexpr size_t kCaretPixels = 64;
     static constexpr const char *kTitle = "Kalmic Compiler - Airport.KMP";
     // The main window's menu bar; the module pull-down's arrow and lines.
     static constexpr int kBarY = 82, kFileX = 44, kProjectX = 150;
