@@ -18,15 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The example module: Database (DB, 7) uses Utils (UT), one include folder
-// and two files, with the options at their start values.
-const std::string kExample =
-    "# Translating KM v2.7 Module 'Database' (DB/7)\n"
-    "km -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
-    "-fincl \\\n"
-    "db.m \\\n"
-    "db.i\n"
-    "# Module Compiled!\n";
+const std::string kExample = my_test::kDatabaseCmdfile;
 
 Lines lines(const My_texts &l) { return Lines(l.items, l.items + l.count); }
 

@@ -18,12 +18,11 @@
 #include <functional>
 
 using namespace my_test;
+using kalmic::testing::exists;
 using kalmic::testing::read_file;
 using kalmic::testing::write_file;
 
 namespace {
-
-bool exists(const std::string &p) { return std::filesystem::exists(p); }
 
 std::string text_of(Dat_hdl obj) {
     char t[64] = {};

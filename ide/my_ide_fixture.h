@@ -147,19 +147,32 @@ protected:
         JuxGetInfoPopLBox(box, &button, &list, &shadow, &colour);
         return list;
     }
-    // The texts of a column of a list box ("" for a cell without one).
-    static std::vector<std::string> column(Dat_hdl list, int16_t col) {
-        std::vector<std::string> out;
+    // A list box's column, line by line: each cell's object and check mark
+    // (none for a cell the list cannot give).
+    struct Cell {
+        Dat_hdl obj = 0;
+        int16_t check = 0;
+    };
+    static std::vector<Cell> cells(Dat_hdl list, int16_t col) {
+        std::vector<Cell> out;
         int32_t n = 0;
         JuxElems(list, &n);
         for (int32_t i = 0; i < n; ++i) {
             Dat_hdl obj = 0, cell = 0;
             uint32_t attr = 0;
             int16_t sel = 0, check = 0;
+            if (!JuxGetLBoxObj(list, col, i, &obj, &attr, &cell, &sel, &check)) obj = 0, check = 0;
+            out.push_back(Cell{obj, check});
+        }
+        return out;
+    }
+    // The texts of a column ("" for a cell without one).
+    static std::vector<std::string> column(Dat_hdl list, int16_t col) {
+        std::vector<std::string> out;
+        for (const Cell &c : cells(list, col)) {
             char t[512] = {};
             int32_t need = 0;
-            if (JuxGetLBoxObj(list, col, i, &obj, &attr, &cell, &sel, &check) && obj)
-                JuxGetText(obj, sizeof t, t, &need);
+            if (c.obj) JuxGetText(c.obj, sizeof t, t, &need);
             out.push_back(t);
         }
         return out;

@@ -4,6 +4,7 @@
 // Make of the example project against the console translator, and the
 // Pause key.
 #include "my_make_fixture.h"
+#include "my_test_support.h"
 
 #include "jux_props.h"
 #include "kalm.h"
@@ -38,33 +39,10 @@ int16_t record(char *line) {
     return 1;
 }
 
-// Every regular file under a folder with its bytes, by relative name.
-void files_under(const std::string &dir, const std::string &rel, std::map<std::string, std::string> *out) {
-    DIR *d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        std::string full = dir + "/" + n;
-        struct stat st;
-        if (stat(full.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode))
-            files_under(full, rel + n + "/", out);
-        else
-            (*out)[rel + n] = read_file(full);
-    }
-    closedir(d);
-}
-
 void copy_tree(const std::string &from, const std::string &to) {
-    std::map<std::string, std::string> files;
+    Folder files;
     files_under(from, "", &files);
-    mkdir(to.c_str(), 0755);
-    for (const auto &[name, bytes] : files) {
-        size_t slash = name.rfind('/');
-        if (slash != std::string::npos) mkdir((to + "/" + name.substr(0, slash)).c_str(), 0755);
-        write_file(to + "/" + name, bytes);
-    }
+    write_folder(to, files);
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ using kalmic::testing::write_file;
 
 namespace {
 
-using Folder = std::map<std::string, std::string>;
-
 // A project of four modules, the entry of its header chosen.  The project
 // file, the master command file and the last module's command file have
 // CR LF line ends.
@@ -62,11 +60,6 @@ Folder project_folder(const std::string &entry) {
         {"db.c", "/* db */\n"},
         {"d_DB.h", "/* DB */\n"},
     };
-}
-
-void write_folder(const std::string &dir, const Folder &f) {
-    std::filesystem::create_directories(dir);
-    for (const auto &[name, bytes] : f) write_file(dir + "/" + name, bytes);
 }
 
 // The command lines the runner handed to the interpreter, each with the

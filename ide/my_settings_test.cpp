@@ -34,13 +34,7 @@ const char *const kProject =
     "2:Parser:cmdfile.12:012:PA\n";
 // Utils as created: no command line yet.
 const char *const kUtilsNew = "# Translating KM v2.7 Module 'Utils' (UT/3)\n# Module Compiled!\n\n";
-const char *const kDatabase =
-    "# Translating KM v2.7 Module 'Database' (DB/7)\n"
-    "km -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
-    "-fincl \\\n"
-    "db.m \\\n"
-    "db.i\n"
-    "# Module Compiled!\n";
+const char *const kDatabase = kDatabaseCmdfile;
 const char *const kMaster =
     "# Translating Module 'Utils'\nkm -ecmdfile.3\n# Translating Module 'Database'\nkm -ecmdfile.7\n";
 const char *const kWriteFailed = "Open of cmdfile failed (maybe write protected)!";
@@ -58,20 +52,6 @@ std::string text_of(Dat_hdl obj) {
 int32_t value(Dat_hdl obj) {
     int32_t v = -1;
     return JuxGetValue(obj, &v) ? v : -1;
-}
-
-std::vector<int16_t> checks(Dat_hdl list) {
-    std::vector<int16_t> out;
-    int32_t n = 0;
-    JuxElems(list, &n);
-    for (int32_t i = 0; i < n; ++i) {
-        Dat_hdl obj = 0, cell = 0;
-        uint32_t attr = 0;
-        int16_t sel = 0, check = 0;
-        JuxGetLBoxObj(list, 0, i, &obj, &attr, &cell, &sel, &check);
-        out.push_back(check);
-    }
-    return out;
 }
 
 int32_t selected(Dat_hdl list) {
@@ -129,6 +109,12 @@ protected:
         uint32_t n = 0;
         obj_objs_num_(jux_application.data->windows, &n);
         return n;
+    }
+    // The check marks of a list's lines.
+    static std::vector<int16_t> checks(Dat_hdl list) {
+        std::vector<int16_t> out;
+        for (const Cell &c : cells(list, 0)) out.push_back(c.check);
+        return out;
     }
     // The include folders the Application holds.
     static Lines folders() { return str_texts(my_app.data->objects); }

@@ -1,20 +1,67 @@
-// What the text layer's tests share: texts as strings, and files that may
-// not be written (also for root, who writes any file whatever its bits).
+// What the IDE's tests share: texts as strings, folders of files, the
+// example module's command file, and files that may not be written (also
+// for root, who writes any file whatever its bits).
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 
+#include "kalmic_testing.h"
 #include "my_text.h"
 
 namespace my_test {
 
 inline std::string str(const My_text &t) { return t.data ? std::string(t.data, t.len) : std::string(); }
+
+// The example module's command file: Database (DB, 7) uses Utils (UT),
+// one include folder and two files, with the options at their start
+// values.
+inline const char *const kDatabaseCmdfile =
+    "# Translating KM v2.7 Module 'Database' (DB/7)\n"
+    "km -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
+    "-fincl \\\n"
+    "db.m \\\n"
+    "db.i\n"
+    "# Module Compiled!\n";
+
+// Files with their bytes, by their names below a folder ("sub/name").
+using Folder = std::map<std::string, std::string>;
+
+// The folder made, with the files and the folders they stand in.
+inline void write_folder(const std::string &dir, const Folder &f) {
+    std::filesystem::create_directories(dir);
+    for (const auto &[name, bytes] : f) {
+        std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
+        kalmic::testing::write_file(dir + "/" + name, bytes);
+    }
+}
+
+// Every regular file under a folder with its bytes, by its name below the
+// folder after rel.
+inline void files_under(const std::string &dir, const std::string &rel, Folder *out) {
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        std::string full = dir + "/" + n;
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            files_under(full, rel + n + "/", out);
+        else
+            (*out)[rel + n] = kalmic::testing::read_file(full);
+    }
+    closedir(d);
+}
 
 // Sets or clears the immutable flag: nothing changes the file or folder
 // then, not even root.

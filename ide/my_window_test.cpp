@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace my_test;
 using kalmic::testing::read_file;
 using kalmic::testing::write_file;
@@ -25,12 +22,7 @@ bool quit_posted() {
     return quit;
 }
 
-std::string airport() {
-    std::ifstream in(AIRPORT_DIR "/Airport.KMP", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string airport() { return read_file(AIRPORT_DIR "/Airport.KMP"); }
 
 }  // namespace
 
