@@ -315,6 +315,14 @@ struct Builder {
         return make(jux_class_size_(JUX_TV_BUTTON),
                     [&](Dat_hdl h) { return _N_Button(h, symbol, "", w, 0, 1, caption, b, 1); });
     }
+    // The buttons at the foot of every settings window: Cancel, which is
+    // returned (0 when a button could not be made), and the one that keeps
+    // the settings.
+    Dat_hdl foot(const char *cancel, const char *keep, const char *keep_caption) {
+        Dat_hdl c = button(cancel, "Cancel", {270, 355, 345, 369});
+        if (!c || !button(keep, keep_caption, {140, 225, 345, 369})) return 0;
+        return c;
+    }
     Dat_hdl checkbox(const char *symbol, const char *caption, Jux_bounds b, int16_t value) {
         Dat_hdl w = window;
         Dat_hdl c = make(jux_class_size_(JUX_TV_CHECKBOX),
@@ -403,9 +411,8 @@ int16_t build_module_window(const EntryInfo &e, const std::string &entry) {
     Builder b(kWinSettings, "Module Cmdfile for '" + entry + "' - Settings");
     JUX_TRY(b.window);
     Dat_hdl w = b.window;
-    Dat_hdl cancel = b.button("ID-ButSetCancel", "Cancel", {270, 355, 345, 369});
-    if (!cancel || !b.button("ID-ButSetSaveMod", "Save", {140, 225, 345, 369}) ||
-        !b.button("ID-ButSetMoreMod", "More...", {10, 95, 345, 369}) ||
+    Dat_hdl cancel = b.foot("ID-ButSetCancel", "ID-ButSetSaveMod", "Save");
+    if (!cancel || !b.button("ID-ButSetMoreMod", "More...", {10, 95, 345, 369}) ||
         !b.label("Method/Include Files", {10, 220, 8, 26}))
         return b.fail();
     Dat_hdl list = b.list("ID-SetLBox", {10, 220, 30, 0}, 10, 0);
@@ -476,10 +483,8 @@ int16_t build_more_window(const std::string &entry) {
     Builder b(kWinMore, "Module Cmdfile for '" + entry + "' - Settings 2");
     JUX_TRY(b.window);
     Dat_hdl w = b.window;
-    Dat_hdl cancel = b.button("ID-ButSetCancelMore", "Cancel", {270, 355, 345, 369});
-    if (!cancel || !b.button("ID-ButSetOkMore", "Ok", {140, 225, 345, 369}) ||
-        !b.label("folders for $include", {10, 220, 8, 26}))
-        return b.fail();
+    Dat_hdl cancel = b.foot("ID-ButSetCancelMore", "ID-ButSetOkMore", "Ok");
+    if (!cancel || !b.label("folders for $include", {10, 220, 8, 26})) return b.fail();
     Dat_hdl list = b.list("ID-SetLBoxMore", {10, 220, 30, 0}, 8, 0);
     if (!list || !b.column(list, "", 190)) return b.fail();
     if (!b.option("ID-CBSetOptG2", "preprocess macros (-g2)", 180, &My_Application::opt_g2) ||
@@ -517,8 +522,8 @@ int16_t build_master_window(const EntryInfo &e, const std::string &entry) {
     Builder b(kWinSettings, "Master Cmdfile for '" + entry + "' - Settings");
     JUX_TRY(b.window);
     Dat_hdl w = b.window;
-    Dat_hdl cancel = b.button("ID-ButSetCancel", "Cancel", {270, 355, 345, 369});
-    if (!cancel || !b.button("ID-ButSetSaveMaster", "Save", {140, 225, 345, 369})) return b.fail();
+    Dat_hdl cancel = b.foot("ID-ButSetCancel", "ID-ButSetSaveMaster", "Save");
+    if (!cancel) return b.fail();
     // The title line above the list: "Translation Seq." over the names.
     Dat_hdl title = make(jux_class_size_(JUX_TV_RECT), [&](Dat_hdl h) {
         return _N_Rect(h, "", w, 0, Jux_bounds{10, 220, 10, 28}, 6, 0, 0, 0, 1);
