@@ -35,7 +35,9 @@
 #include "kalmic_png.h"
 #include "kalmic_testing.h"
 #include "kmappl_e2e_screen.h"
+#include "kmappl_replay.h"
 #include "my_ide_fixture.h"
+#include "my_test_support.h"
 #include "platform_testing.h"
 #include "x11_testing.h"
 
@@ -73,13 +75,7 @@ const std::string kUtilsSaved =
     "ut.i \\\n"
     "ut.m\n"
     "# Module Compiled!\n";
-const std::string kDatabaseSaved =
-    "# Translating KM v2.7 Module 'Database' (DB/7)\n"
-    "km -dd_DB.h -b65000 -g1 -ld_UT.h -m+7 \\\n"
-    "-fincl \\\n"
-    "db.m \\\n"
-    "db.i\n"
-    "# Module Compiled!\n";
+const std::string kDatabaseSaved = my_test::kDatabaseCmdfile;
 
 // Every regular file under dir by its relative name, the debug log and
 // the library's call trace aside.
@@ -297,26 +293,8 @@ protected:
     // menu item), then the list's lines and its part of the screen against
     // the display's grab.
     void replay(const std::string &folder, const std::vector<Make> &makes) {
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        setenv("KALMIC_DRIVE_C", folder.c_str(), 1);
-        win::host::start_headless(kW, kH);
-        char cmd[1] = {0};
-        Dat_hdl app = my_startup_(1, 0, cmd, 1);
-        ASSERT_NE(app, 0u) << read_file(folder + "/dbgout.txt");
-        ASSERT_EQ(JuxFileNew_(), 1);
-        win::host::pump_until_idle();
-        bool typed = false;
-        win::host::set_dialog_idle([&](win::HWND) {
-            if (typed) return;
-            typed = true;
-            win::host::type_text("Airport.KMP");
-            win::host::key_press(win::VK_RETURN, '\r');
-        });
-        win::host::click(kFileX, kBarY);
-        win::host::click(kFileX + 10, kOpenY);
-        win::host::pump_until_idle();
-        win::host::set_dialog_idle(nullptr);
-        ASSERT_TRUE(typed) << "the open dialog came up";
+        Dat_hdl app = 0;
+        ASSERT_TRUE(kmappl_replay::start_and_open(folder, kW, kH, {kFileX, kBarY, kFileX + 10, kOpenY}, &app));
         win::host::click(kSwitchX, kSwitchY);
         win::host::pump_until_idle();
         Dat_hdl list = my_app.data->msg_list;

@@ -24,6 +24,7 @@
 #include "jux_props.h"
 #include "kalmic_png.h"
 #include "kalmic_testing.h"
+#include "kmappl_replay.h"
 #include "my_ide.h"
 #include "win/host.h"
 #include "win/windows.h"
@@ -69,26 +70,8 @@ struct Replay {
 // part under the main window goes to png then; the button let go, the
 // layer is shut down again.
 void replay(const std::string &folder, const std::string &png, Replay *r) {
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    setenv("KALMIC_DRIVE_C", folder.c_str(), 1);
-    win::host::start_headless(1024, 768);
-    char cmd[1] = {0};
-    Dat_hdl app = my_startup_(1, 0, cmd, 1);
-    ASSERT_NE(app, 0u) << kalmic::testing::read_file(folder + "/dbgout.txt");
-    ASSERT_EQ(JuxFileNew_(), 1);
-    win::host::pump_until_idle();
-    bool typed = false;
-    win::host::set_dialog_idle([&](win::HWND) {
-        if (typed) return;
-        typed = true;
-        win::host::type_text("Airport.KMP");
-        win::host::key_press(win::VK_RETURN, '\r');
-    });
-    win::host::click(kFileX, kBarY);
-    win::host::click(kItemX, kOpenY);
-    win::host::pump_until_idle();
-    win::host::set_dialog_idle(nullptr);
-    EXPECT_TRUE(typed) << "the open dialog came up";
+    Dat_hdl app = 0;
+    ASSERT_TRUE(kmappl_replay::start_and_open(folder, 1024, 768, {kFileX, kBarY, kItemX, kOpenY}, &app));
     Dat_hdl window = my_app.data->main_window;
     uint16_t hwnd = 0;
     ASSERT_EQ(JuxGetHwnd(window, &hwnd), 1);
