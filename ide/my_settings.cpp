@@ -594,13 +594,14 @@ int16_t append_file(Dat_hdl window, bool folder) {
     Dat_hdl list = control(window, folder ? "ID-SetLBoxMore" : "ID-SetLBox");
     // The dialog starts in the project's folder.
     my_chdir_project_();
-    Dat_hdl spec = make(sizeof(Jux_FileSpec),
-                        [&](Dat_hdl h) { return _N_FileSpec(h, folder ? kIncludeFilter : kModuleFilter, 0, 0); });
-    JUX_TRY(spec);
+    Dat_hdl file_kinds = make(sizeof(Jux_FileSpec), [&](Dat_hdl h) {
+        return _N_FileSpec(h, folder ? kIncludeFilter : kModuleFilter, 0, 0);
+    });
+    JUX_TRY(file_kinds);
     Dat_hdl doc = 0;
     int16_t chosen = 0;
-    int16_t ran = JuxDlgOpenDoc_(spec, &doc, &chosen);
-    if (!jux_free_(spec)) callerr();
+    int16_t ran = JuxDlgOpenDoc_(file_kinds, &doc, &chosen);
+    if (!jux_free_(file_kinds)) callerr();
     JUX_TRY(ran);
     if (!chosen || !doc) return 1;
     // The name whole: cut short it would name another file.
