@@ -3,6 +3,7 @@
 // of device bitmaps, progress bars, scroll bars) against one FillRect of
 // the whole screen in the same run; and JuxSetValue on a progress bar, its
 // redraw and its copy to the screen, as a translation run moves the bar.
+#include "jux_bench_app.h"
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -28,17 +29,8 @@ struct Setup {
     Dat_hdl app = 0, window = 0, bar = 0;
     std::vector<Dat_hdl> colours;
     Setup() {
-        win::host::start_headless(1024, 768);
-        jux_init_system_("JuxControlsBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxControlsBench", "1.0", 0, 0, 0, 300);
-        window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        _N_Window(window, 0, jux_application.data->window_group, "ID-Bench", 1, "Bench", 0, 0, 0, 8, 2, 1,
-                  jux_application.data->preset[1], 0, 0, 1024, 0, 768);
+        app = jux::bench::start_application(1024, 768, "JuxControlsBench", "1.0");
+        window = jux::bench::make_window("ID-Bench", "Bench", 2, jux_application.data->preset[1], 0, 1024, 0, 768);
         win::host::pump_until_idle();
         for (int i = 0; i < 4; ++i) {
             Dat_hdl c = dat__new(sizeof(Jux_Color), DAT_MARK_DATA, nullptr);
@@ -73,9 +65,7 @@ struct Setup {
             }
             }
         }
-        uint16_t hwnd = 0;
-        JuxGetHwnd(window, &hwnd);
-        JuxSetHwnd(app, hwnd);
+        jux::bench::app_takes_hwnd(app, window);
         JuxUpdate(window);
     }
 };

@@ -4,6 +4,7 @@
 // first and the last pages timed apart); a full paint of a 30-line,
 // three-column box with a drawn object in every cell of the first column
 // and a selection, against TextOut of the same texts.
+#include "jux_bench_app.h"
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -29,19 +30,10 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 struct Setup {
     Dat_hdl app = 0, window = 0;
     Setup() {
-        win::host::start_headless(1200, 900);
-        jux_init_system_("JuxBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxBench", "1", 0, 0, 0, 300);
-        window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        _N_Window(window, 0, jux_application.data->window_group, "w", 1, "w", 0, 0, 0, 8, 0, 1,
-                  jux_application.data->light_yellow, 0, 0, 800, 0, 700);
+        app = jux::bench::start_application(1200, 900, "JuxBench");
+        window = jux::bench::plain_window(0, 800, 0, 700);
         win::host::pump_until_idle();
-        JuxSetHwnd(app, static_cast<Jux_Window *>(dat__tmp(window))->hwnd);
+        jux::bench::app_takes_hwnd(app, window);
     }
     Dat_hdl lbox(int16_t vis) {
         Dat_hdl h = dat__new(sizeof(Jux_ListBox), DAT_MARK_DATA, nullptr);

@@ -5,6 +5,7 @@
 // as the least a program does with it, moving its native bar of the same
 // size one line down (SetScrollPos with the redraw, as the library's bar
 // does).
+#include "jux_bench_app.h"
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -44,17 +45,8 @@ struct Setup {
     Dat_hdl app = 0, window = 0, bar = 0;
     uint16_t raw = 0, raw_bar = 0, hwnd = 0, native = 0;
     Setup() {
-        win::host::start_headless(1200, 900);
-        jux_init_system_("JuxBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxBench", "1", 0, 0, 0, 300);
-        window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        _N_Window(window, 0, jux_application.data->window_group, "w", 1, "w", 0, 0, 0, 8, 0, 1,
-                  jux_application.data->light_yellow, 0, 0, 400, 0, 300);
+        app = jux::bench::start_application(1200, 900, "JuxBench");
+        window = jux::bench::plain_window(0, 400, 0, 300);
         win::host::pump_until_idle();
         hwnd = static_cast<Jux_Window *>(dat__tmp(window))->hwnd;
         bar = dat__new(sizeof(Jux_VScrollBar), DAT_MARK_DATA, nullptr);

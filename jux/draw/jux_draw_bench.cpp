@@ -2,6 +2,7 @@
 // 1024x768 window holding 300 shapes and texts (250 shapes of every kind,
 // 50 texts), against one FillRect of the whole screen in the same run;
 // and the page of that window printed at 4.0, its file written.
+#include "jux_bench_app.h"
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -47,17 +48,9 @@ struct Setup {
         setenv("HOME", dir.c_str(), 1);
         setenv("KALMIC_WININI", (dir + "/win.ini").c_str(), 1);
         setenv("KALMIC_PRINT_DIR", (dir + "/print").c_str(), 1);
-        win::host::start_headless(1024, 768);
-        jux_init_system_("JuxDrawBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxDrawBench", "1.0", 0, 0, 0, 300);
-        g_window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        _N_Window(g_window, 0, jux_application.data->window_group, "ID-Bench", 1, "Bench", 0, 0, 0, 8, 2, 1,
-                  jux_application.data->preset[1], 0, 0, 1024, 0, 768);
+        app = jux::bench::start_application(1024, 768, "JuxDrawBench", "1.0");
+        g_window = jux::bench::make_window("ID-Bench", "Bench", 2, jux_application.data->preset[1], 0, 1024, 0,
+                                           768);
         win::host::pump_until_idle();
         for (int i = 0; i < 8; ++i) {
             Dat_hdl c = dat__new(sizeof(Jux_Color), DAT_MARK_DATA, nullptr);
@@ -106,9 +99,7 @@ struct Setup {
         }
         win::host::set_print_dialog_responder(
             [](const win::host::PrintDialogCall &) { return win::host::PrintDialogAnswer{}; });
-        uint16_t hwnd = 0;
-        JuxGetHwnd(g_window, &hwnd);
-        JuxSetHwnd(app, hwnd);
+        jux::bench::app_takes_hwnd(app, g_window);
     }
 };
 

@@ -5,6 +5,7 @@
 // report, a character typed into the focused text field with its redraw,
 // and under the virtual clock a minute of the text cursor's blinking and
 // the firings of a 250 ms application timer to JuxMsgTimer_.
+#include "jux_bench_app.h"
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -48,14 +49,7 @@ struct Setup {
     Dat_hdl app = 0, window = 0, timer = 0, field = 0;
     uint16_t hwnd = 0, raw = 0;
     Setup() {
-        win::host::start_headless(1200, 900);
-        jux_init_system_("JuxBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxBench", "1", 0, 0, 0, 300);
+        app = jux::bench::start_application(1200, 900, "JuxBench");
         // The bare window first: the library's window is then the active
         // and current one.
         win::WNDCLASS wc = {};
@@ -64,9 +58,7 @@ struct Setup {
         wc.lpszClassName = "RawBench";
         win::RegisterClass(&wc);
         raw = win::CreateWindow("RawBench", "raw", win::WS_VISIBLE, 0, 0, 100, 100, 0, 0, 1, nullptr);
-        window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        _N_Window(window, 0, jux_application.data->window_group, "w", 1, "w", 0, 0, 0, 8, 0, 1,
-                  jux_application.data->light_yellow, 0, 0, 1040, 0, 800);
+        window = jux::bench::plain_window(0, 1040, 0, 800);
         // 300 filled controls, 20 by 15, each 40 by 30 pixels.
         for (int16_t i = 0; i < 300; ++i) {
             int16_t x = (int16_t)((i % 20) * 50 + 5), y = (int16_t)((i / 20) * 40 + 5);

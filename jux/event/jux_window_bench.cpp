@@ -3,6 +3,7 @@
 // of a timer message to a window procedure; the WM_PAINT of a 1024x768
 // window (background into the PixMap and one copy to the screen) against
 // one FillRect of the same area.
+#include "jux_bench_app.h"
 #include "jux_draw.h"
 #include "jux_event.h"
 #include "jux_props.h"
@@ -34,14 +35,7 @@ struct Setup {
     Dat_hdl app = 0, small = 0, big = 0, timer = 0;
     uint16_t raw = 0;
     Setup() {
-        win::host::start_headless(1200, 900);
-        jux_init_system_("JuxBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxBench", "1", 0, 0, 0, 300);
+        app = jux::bench::start_application(1200, 900, "JuxBench");
         small = window(0, 200, 0, 150);
         // A frame whose client area is 1024 by 768.
         win::RECT r = {0, 0, 1024, 768};
@@ -60,11 +54,7 @@ struct Setup {
         raw = win::CreateWindow("RawBench", "raw", win::WS_VISIBLE, 0, 0, 100, 100, 0, 0, 1, nullptr);
         win::host::pump_until_idle();
     }
-    Dat_hdl window(int16_t l, int16_t r, int16_t t, int16_t b) {
-        Dat_hdl w = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        return _N_Window(w, 0, jux_application.data->window_group, "w", 1, "w", 0, 0, 0, 8, 0, 1,
-                         jux_application.data->light_yellow, 0, l, r, t, b);
-    }
+    Dat_hdl window(int16_t l, int16_t r, int16_t t, int16_t b) { return jux::bench::plain_window(l, r, t, b); }
     uint16_t hwnd(Dat_hdl w) const { return static_cast<Jux_Window *>(dat__tmp(w))->hwnd; }
 };
 

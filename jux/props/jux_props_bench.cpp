@@ -5,6 +5,7 @@
 // priority (one pass) and with one at priority 3 (eleven passes); the same
 // groups dimmed and enabled again; JuxGetText of a text field of 60,000
 // characters holding 2,000 codes.
+#include "jux_bench_app.h"
 #include "jux_controls.h"
 #include "jux_draw.h"
 #include "jux_event.h"
@@ -41,17 +42,8 @@ struct Setup {
     Dat_hdl app = 0, window = 0, top = 0, control = 0, widget = 0;
     Dat_hdl group5 = 0, group3 = 0, dim5 = 0, dim3 = 0, field = 0;
     Setup() {
-        win::host::start_headless(1200, 900);
-        jux_init_system_("JuxBench", 1, 0, "", 1);
-        obj__config(1, 45);
-        obj_initall_();
-        Dat_hdl root = dat__new(jux_class_size_(JUX_TV_JUX), DAT_MARK_DATA, nullptr);
-        _N_JUX(root, 45);
-        app = dat__new(sizeof(Jux_Application), DAT_MARK_DATA, nullptr);
-        _N_Application(app, 0, 2, "JuxBench", "1", 0, 0, 0, 300);
-        window = dat__new(sizeof(Jux_Window), DAT_MARK_DATA, nullptr);
-        _N_Window(window, 0, jux_application.data->window_group, "w", 1, "w", 0, 0, 0, 8, 0, 1,
-                  jux_application.data->light_yellow, 0, 0, 800, 0, 600);
+        app = jux::bench::start_application(1200, 900, "JuxBench");
+        window = jux::bench::plain_window(0, 800, 0, 600);
         top = static_cast<Jux_Window *>(dat__tmp(window))->ctrl_group;
         win::host::pump_until_idle();
         jux_application.data->update = 0;
