@@ -34,7 +34,7 @@ Dat_hdl g_window = 0, g_field = 0, g_poll = 0;
 
 using probe::say;
 
-Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+using probe::new_dat;
 
 void run(const std::string &cmd) {
     if (cmd == "dim" || cmd == "undim") {
@@ -55,30 +55,23 @@ void run(const std::string &cmd) {
         win::GetWindowRect(e->hwnd, &r);
         say("where " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
             std::to_string(r.bottom) + " visible " + std::to_string(win::IsWindowVisible(e->hwnd)));
-    } else if (cmd == "quit") {
-        jux_application.data->no_quit = 0;
-        win::PostQuitMessage(0);
     } else {
-        say("unknown " + cmd);
+        probe::run_common(cmd);
     }
 }
 
 }  // namespace
 
 extern "C" int16_t JuxFileNew_(void) {
-    g_window = new_dat(sizeof(Jux_Window));
-    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Dimmed probe", 0, 0, 0, 8,
-                   0, 1, jux_application.data->light_yellow, 0, 100, 500, 100, 400))
-        return 0;
+    g_window = probe::main_window("Dimmed probe", 100, 500, 100, 400);
+    if (!g_window) return 0;
     Dat_hdl top = static_cast<Jux_Window *>(dat__tmp(g_window))->ctrl_group;
     g_field = new_dat(sizeof(Jux_EditField));
     if (!_N_EditField(g_field, "ID-Field", "", top, 0, 20, 220, 30, 52, 1)) return 0;
     if (!JuxSetBounds(g_field, {20, 220, 30, 52})) return 0;
-    g_poll = new_dat(sizeof(Jux_Timer));
-    if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
-    win::POINT p = {60, 40};
-    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(g_window))->hwnd, &p);
-    say("field " + std::to_string(p.x) + " " + std::to_string(p.y));
+    g_poll = probe::poll_timer(g_window);
+    if (!g_poll) return 0;
+    probe::say_at("field", g_window, 60, 40);
     return 1;
 }
 

@@ -40,7 +40,7 @@ Dat_hdl g_window = 0, g_poll = 0, g_ok = 0, g_field = 0, g_next = 0;
 
 using probe::say;
 
-Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+using probe::new_dat;
 
 std::string name_of(Dat_hdl control) {
     char text[33] = "";
@@ -57,11 +57,7 @@ Dat_hdl framed(const char *name, Jux_bounds b) {
     return h;
 }
 
-void say_at(const char *name, int16_t x, int16_t y) {
-    win::POINT p = {x, y};
-    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(g_window))->hwnd, &p);
-    say(std::string("at ") + name + " " + std::to_string(p.x) + " " + std::to_string(p.y));
-}
+void say_at(const char *name, int16_t x, int16_t y) { probe::say_at(std::string("at ") + name, g_window, x, y); }
 
 int16_t run(const std::string &cmd) {
     if (cmd == "state") {
@@ -83,22 +79,14 @@ int16_t run(const std::string &cmd) {
         say("ok " + std::to_string(s));
         return 1;
     }
-    if (cmd == "quit") {
-        jux_application.data->no_quit = 0;
-        win::PostQuitMessage(0);
-        return 1;
-    }
-    say("unknown " + cmd);
-    return 1;
+    return probe::run_common(cmd);
 }
 
 }  // namespace
 
 extern "C" int16_t JuxFileNew_(void) {
-    g_window = new_dat(sizeof(Jux_Window));
-    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Input probe", 0, 0, 0, 8,
-                   0, 1, jux_application.data->light_yellow, 0, 100, 420, 100, 300))
-        return 0;
+    g_window = probe::main_window("Input probe", 100, 420, 100, 300);
+    if (!g_window) return 0;
     g_ok = framed("OK", {20, 90, 20, 44});
     g_field = new_dat(sizeof(Jux_TextField));
     if (_N_TextField(g_field, "Name", "", g_window, 0, 0, "", 24, 78, 0, 0, 0, 1, 20, 220, 60, 84, 1) != g_field)
@@ -107,8 +95,8 @@ extern "C" int16_t JuxFileNew_(void) {
     static_cast<Jux_TextFieldExt *>(dat__tmp(f->ext))->multi_line = 0;
     g_next = framed("Next", {20, 90, 100, 124});
     if (!g_ok || !g_next) return 0;
-    g_poll = new_dat(sizeof(Jux_Timer));
-    if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
+    g_poll = probe::poll_timer(g_window);
+    if (!g_poll) return 0;
     say_at("OK", 50, 30);
     say_at("Name", 100, 72);
     say_at("Next", 50, 110);

@@ -1,13 +1,15 @@
 // What the probe programs share: the lines they print for their tests, the
 // commands a test appends to the file "cmd" of the probe's folder (read on
 // the probe's poll timer, each line run once), and the run of the library
-// around one Application from start-up to the end of its event loop.
+// around one Application from start-up to the end of its event loop; and
+// the pieces every probe's window is made of.
 #pragma once
 
 #include "jux.h"
 #include "jux_event.h"
 #include "jux_records.h"
 #include "obj.h"
+#include "win/windows.h"
 
 #include <cstdio>
 #include <fstream>
@@ -25,6 +27,45 @@ inline void say(const std::string &line) {
 inline std::string &folder() {
     static std::string f;
     return f;
+}
+
+inline Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+
+// The probe's main window "ID-MainWindow": top-level, light yellow, at
+// the given frame bounds; 0 when it cannot be made.
+inline Dat_hdl main_window(const char *title, int16_t left, int16_t right, int16_t top, int16_t bottom) {
+    Dat_hdl w = new_dat(sizeof(Jux_Window));
+    if (!_N_Window(w, 0, jux_application.data->window_group, "ID-MainWindow", 1, title, 0, 0, 0, 8, 0, 1,
+                   jux_application.data->light_yellow, 0, left, right, top, bottom))
+        return 0;
+    return w;
+}
+
+// The timer "poll" of a window, every 50 ms: its hook runs the test's new
+// commands.  0 when it cannot be made.
+inline Dat_hdl poll_timer(Dat_hdl window) {
+    Dat_hdl t = new_dat(sizeof(Jux_Timer));
+    if (!_N_Timer(t, window, "poll", 50, 0)) return 0;
+    return t;
+}
+
+// Prints "<what> <x> <y>": a point of a window's client area on the screen.
+inline void say_at(const std::string &what, Dat_hdl window, int16_t x, int16_t y) {
+    win::POINT p = {x, y};
+    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(window))->hwnd, &p);
+    say(what + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+// The commands every probe knows, after its own: "quit" ends the event
+// loop, anything else is printed as "unknown <command>".
+inline int16_t run_common(const std::string &cmd) {
+    if (cmd == "quit") {
+        jux_application.data->no_quit = 0;
+        win::PostQuitMessage(0);
+        return 1;
+    }
+    say("unknown " + cmd);
+    return 1;
 }
 
 // Runs every line a test has added to <folder>/cmd since the last call.

@@ -38,13 +38,9 @@ Dat_hdl g_window = 0, g_poll = 0, g_edit = 0, g_smart = 0, g_file_kinds = 0;
 
 using probe::say;
 
-Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+using probe::new_dat;
 
-void say_at(const char *name, int16_t x, int16_t y) {
-    win::POINT p = {x, y};
-    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(g_window))->hwnd, &p);
-    say(std::string("at ") + name + " " + std::to_string(p.x) + " " + std::to_string(p.y));
-}
+void say_at(const char *name, int16_t x, int16_t y) { probe::say_at(std::string("at ") + name, g_window, x, y); }
 
 Dat_hdl smart_field() { return static_cast<Jux_SmartEdit *>(dat__tmp(g_smart))->textfield; }
 
@@ -116,22 +112,14 @@ int16_t run(const std::string &cmd) {
         jux_free_(doc);
         return 1;
     }
-    if (cmd == "quit") {
-        jux_application.data->no_quit = 0;
-        win::PostQuitMessage(0);
-        return 1;
-    }
-    say("unknown " + cmd);
-    return 1;
+    return probe::run_common(cmd);
 }
 
 }  // namespace
 
 extern "C" int16_t JuxFileNew_(void) {
-    g_window = new_dat(sizeof(Jux_Window));
-    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Text field probe", 0, 0,
-                   0, 8, 0, 1, jux_application.data->light_yellow, 0, 100, 460, 100, 300))
-        return 0;
+    g_window = probe::main_window("Text field probe", 100, 460, 100, 300);
+    if (!g_window) return 0;
     g_edit = new_dat(sizeof(Jux_EditField));
     if (_N_EditField(g_edit, "Edit", "", g_window, 0, 20, 300, 20, 44, 1) != g_edit) return 0;
     g_smart = new_dat(sizeof(Jux_SmartEdit));
@@ -139,8 +127,8 @@ extern "C" int16_t JuxFileNew_(void) {
         return 0;
     g_file_kinds = new_dat(sizeof(Jux_FileSpec));
     if (!_N_FileSpec(g_file_kinds, "Text File (*.TXT),*.txt|All Files (*.*),*.*|", 0, 0)) return 0;
-    g_poll = new_dat(sizeof(Jux_Timer));
-    if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
+    g_poll = probe::poll_timer(g_window);
+    if (!g_poll) return 0;
     say_at("Edit", 60, 32);
     say_at("Smart", 60, 90);
     return 1;

@@ -45,7 +45,7 @@ const Obj_typeval kFieldParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typeval)J
 const jux::ClassDef kField = {JUX_TV_EDITFIELD, "_N_EditField",        free_field, nullptr,
                               kFieldParents,    sizeof(Jux_EditField), 0};
 
-Dat_hdl new_dat(uint16_t size) { return dat__new(size, DAT_MARK_DATA, nullptr); }
+using probe::new_dat;
 
 Dat_hdl edit_field(Dat_hdl group, Jux_bounds b) {
     Dat_hdl h = new_dat(sizeof(Jux_EditField));
@@ -82,34 +82,24 @@ int16_t run(const std::string &cmd) {
         say("text2 " + text_of(g_fields[1]));
         return 1;
     }
-    if (cmd == "quit") {
-        jux_application.data->no_quit = 0;
-        win::PostQuitMessage(0);
-        return 1;
-    }
-    say("unknown " + cmd);
-    return 1;
+    return probe::run_common(cmd);
 }
 
 }  // namespace
 
 extern "C" int16_t JuxFileNew_(void) {
     jux_application.data->update = 0;
-    g_window = new_dat(sizeof(Jux_Window));
-    if (!_N_Window(g_window, 0, jux_application.data->window_group, "ID-MainWindow", 1, "Visible probe", 0, 0, 0,
-                   8, 0, 1, jux_application.data->light_yellow, 0, 100, 500, 100, 400))
-        return 0;
+    g_window = probe::main_window("Visible probe", 100, 500, 100, 400);
+    if (!g_window) return 0;
     Dat_hdl top = static_cast<Jux_Window *>(dat__tmp(g_window))->ctrl_group;
     g_group = new_dat(sizeof(Jux_CtrlGroup));
     if (!_N_CtrlGroup(g_group, "fields", top, 1, g_window, 0, 10, 240, 20, 100, 1)) return 0;
     g_fields[0] = edit_field(g_group, {20, 220, 30, 52});
     g_fields[1] = edit_field(g_group, {20, 220, 60, 82});
     if (!g_fields[0] || !g_fields[1]) return 0;
-    g_poll = new_dat(sizeof(Jux_Timer));
-    if (!_N_Timer(g_poll, g_window, "poll", 50, 0)) return 0;
-    win::POINT p = {60, 40};
-    win::ClientToScreen(static_cast<Jux_Window *>(dat__tmp(g_window))->hwnd, &p);
-    say("field " + std::to_string(p.x) + " " + std::to_string(p.y));
+    g_poll = probe::poll_timer(g_window);
+    if (!g_poll) return 0;
+    probe::say_at("field", g_window, 60, 40);
     return 1;
 }
 
