@@ -56,27 +56,42 @@ protected:
         }
         return out;
     }
+    // The demo started and its window found, for clicks and drags on the
+    // scroll bar it prints as "<line> left top right bottom" (client
+    // coordinates) after "client <x> <y>".
+    struct OnBar {
+        pid_t demo = 0;
+        std::vector<int> client, bar;
+        std::string id;
+        // xdotool's window and point of the bar's middle column at client
+        // height cy.
+        std::string at(int cy) const {
+            int x = client[0] + (bar[0] + bar[2]) / 2;
+            return " --window " + id + " " + std::to_string(x) + " " + std::to_string(client[1] + cy);
+        }
+    };
+    void start_on_bar(const std::string &line, OnBar &on) {
+        on.demo = spawn({plat_test::bin_dir() + "/jux-controls-demo"}, log_);
+        ASSERT_NE(on.demo, 0);
+        ASSERT_TRUE(wait_for_line(log_, line, 20000)) << kalmic::testing::read_file(log_);
+        on.client = numbers("client").at(0);
+        on.bar = numbers(line).at(0);
+        ASSERT_EQ(on.client.size(), 2u);
+        ASSERT_EQ(on.bar.size(), 4u);
+        ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null",
+                     &on.id),
+                  0);
+        on.id = on.id.substr(0, on.id.find('\n'));
+        pause(300);
+    }
     std::string log_;
 };
 
 TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
     if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    pid_t demo = spawn({plat_test::bin_dir() + "/jux-controls-demo"}, log_);
-    ASSERT_NE(demo, 0);
-    ASSERT_TRUE(wait_for_line(log_, "vbar", 20000)) << kalmic::testing::read_file(log_);
-    std::vector<int> client = numbers("client").at(0), bar = numbers("vbar").at(0);
-    ASSERT_EQ(client.size(), 2u);
-    ASSERT_EQ(bar.size(), 4u);
-    std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id),
-              0);
-    id = id.substr(0, id.find('\n'));
-    pause(300);
-    int x = client[0] + (bar[0] + bar[2]) / 2;
-    auto at = [&](int cy) {
-        return " --window " + id + " " + std::to_string(x) + " " + std::to_string(client[1] + cy);
-    };
-    EXPECT_EQ(sh("xdotool mousemove" + at(bar[3] - 8) + " click 1"), 0);
+    OnBar on;
+    ASSERT_NO_FATAL_FAILURE(start_on_bar("vbar", on));
+    EXPECT_EQ(sh("xdotool mousemove" + on.at(on.bar[3] - 8) + " click 1"), 0);
     ASSERT_TRUE(wait_for_line(log_, "down vbar", 10000)) << kalmic::testing::read_file(log_);
     pause(200);
     std::vector<std::vector<int>> pos = numbers("scrollpos");
@@ -84,9 +99,9 @@ TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
     EXPECT_EQ(pos.back(), std::vector<int>{1});
 
     // The thumb, just below the up arrow, dragged half-way down.
-    int from = bar[1] + 17 + 4, to = (bar[1] + bar[3]) / 2;
-    EXPECT_EQ(sh("xdotool mousemove" + at(from) + " mousedown 1 mousemove" + at(from + 10) + " mousemove" +
-                 at(to) + " mouseup 1"),
+    int from = on.bar[1] + 17 + 4, to = (on.bar[1] + on.bar[3]) / 2;
+    EXPECT_EQ(sh("xdotool mousemove" + on.at(from) + " mousedown 1 mousemove" + on.at(from + 10) + " mousemove" +
+                 on.at(to) + " mouseup 1"),
               0);
     ASSERT_TRUE(wait_for_line(log_, "thumb vbar", 10000)) << kalmic::testing::read_file(log_);
     pause(300);
@@ -98,7 +113,7 @@ TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
     EXPECT_EQ(numbers("scrollpos").back(), std::vector<int>{last});
 
     EXPECT_TRUE(send_delete_window(display_, "Jux controls demo"));
-    EXPECT_EQ(wait_for(demo, 10000), 0) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(wait_for(on.demo, 10000), 0) << kalmic::testing::read_file(log_);
 }
 
 // Three clicks on the list box's down arrow report "down" three times
@@ -106,21 +121,8 @@ TEST_F(ControlsDemo, TheScrollBarsArrowAndThumbReachTheApplication) {
 // shows the last page, with line 199 its last line (10 visible).
 TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
     if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    pid_t demo = spawn({plat_test::bin_dir() + "/jux-controls-demo"}, log_);
-    ASSERT_NE(demo, 0);
-    ASSERT_TRUE(wait_for_line(log_, "lboxvbar", 20000)) << kalmic::testing::read_file(log_);
-    std::vector<int> client = numbers("client").at(0), bar = numbers("lboxvbar").at(0);
-    ASSERT_EQ(client.size(), 2u);
-    ASSERT_EQ(bar.size(), 4u);
-    std::string id;
-    ASSERT_EQ(sh("timeout 20 xdotool search --sync --onlyvisible --name '^Jux controls demo$' 2>/dev/null", &id),
-              0);
-    id = id.substr(0, id.find('\n'));
-    pause(300);
-    int x = client[0] + (bar[0] + bar[2]) / 2;
-    auto at = [&](int cy) {
-        return " --window " + id + " " + std::to_string(x) + " " + std::to_string(client[1] + cy);
-    };
+    OnBar on;
+    ASSERT_NO_FATAL_FAILURE(start_on_bar("lboxvbar", on));
     auto downs = [&] {
         int n = 0;
         for (const std::string &l : kalmic::testing::read_lines(log_))
@@ -128,7 +130,7 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
         return n;
     };
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(sh("xdotool mousemove" + at(bar[3] - 8) + " click 1"), 0);
+        EXPECT_EQ(sh("xdotool mousemove" + on.at(on.bar[3] - 8) + " click 1"), 0);
         for (int t = 0; t < 100 && downs() < i; ++t) pause(100);
         ASSERT_EQ(downs(), i) << kalmic::testing::read_file(log_);
     }
@@ -140,9 +142,9 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
 
     // The thumb, below the up arrow after three lines, dragged past the
     // down arrow: the last page, lines 190 to 199.
-    int from = bar[1] + 17 + 3, to = bar[3] + 40;
-    EXPECT_EQ(sh("xdotool mousemove" + at(from) + " mousedown 1 mousemove" + at(from + 10) + " mousemove" +
-                 at(to) + " mouseup 1"),
+    int from = on.bar[1] + 17 + 3, to = on.bar[3] + 40;
+    EXPECT_EQ(sh("xdotool mousemove" + on.at(from) + " mousedown 1 mousemove" + on.at(from + 10) + " mousemove" +
+                 on.at(to) + " mouseup 1"),
               0);
     ASSERT_TRUE(wait_for_line(log_, "thumb _lbox_vscroll_", 10000)) << kalmic::testing::read_file(log_);
     pause(300);
@@ -154,7 +156,7 @@ TEST_F(ControlsDemo, TheListBoxScrollsByItsArrowAndItsThumb) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "lboxlast 199 Line 199"), lines.end());
 
     EXPECT_TRUE(send_delete_window(display_, "Jux controls demo"));
-    EXPECT_EQ(wait_for(demo, 10000), 0) << kalmic::testing::read_file(log_);
+    EXPECT_EQ(wait_for(on.demo, 10000), 0) << kalmic::testing::read_file(log_);
 }
 
 // The menu bar lies just above the client, SM_CYMENU (18) high: File's
