@@ -17,13 +17,6 @@ namespace {
 
 constexpr Obj_typeval kButtonParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typeval)JUX_NOCLASS};
 
-template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED(Class<R>::name);
-    JUX_FAIL("cloning not implemented!");
-}
-
 int16_t free_button(void *data);
 int16_t free_pictbutton(void *data);
 int16_t free_userctrl(void *data);
@@ -35,18 +28,6 @@ template <class R, int16_t (*Free)(void *)>
 const ClassDef &def() {
     static const ClassDef d = class_def<R>(Free, clone_refused<R>, kButtonParents);
     return d;
-}
-
-// The Window that holds a container, checked as a Window; 0 after a
-// call-trace line.
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 // What every button's constructor is given besides its own arguments.

@@ -32,17 +32,6 @@ int16_t free_cell(void *data) {
     lbox_lines_unknown_of(static_cast<Jux_LBoxObj *>(data)->owner);
     return 1;
 }
-template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED(Class<R>::name);
-    JUX_FAIL("cloning not implemented!");
-}
-// A cell owns nothing: its clone shows the same objects.
-int16_t clone_cell(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    return 1;
-}
 
 const ClassDef &listbox_def() {
     static const ClassDef d = class_def<Jux_ListBox>(free_listbox, clone_refused<Jux_ListBox>, kListBoxParents);
@@ -53,23 +42,12 @@ const ClassDef &column_def() {
     return d;
 }
 const ClassDef &cell_def() {
-    static const ClassDef d = class_def<Jux_LBoxObj>(free_cell, clone_cell);
+    static const ClassDef d = class_def<Jux_LBoxObj>(free_cell, clone_shared);
     return d;
 }
 const ClassDef &title_def() {
     static const ClassDef d = class_def<Jux_LBoxTitle>(free_title, clone_refused<Jux_LBoxTitle>, kTitleParents);
     return d;
-}
-
-// The Window that holds a container; 0 after a call-trace line.
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 int16_t free_listbox(void *data) {
@@ -477,7 +455,7 @@ extern "C" Dat_hdl _N_LBoxObj(Dat_hdl hdl, Dat_hdl obj, uint32_t attr, Dat_hdl p
     return hdl;
 }
 extern "C" int16_t _F_LBoxObj(void *data) { return free_cell(data); }
-extern "C" int16_t _C_LBoxObj(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_cell(newhdl, oldhdl, data); }
+extern "C" int16_t _C_LBoxObj(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_shared(newhdl, oldhdl, data); }
 
 extern "C" Dat_hdl _N_LBoxTitle(Dat_hdl hdl, Dat_hdl container, const char *info, Dat_hdl lbox, Dat_hdl title_obj,
                                 int16_t visible) {

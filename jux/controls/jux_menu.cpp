@@ -31,7 +31,7 @@ constexpr size_t kShownText = kShownSize - 2;
 int16_t g_fallback = 1;
 
 template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
+int16_t clone_unsupported(Dat_hdl newhdl, Dat_hdl, void *data) {
     clone_prologue(newhdl, data);
     JUX_NAMED(Class<R>::name);
     std::string fn = std::string("_C_") + Class<R>::name;
@@ -178,7 +178,7 @@ extern "C" int16_t _F_MenuBar(void *data) {
 }
 
 extern "C" int16_t _C_MenuBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_MenuBar>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_MenuBar>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------
@@ -228,7 +228,7 @@ extern "C" int16_t _F_Menu(void *data) {
 }
 
 extern "C" int16_t _C_Menu(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_Menu>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_Menu>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------
@@ -290,7 +290,7 @@ extern "C" int16_t _F_MenuItem(void *data) {
 }
 
 extern "C" int16_t _C_MenuItem(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_MenuItem>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_MenuItem>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------

@@ -31,7 +31,7 @@ constexpr uint32_t kTabKind = 10;
 constexpr int16_t kFront = 6, kBehind = 5;
 
 template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
+int16_t clone_unsupported(Dat_hdl newhdl, Dat_hdl, void *data) {
     clone_prologue(newhdl, data);
     std::string fn = std::string("_C_") + Class<R>::name;
     DBG_SETERR(fn.c_str(), "not impl.");
@@ -73,17 +73,6 @@ Jux_nblook default_look() {
         l.dark2 = p[0];
     }
     return l;
-}
-
-// The Window that holds a container, checked; 0 after a call-trace line.
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 void log_bounds(const Jux_bounds &b) {
@@ -231,7 +220,7 @@ extern "C" int16_t _F_NoteBook(void *data) {
 }
 
 extern "C" int16_t _C_NoteBook(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_NoteBook>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_NoteBook>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------
@@ -346,7 +335,7 @@ extern "C" int16_t _F_BookPage(void *data) {
 }
 
 extern "C" int16_t _C_BookPage(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_BookPage>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_BookPage>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------

@@ -23,14 +23,9 @@ constexpr Obj_typeval kPictureParents[] = {JUX_TV_WIDGET, JUX_TV_OWNER, (Obj_typ
 constexpr uint32_t kBitFields = 3;
 
 int16_t free_picture(void *data);
-int16_t clone_picture(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED("Picture");
-    JUX_FAIL("cloning not implemented!");
-}
 
 const ClassDef &picture_def() {
-    static const ClassDef def = class_def<Jux_Picture>(free_picture, clone_picture, kPictureParents);
+    static const ClassDef def = class_def<Jux_Picture>(free_picture, clone_refused<Jux_Picture>, kPictureParents);
     return def;
 }
 
@@ -64,18 +59,6 @@ int16_t free_picture(void *data) {
 uint16_t load_dib(uint32_t name) {
     win::HRSRC res = win::FindResource(jux_instance, win::MAKEINTRESOURCE((uint16_t)name), win::RT_BITMAP);
     return res ? win::LoadResource(jux_instance, res) : 0;
-}
-
-// The Window that holds a container, checked as a Window; 0 after a
-// call-trace line.
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 }  // namespace
@@ -114,7 +97,7 @@ extern "C" Dat_hdl _N_Picture(Dat_hdl hdl, const char *symbol, Dat_hdl container
 }
 extern "C" int16_t _F_Picture(void *data) { return free_picture(data); }
 extern "C" int16_t _C_Picture(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_picture(newhdl, oldhdl, data);
+    return clone_refused<Jux_Picture>(newhdl, oldhdl, data);
 }
 
 // Loads the two names of the picture (a missing resource leaves its

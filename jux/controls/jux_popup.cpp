@@ -49,12 +49,6 @@ int16_t free_box(void *data) {
     if (!free_once(data)) return 1;
     return free_parts(data, {JUX_TV_POPLBOX, JUX_TV_OWNER});
 }
-template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED(Class<R>::name);
-    JUX_FAIL("cloning not implemented!");
-}
 const ClassDef &core_def() {
     static const ClassDef d = class_def<Jux_PopLBox>(free_core, clone_refused<Jux_PopLBox>, kCoreParents);
     return d;
@@ -63,16 +57,6 @@ template <class R>
 const ClassDef &box_def() {
     static const ClassDef d = class_def<R>(free_box<R>, clone_refused<R>, kBoxParents);
     return d;
-}
-
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 Jux_UserCtrl *button_rec(Dat_hdl button) { return button ? JUX_PTR_OF(Jux_UserCtrl, button) : nullptr; }

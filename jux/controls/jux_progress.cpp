@@ -17,14 +17,9 @@ int16_t free_progress(void *data) {
     if (!free_once(data)) return 1;
     return free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
 }
-int16_t clone_progress(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED("ProgressBar");
-    JUX_FAIL("cloning not implemented!");
-}
 
 const ClassDef &progress_def() {
-    static const ClassDef def = class_def<Jux_ProgressBar>(free_progress, clone_progress, kBarParents);
+    static const ClassDef def = class_def<Jux_ProgressBar>(free_progress, clone_refused<Jux_ProgressBar>, kBarParents);
     return def;
 }
 
@@ -63,5 +58,5 @@ extern "C" Dat_hdl _N_ProgressBar(Dat_hdl hdl, const char *symbol, const char *i
 }
 extern "C" int16_t _F_ProgressBar(void *data) { return free_progress(data); }
 extern "C" int16_t _C_ProgressBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_progress(newhdl, oldhdl, data);
+    return clone_refused<Jux_ProgressBar>(newhdl, oldhdl, data);
 }

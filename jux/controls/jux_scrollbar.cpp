@@ -17,13 +17,6 @@ constexpr Obj_typeval kFormParents[] = {JUX_TV_SCROLLBAR, JUX_TV_OWNER, (Obj_typ
 int16_t free_bar(void *data);
 template <class R>
 int16_t free_form(void *data);
-template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED(Class<R>::name);
-    JUX_FAIL("cloning not implemented!");
-}
-
 const ClassDef &bar_def() {
     static const ClassDef def = class_def<Jux_ScrollBar>(free_bar, clone_refused<Jux_ScrollBar>, kBarParents);
     return def;
@@ -32,18 +25,6 @@ template <class R>
 const ClassDef &form_def() {
     static const ClassDef def = class_def<R>(free_form<R>, clone_refused<R>, kFormParents);
     return def;
-}
-
-// The Window that holds a container, checked as a Window; 0 after a
-// call-trace line.
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 int16_t free_bar(void *data) {

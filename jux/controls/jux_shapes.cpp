@@ -22,16 +22,10 @@ int16_t free_shape(void *data) {
     if (!free_once(data)) return 1;
     return free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
 }
-template <class R>
-int16_t clone_shape(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED(Class<R>::name);
-    JUX_FAIL("cloning not implemented!");
-}
 
 template <class R>
 const ClassDef &shape_def() {
-    static const ClassDef def = class_def<R>(free_shape<R>, clone_shape<R>, kShapeParents);
+    static const ClassDef def = class_def<R>(free_shape<R>, clone_refused<R>, kShapeParents);
     return def;
 }
 
@@ -62,18 +56,6 @@ int16_t finish_shape(R *r, Dat_hdl window, const Shape &s) {
     JUX_TRY(r->owner);
     if (!call(JuxAppF(s.container, me))) return 0;
     return 1;
-}
-
-// The Window that holds a container, checked as a Window; 0 after a
-// call-trace line.
-Dat_hdl window_of(Dat_hdl container) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(container, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
 }
 
 // Constructs a shape: the class frame, the window, the class's own fields
@@ -109,7 +91,7 @@ extern "C" Dat_hdl _N_Rect(Dat_hdl hdl, const char *symbol, Dat_hdl container, u
 }
 extern "C" int16_t _F_Rect(void *data) { return free_shape<Jux_Rect>(data); }
 extern "C" int16_t _C_Rect(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_shape<Jux_Rect>(newhdl, oldhdl, data);
+    return clone_refused<Jux_Rect>(newhdl, oldhdl, data);
 }
 
 // CRect: a frame, two bevel rings and a fill, each in its Color (0: not
@@ -128,7 +110,7 @@ extern "C" Dat_hdl _N_CRect(Dat_hdl hdl, const char *symbol, Dat_hdl container, 
 }
 extern "C" int16_t _F_CRect(void *data) { return free_shape<Jux_CRect>(data); }
 extern "C" int16_t _C_CRect(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_shape<Jux_CRect>(newhdl, oldhdl, data);
+    return clone_refused<Jux_CRect>(newhdl, oldhdl, data);
 }
 
 // Line and CLine: from the bounds' (left, top) to (right, bottom); a CLine
@@ -139,7 +121,7 @@ extern "C" Dat_hdl _N_Line(Dat_hdl hdl, const char *symbol, Dat_hdl container, u
 }
 extern "C" int16_t _F_Line(void *data) { return free_shape<Jux_Line>(data); }
 extern "C" int16_t _C_Line(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_shape<Jux_Line>(newhdl, oldhdl, data);
+    return clone_refused<Jux_Line>(newhdl, oldhdl, data);
 }
 
 extern "C" Dat_hdl _N_CLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, Jux_bounds bounds, Dat_hdl colour,
@@ -149,7 +131,7 @@ extern "C" Dat_hdl _N_CLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, 
 }
 extern "C" int16_t _F_CLine(void *data) { return free_shape<Jux_CLine>(data); }
 extern "C" int16_t _C_CLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_shape<Jux_CLine>(newhdl, oldhdl, data);
+    return clone_refused<Jux_CLine>(newhdl, oldhdl, data);
 }
 
 // HLine and VLine keep their own end points; their bounds are the line's.
@@ -163,7 +145,7 @@ extern "C" Dat_hdl _N_HLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, 
 }
 extern "C" int16_t _F_HLine(void *data) { return free_shape<Jux_HLine>(data); }
 extern "C" int16_t _C_HLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_shape<Jux_HLine>(newhdl, oldhdl, data);
+    return clone_refused<Jux_HLine>(newhdl, oldhdl, data);
 }
 
 extern "C" Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, uint8_t look, int16_t x,
@@ -176,7 +158,7 @@ extern "C" Dat_hdl _N_VLine(Dat_hdl hdl, const char *symbol, Dat_hdl container, 
 }
 extern "C" int16_t _F_VLine(void *data) { return free_shape<Jux_VLine>(data); }
 extern "C" int16_t _C_VLine(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_shape<Jux_VLine>(newhdl, oldhdl, data);
+    return clone_refused<Jux_VLine>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------

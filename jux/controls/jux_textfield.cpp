@@ -30,27 +30,17 @@ int16_t free_bounds(void *data) {
     free_once(data);
     return 1;
 }
-template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    JUX_NAMED(Class<R>::name);
-    JUX_FAIL("cloning not implemented!");
-}
-int16_t clone_same(Dat_hdl newhdl, Dat_hdl, void *data) {
-    clone_prologue(newhdl, data);
-    return 1;
-}
 
 const ClassDef &field_def() {
     static const ClassDef d = class_def<Jux_TextField>(free_field, clone_refused<Jux_TextField>, kFieldParents);
     return d;
 }
 const ClassDef &ext_def() {
-    static const ClassDef d = class_def<Jux_TextFieldExt>(free_ext, clone_same);
+    static const ClassDef d = class_def<Jux_TextFieldExt>(free_ext, clone_shared);
     return d;
 }
 const ClassDef &smart_def() {
-    static const ClassDef d = class_def<Jux_SmartEdit>(free_smart, clone_same, kSmartParents);
+    static const ClassDef d = class_def<Jux_SmartEdit>(free_smart, clone_shared, kSmartParents);
     return d;
 }
 const ClassDef &edit_def() {
@@ -58,7 +48,7 @@ const ClassDef &edit_def() {
     return d;
 }
 const ClassDef &bounds_def() {
-    static const ClassDef d = class_def<Jux_Bounds>(free_bounds, clone_same);
+    static const ClassDef d = class_def<Jux_Bounds>(free_bounds, clone_shared);
     return d;
 }
 
@@ -155,20 +145,6 @@ Dat_hdl new_list() {
 }
 
 }  // namespace
-
-namespace jux::tf {
-
-Dat_hdl window_of(Dat_hdl obj) {
-    Dat_hdl window = 0;
-    if (!call(JuxGetWindow(obj, &window))) return 0;
-    if (!JUX_PTR_OF(Jux_Window, window)) {
-        callerr();
-        return 0;
-    }
-    return window;
-}
-
-}  // namespace jux::tf
 
 extern "C" {
 
@@ -283,7 +259,7 @@ int16_t _C_TextField(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
     return clone_refused<Jux_TextField>(newhdl, oldhdl, data);
 }
 int16_t _F_TextFieldExt(void *data) { return free_ext(data); }
-int16_t _C_TextFieldExt(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_same(newhdl, oldhdl, data); }
+int16_t _C_TextFieldExt(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_shared(newhdl, oldhdl, data); }
 
 Dat_hdl _N_SmartEdit(Dat_hdl hdl, const char *name, const char *info, Dat_hdl parent, uint8_t look,
                      Dat_hdl text_obj, Dat_hdl frame, Dat_hdl frame_colour, int16_t multi_line, int16_t hbar,
@@ -343,7 +319,7 @@ Dat_hdl _N_SmartEdit(Dat_hdl hdl, const char *name, const char *info, Dat_hdl pa
     return hdl;
 }
 int16_t _F_SmartEdit(void *data) { return free_smart(data); }
-int16_t _C_SmartEdit(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_same(newhdl, oldhdl, data); }
+int16_t _C_SmartEdit(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_shared(newhdl, oldhdl, data); }
 
 Dat_hdl _N_EditField(Dat_hdl hdl, const char *name, const char *, Dat_hdl parent, uint8_t look, int16_t left,
                      int16_t right, int16_t top, int16_t bottom, int16_t visible) {
@@ -410,6 +386,6 @@ Dat_hdl _N_Bounds(Dat_hdl hdl, Dat_hdl obj, int16_t left, int16_t right, int16_t
     return hdl;
 }
 int16_t _F_Bounds(void *data) { return free_bounds(data); }
-int16_t _C_Bounds(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_same(newhdl, oldhdl, data); }
+int16_t _C_Bounds(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) { return clone_shared(newhdl, oldhdl, data); }
 
 }  // extern "C"

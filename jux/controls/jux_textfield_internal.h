@@ -75,6 +75,6 @@ std::string bgcolor_code();
 int16_t select_range(Dat_hdl field, int32_t first, int32_t last, bool redraw);
 int16_t select_all_edit(Jux_EditField *e);
 // The window of an object, 0 after a call-trace line.
-Dat_hdl window_of(Dat_hdl obj);
+using ::jux::window_of;
 
 }  // namespace jux::tf

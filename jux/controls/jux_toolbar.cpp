@@ -15,7 +15,7 @@ constexpr Obj_typeval kBarParents[] = {JUX_TV_CTRLGROUP, (Obj_typeval)JUX_NOCLAS
 constexpr Obj_typeval kPanelParents[] = {JUX_TV_CTRLGROUP, JUX_TV_TEXTFIELD, (Obj_typeval)JUX_NOCLASS};
 
 template <class R>
-int16_t clone_refused(Dat_hdl newhdl, Dat_hdl, void *data) {
+int16_t clone_unsupported(Dat_hdl newhdl, Dat_hdl, void *data) {
     clone_prologue(newhdl, data);
     std::string fn = std::string("_C_") + Class<R>::name;
     DBG_SETERR(fn.c_str(), "not implemented!");
@@ -88,7 +88,7 @@ extern "C" int16_t _F_ToolBar(void *data) {
 }
 
 extern "C" int16_t _C_ToolBar(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_ToolBar>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_ToolBar>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------
@@ -142,7 +142,7 @@ extern "C" int16_t _F_InfoPanel(void *data) {
 }
 
 extern "C" int16_t _C_InfoPanel(Dat_hdl newhdl, Dat_hdl oldhdl, void *data) {
-    return clone_refused<Jux_InfoPanel>(newhdl, oldhdl, data);
+    return clone_unsupported<Jux_InfoPanel>(newhdl, oldhdl, data);
 }
 
 // ---------------------------------------------------------------------
