@@ -38,69 +38,68 @@ extern Operation<int16_t> JuxSetDimmed;
 namespace {
 
 // ---------------------------------------------------------------------
+// The operations that only store a field of the record and give it back:
+// put<&Rec::field> and give<&Rec::field> are their bodies, in the field's
+// own type; put2 and give2 do two fields in the width the operation passes
+// (a narrower field keeps the low bits).
+template <class>
+struct member;
+template <class V, class R>
+struct member<V R::*> {
+    using record = R;
+    using type = V;
+};
+template <auto F>
+using record_of = typename member<decltype(F)>::record;
+template <auto F>
+using field_of = typename member<decltype(F)>::type;
+
+template <auto F, class R = record_of<F>, class V = field_of<F>>
+int16_t put(R *r, V v) {
+    r->*F = v;
+    return 1;
+}
+template <auto F, class R = record_of<F>, class V = field_of<F>>
+int16_t give(R *r, V *out) {
+    *out = r->*F;
+    return 1;
+}
+template <class V, auto F, auto G, class R = record_of<F>>
+int16_t put2(R *r, V a, V b) {
+    r->*F = static_cast<field_of<F>>(a);
+    r->*G = static_cast<field_of<G>>(b);
+    return 1;
+}
+template <class V, auto F, auto G, class R = record_of<F>>
+int16_t give2(R *r, V *a, V *b) {
+    *a = r->*F;
+    *b = r->*G;
+    return 1;
+}
+
+// ---------------------------------------------------------------------
 // Option flags: stored and given as they are; LongSel clears MultiSel,
 // MultiCol clears LongSel.
 template <int16_t Jux_ListBox::*F>
 int16_t set_flag(Jux_ListBox *b, int16_t v) {
     if constexpr (F == &Jux_ListBox::long_sel) b->multi_sel = 0;
     if constexpr (F == &Jux_ListBox::multi_col) b->long_sel = 0;
-    b->*F = v;
-    return 1;
-}
-template <int16_t Jux_ListBox::*F>
-int16_t get_flag(Jux_ListBox *b, int16_t *out) {
-    *out = b->*F;
-    return 1;
+    return put<F>(b, v);
 }
 int16_t redraw_title(Jux_ListBox *b) {
     b->title_dirty = 1;
     return 1;
 }
-int16_t get_sbars(Jux_ListBox *b, Dat_hdl *h, Dat_hdl *v) {
-    *h = b->hscroll;
-    *v = b->vscroll;
-    return 1;
-}
 
 // ---------------------------------------------------------------------
-// Fonts, colours, pitch
+// Colours
 
-int16_t set_font_listbox(Jux_ListBox *b, Dat_hdl font) {
-    b->font = font;
-    return 1;
-}
-int16_t set_font_column(Jux_LBoxCol *c, Dat_hdl font) {
-    c->font = font;
-    return 1;
-}
 // A cell colours the object it shows.
 int16_t set_colour_cell(Jux_LBoxObj *c, Dat_hdl colour) { return c->obj ? call(JuxSetColor(c->obj, colour)) : 1; }
-int16_t set_colour_column(Jux_LBoxCol *c, Dat_hdl colour) {
-    c->color = colour;
-    return 1;
-}
-int16_t set_colour_listbox(Jux_ListBox *b, Dat_hdl colour) {
-    b->backgrnd = colour;
-    return 1;
-}
 int16_t get_colour_cell(Jux_LBoxObj *c, Dat_hdl *out) { return c->obj ? call(JuxGetColor(c->obj, out)) : 1; }
-int16_t get_colour_column(Jux_LBoxCol *c, Dat_hdl *out) {
-    *out = c->color;
-    return 1;
-}
 // The background when it is a Color (or none); a picture is no colour.
 int16_t get_colour_listbox(Jux_ListBox *b, Dat_hdl *out) {
     *out = (!b->backgrnd || typeval_of(b->backgrnd) == JUX_TV_COLOR) ? b->backgrnd : 0;
-    return 1;
-}
-int16_t set_pitch_listbox(Jux_ListBox *b, int16_t x, int16_t y) {
-    b->pitch_x = x;
-    b->pitch_y = y;
-    return 1;
-}
-int16_t get_pitch_listbox(Jux_ListBox *b, int16_t *x, int16_t *y) {
-    *x = b->pitch_x;
-    *y = b->pitch_y;
     return 1;
 }
 
@@ -119,7 +118,8 @@ int16_t visible_listbox(Jux_ListBox *b, int16_t v) {
 }
 
 // ---------------------------------------------------------------------
-// Values: the first visible line is the vertical bar's value.
+// Values: the first visible line is the vertical bar's value (given for
+// both GetValue and GetValueV).
 int16_t value_listbox(Jux_ListBox *b, int32_t *out) { return call(JuxGetValue(b->vscroll, out)); }
 
 int16_t set_value_listbox(Jux_ListBox *b, int32_t v) {
@@ -200,17 +200,6 @@ int16_t set_bounds_listbox(Jux_ListBox *b, Jux_bounds nb) {
     return 1;
 }
 
-int16_t set_max_size_listbox(Jux_ListBox *b, int32_t extra, int32_t lines) {
-    b->max_extra = lo16(extra);
-    b->max_lines = lines;
-    return 1;
-}
-int16_t get_max_size_listbox(Jux_ListBox *b, int32_t *extra, int32_t *lines) {
-    *extra = b->max_extra;
-    *lines = b->max_lines;
-    return 1;
-}
-
 // The background: a Color is filled, any other object becomes the list
 // box's (drawn as the background); a cell's is its picture.
 int16_t set_backgrnd_listbox(Jux_ListBox *b, Dat_hdl obj) {
@@ -218,19 +207,6 @@ int16_t set_backgrnd_listbox(Jux_ListBox *b, Dat_hdl obj) {
     b->backgrnd = obj;
     if (!obj || typeval_of(obj) == JUX_TV_COLOR) return 1;
     return call(JuxSetOwner(obj, me));
-}
-int16_t set_backgrnd_cell(Jux_LBoxObj *c, Dat_hdl obj) {
-    c->pict = obj;
-    return 1;
-}
-int16_t value_v_listbox(Jux_ListBox *b, int32_t *out) { return call(JuxGetValue(b->vscroll, out)); }
-int16_t hbar_listbox(Jux_ListBox *b, Dat_hdl *out) {
-    *out = b->hscroll;
-    return 1;
-}
-int16_t vbar_listbox(Jux_ListBox *b, Dat_hdl *out) {
-    *out = b->vscroll;
-    return 1;
 }
 // Dimming: the bars, the title line, then the Widget part.
 int16_t dimmed_listbox(Jux_ListBox *b, int16_t v) {
@@ -368,10 +344,6 @@ int16_t get_listbox(Jux_ListBox *b, Jux_pos *p, uint32_t *out) {
     *out = o ? o->obj : 0;
     return 1;
 }
-int16_t get_the_obj(Jux_LBoxObj *c, Dat_hdl *out) {
-    *out = c->obj;
-    return 1;
-}
 
 }  // namespace
 
@@ -379,38 +351,38 @@ namespace jux {
 
 void listbox_init() {
     op::JuxSetAutoDeselCol.add<set_flag<&Jux_ListBox::auto_desel_col>>();
-    op::JuxGetAutoDeselCol.add<get_flag<&Jux_ListBox::auto_desel_col>>();
+    op::JuxGetAutoDeselCol.add<give<&Jux_ListBox::auto_desel_col>>();
     op::JuxSetAutoDeselLBox.add<set_flag<&Jux_ListBox::auto_desel_lbox>>();
-    op::JuxGetAutoDeselLBox.add<get_flag<&Jux_ListBox::auto_desel_lbox>>();
+    op::JuxGetAutoDeselLBox.add<give<&Jux_ListBox::auto_desel_lbox>>();
     op::JuxSetAutoExtSel.add<set_flag<&Jux_ListBox::auto_ext_sel>>();
-    op::JuxGetAutoExtSel.add<get_flag<&Jux_ListBox::auto_ext_sel>>();
+    op::JuxGetAutoExtSel.add<give<&Jux_ListBox::auto_ext_sel>>();
     op::JuxSetLongSel.add<set_flag<&Jux_ListBox::long_sel>>();
-    op::JuxGetLongSel.add<get_flag<&Jux_ListBox::long_sel>>();
+    op::JuxGetLongSel.add<give<&Jux_ListBox::long_sel>>();
     op::JuxSetMultiCol.add<set_flag<&Jux_ListBox::multi_col>>();
-    op::JuxGetMultiCol.add<get_flag<&Jux_ListBox::multi_col>>();
+    op::JuxGetMultiCol.add<give<&Jux_ListBox::multi_col>>();
     op::JuxSetMultiSel.add<set_flag<&Jux_ListBox::multi_sel>>();
-    op::JuxGetMultiSel.add<get_flag<&Jux_ListBox::multi_sel>>();
+    op::JuxGetMultiSel.add<give<&Jux_ListBox::multi_sel>>();
     op::JuxSetStyleBW.add<set_flag<&Jux_ListBox::style_bw>>();
-    op::JuxGetStyleBW.add<get_flag<&Jux_ListBox::style_bw>>();
+    op::JuxGetStyleBW.add<give<&Jux_ListBox::style_bw>>();
     op::JuxRedrawTitle.add<redraw_title>();
-    op::JuxGetSBars.add<get_sbars>();
-    op::JuxSetFont.add<set_font_listbox>();
-    op::JuxSetFont.add<set_font_column>();
+    op::JuxGetSBars.add<give2<Dat_hdl, &Jux_ListBox::hscroll, &Jux_ListBox::vscroll>>();
+    op::JuxSetFont.add<put<&Jux_ListBox::font>>();
+    op::JuxSetFont.add<put<&Jux_LBoxCol::font>>();
     op::JuxSetColor.add<set_colour_cell>();
-    op::JuxSetColor.add<set_colour_column>();
-    op::JuxSetColor.add<set_colour_listbox>();
+    op::JuxSetColor.add<put<&Jux_LBoxCol::color>>();
+    op::JuxSetColor.add<put<&Jux_ListBox::backgrnd>>();
     op::JuxGetColor.add<get_colour_cell>();
-    op::JuxGetColor.add<get_colour_column>();
+    op::JuxGetColor.add<give<&Jux_LBoxCol::color>>();
     op::JuxGetColor.add<get_colour_listbox>();
-    op::JuxSetPitch.add<set_pitch_listbox>();
-    op::JuxGetPitch.add<get_pitch_listbox>();
+    op::JuxSetPitch.add<put2<int16_t, &Jux_ListBox::pitch_x, &Jux_ListBox::pitch_y>>();
+    op::JuxGetPitch.add<give2<int16_t, &Jux_ListBox::pitch_x, &Jux_ListBox::pitch_y>>();
     op::JuxSetVisible.add<visible_listbox>();
     op::JuxGetValue.add<value_listbox>();
     op::JuxSetValue.add<set_value_listbox>();
     op::JuxSetValueH.add<set_value_h_listbox>();
     op::JuxSetBounds.add<set_bounds_listbox>();
-    op::JuxSetMaxSize.add<set_max_size_listbox>();
-    op::JuxGetMaxSize.add<get_max_size_listbox>();
+    op::JuxSetMaxSize.add<put2<int32_t, &Jux_ListBox::max_extra, &Jux_ListBox::max_lines>>();
+    op::JuxGetMaxSize.add<give2<int32_t, &Jux_ListBox::max_extra, &Jux_ListBox::max_lines>>();
     op::JuxElems.add<elems_listbox>();
     op::JuxElems.add<elems_column>();
     op::JuxClear.add<clear_listbox>();
@@ -422,12 +394,12 @@ void listbox_init() {
     op::JuxNextCol.add<next_col_listbox>();
     op::JuxPrevCol.add<prev_col_listbox>();
     op::JuxGet.add<get_listbox>();
-    op::JuxGetTheObj.add<get_the_obj>();
+    op::JuxGetTheObj.add<give<&Jux_LBoxObj::obj>>();
     op::JuxSetBackgrnd.add<set_backgrnd_listbox>();
-    op::JuxSetBackgrnd.add<set_backgrnd_cell>();
-    op::JuxGetValueV.add<value_v_listbox>();
-    op::JuxGetHScrollBar.add<hbar_listbox>();
-    op::JuxGetVScrollBar.add<vbar_listbox>();
+    op::JuxSetBackgrnd.add<put<&Jux_LBoxObj::pict>>();
+    op::JuxGetValueV.add<value_listbox>();
+    op::JuxGetHScrollBar.add<give<&Jux_ListBox::hscroll>>();
+    op::JuxGetVScrollBar.add<give<&Jux_ListBox::vscroll>>();
     op::JuxSetDimmed.add<dimmed_listbox>();
 }
 
