@@ -183,6 +183,13 @@ int16_t swap_text(Dat_hdl field, Dat_hdl Jux_TextFieldExt::*from, Dat_hdl Jux_Te
     return 1;
 }
 
+// The clipboard commands and Select All act on the field that has the
+// focus; with none there is nothing to do.
+int16_t on_field(Dat_hdl f, int16_t (*op)(Dat_hdl)) {
+    if (f) JUX_TRY(op(f));
+    return 1;
+}
+
 }  // namespace
 
 extern "C" int16_t EditUndo_(Dat_hdl f) {
@@ -211,27 +218,21 @@ extern "C" int16_t EditRedo_(Dat_hdl f) {
 
 extern "C" int16_t EditCut_(Dat_hdl f) {
     JUX_NAMED("EditCut_");
-    if (f) JUX_TRY(JuxCutToClipBoard(f));
-    return 1;
+    return on_field(f, JuxCutToClipBoard);
 }
 extern "C" int16_t EditCopy_(Dat_hdl f) {
     JUX_NAMED("EditCopy_");
-    if (f) JUX_TRY(JuxCopyToClipBoard(f));
-    return 1;
+    return on_field(f, JuxCopyToClipBoard);
 }
 extern "C" int16_t EditPaste_(Dat_hdl f) {
     JUX_NAMED("EditPaste_");
-    if (f) JUX_TRY(JuxPasteFromClipBoard(f));
-    return 1;
+    return on_field(f, JuxPasteFromClipBoard);
 }
 extern "C" int16_t EditClear_(Dat_hdl f) {
     JUX_NAMED("EditClear_");
-    if (f) JUX_TRY(JuxClear(f));
-    return 1;
+    return on_field(f, JuxClear);
 }
 extern "C" int16_t EditSelAll_(Dat_hdl f) {
     JUX_NAMED("EditSelAll_");
-    if (!f) return 1;
-    JUX_TRY(JuxSelectAll(f));
-    return 1;
+    return on_field(f, JuxSelectAll);
 }
