@@ -36,7 +36,7 @@
 
 namespace {
 
-Dat_hdl g_window = 0, g_poll = 0, g_ok = 0, g_field = 0, g_next = 0;
+Dat_hdl g_window = 0, g_ok = 0, g_field = 0, g_next = 0;
 
 using probe::say;
 
@@ -95,8 +95,7 @@ extern "C" int16_t JuxFileNew_(void) {
     static_cast<Jux_TextFieldExt *>(dat__tmp(f->ext))->multi_line = 0;
     g_next = framed("Next", {20, 90, 100, 124});
     if (!g_ok || !g_next) return 0;
-    g_poll = probe::poll_timer(g_window);
-    if (!g_poll) return 0;
+    if (!probe::start_polling(g_window)) return 0;
     say_at("OK", 50, 30);
     say_at("Name", 100, 72);
     say_at("Next", 50, 110);
@@ -115,8 +114,7 @@ extern "C" int16_t JuxMsgDblClick_(Dat_hdl, Dat_hdl control, int32_t v1, int32_t
 }
 
 extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
-    if (timer == g_poll) probe::run_new_commands(run);
-    return 1;
+    return probe::on_timer(timer, run);
 }
 
 int main(int argc, char **argv) { return probe::main(argc, argv, "jux-input-probe", "JuxInputProbe"); }

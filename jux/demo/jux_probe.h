@@ -41,12 +41,17 @@ inline Dat_hdl main_window(const char *title, int16_t left, int16_t right, int16
     return w;
 }
 
-// The timer "poll" of a window, every 50 ms: its hook runs the test's new
-// commands.  0 when it cannot be made.
-inline Dat_hdl poll_timer(Dat_hdl window) {
-    Dat_hdl t = new_dat(sizeof(Jux_Timer));
-    if (!_N_Timer(t, window, "poll", 50, 0)) return 0;
+// The probe's timer "poll".
+inline Dat_hdl &poll() {
+    static Dat_hdl t = 0;
     return t;
+}
+
+// Starts the timer "poll" of a window, every 50 ms; 0 when it cannot be
+// made.
+inline int16_t start_polling(Dat_hdl window) {
+    poll() = new_dat(sizeof(Jux_Timer));
+    return _N_Timer(poll(), window, "poll", 50, 0) ? 1 : 0;
 }
 
 // Prints "<what> <x> <y>": a point of a window's client area on the screen.
@@ -77,6 +82,14 @@ void run_new_commands(Run run) {
     for (std::string l; std::getline(in, l);)
         if (!l.empty()) lines.push_back(l);
     while (done < lines.size()) run(lines[done++]);
+}
+
+// The work of the probe's JuxMsgTimer_: the poll timer runs the new
+// commands.
+template <class Run>
+int16_t on_timer(Dat_hdl timer, Run run) {
+    if (timer == poll()) run_new_commands(run);
+    return 1;
 }
 
 // The probe's main: the folder from the command line, the library started,

@@ -34,7 +34,7 @@
 
 namespace {
 
-Dat_hdl g_window = 0, g_poll = 0, g_edit = 0, g_smart = 0, g_file_kinds = 0;
+Dat_hdl g_window = 0, g_edit = 0, g_smart = 0, g_file_kinds = 0;
 
 using probe::say;
 
@@ -127,16 +127,14 @@ extern "C" int16_t JuxFileNew_(void) {
         return 0;
     g_file_kinds = new_dat(sizeof(Jux_FileSpec));
     if (!_N_FileSpec(g_file_kinds, "Text File (*.TXT),*.txt|All Files (*.*),*.*|", 0, 0)) return 0;
-    g_poll = probe::poll_timer(g_window);
-    if (!g_poll) return 0;
+    if (!probe::start_polling(g_window)) return 0;
     say_at("Edit", 60, 32);
     say_at("Smart", 60, 90);
     return 1;
 }
 
 extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
-    if (timer == g_poll) probe::run_new_commands(run);
-    return 1;
+    return probe::on_timer(timer, run);
 }
 
 int main(int argc, char **argv) { return probe::main(argc, argv, "jux-textfield-probe", "JuxTextFieldProbe"); }

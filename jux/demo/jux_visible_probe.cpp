@@ -29,7 +29,7 @@
 
 namespace {
 
-Dat_hdl g_window = 0, g_group = 0, g_poll = 0;
+Dat_hdl g_window = 0, g_group = 0;
 Dat_hdl g_fields[2] = {0, 0};
 
 using probe::say;
@@ -97,15 +97,13 @@ extern "C" int16_t JuxFileNew_(void) {
     g_fields[0] = edit_field(g_group, {20, 220, 30, 52});
     g_fields[1] = edit_field(g_group, {20, 220, 60, 82});
     if (!g_fields[0] || !g_fields[1]) return 0;
-    g_poll = probe::poll_timer(g_window);
-    if (!g_poll) return 0;
+    if (!probe::start_polling(g_window)) return 0;
     probe::say_at("field", g_window, 60, 40);
     return 1;
 }
 
 extern "C" int16_t JuxMsgTimer_(Dat_hdl, Dat_hdl timer, const char *, int32_t) {
-    if (timer == g_poll) probe::run_new_commands(run);
-    return 1;
+    return probe::on_timer(timer, run);
 }
 
 int main(int argc, char **argv) { return probe::main(argc, argv, "jux-visible-probe", "JuxVisibleProbe"); }
