@@ -31,9 +31,7 @@ struct Setup {
     Dat_hdl app = 0, window = 0;
     Setup() {
         app = jux::bench::start_application(1200, 900, "JuxBench");
-        window = jux::bench::plain_window(0, 800, 0, 700);
-        win::host::pump_until_idle();
-        jux::bench::app_takes_hwnd(app, window);
+        window = jux::bench::plain_main_window(app, 0, 800, 0, 700);
     }
     Dat_hdl lbox(int16_t vis) {
         Dat_hdl h = dat__new(sizeof(Jux_ListBox), DAT_MARK_DATA, nullptr);

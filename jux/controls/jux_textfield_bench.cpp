@@ -24,9 +24,7 @@ struct Setup {
     Dat_hdl app = 0, window = 0;
     Setup() {
         app = jux::bench::start_application(1200, 900, "JuxBench");
-        window = jux::bench::plain_window(0, 800, 0, 700);
-        win::host::pump_until_idle();
-        jux::bench::app_takes_hwnd(app, window);
+        window = jux::bench::plain_main_window(app, 0, 800, 0, 700);
     }
     Dat_hdl group() const { return static_cast<Jux_Window *>(dat__tmp(window))->ctrl_group; }
     // A focused editable field of lines of 60 characters, the caret at the

@@ -110,11 +110,7 @@ Setup &setup() {
 
 void BM_FullScreenFillRect(benchmark::State &state) {
     setup();
-    win::HDC dc = win::GetDC(0);
-    win::RECT all = {0, 0, 1024, 768};
-    win::HBRUSH brush = win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH));
-    for (auto _ : state) win::FillRect(dc, &all, brush);
-    win::ReleaseDC(0, dc);
+    jux::bench::fill_screen(state, 1024, 768);
 }
 BENCHMARK(BM_FullScreenFillRect)->Unit(benchmark::kMicrosecond);
 

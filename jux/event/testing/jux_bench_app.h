@@ -9,6 +9,9 @@
 
 #include "obj.h"
 #include "win/host.h"
+#include "win/windows.h"
+
+#include <benchmark/benchmark.h>
 
 namespace jux::bench {
 
@@ -47,6 +50,26 @@ inline void app_takes_hwnd(Dat_hdl app, Dat_hdl window) {
     uint16_t hwnd = 0;
     JuxGetHwnd(window, &hwnd);
     JuxSetHwnd(app, hwnd);
+}
+
+// The plain window as the program's main window: made, its messages
+// pumped, its handle the Application's.
+inline Dat_hdl plain_main_window(Dat_hdl app, int16_t left, int16_t right, int16_t top, int16_t bottom) {
+    Dat_hdl w = plain_window(left, right, top, bottom);
+    win::host::pump_until_idle();
+    app_takes_hwnd(app, w);
+    return w;
+}
+
+// The platform's own cost a redraw is read against: one FillRect of the
+// screen's top-left width by height pixels with the light gray stock
+// brush an iteration.
+inline void fill_screen(benchmark::State &state, int16_t width, int16_t height) {
+    win::HDC dc = win::GetDC(0);
+    win::RECT all = {0, 0, width, height};
+    win::HBRUSH brush = win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH));
+    for (auto _ : state) win::FillRect(dc, &all, brush);
+    win::ReleaseDC(0, dc);
 }
 
 }  // namespace jux::bench
