@@ -86,12 +86,7 @@ int16_t free_button(void *data) {
     if (!free_once(data)) return 1;
     auto *b = static_cast<Jux_Button *>(data);
     int16_t ok = free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER});
-    Dat_hdl caption = b->caption;
-    b->caption = 0;
-    if (caption && !jux_free_(caption)) {
-        callerr();
-        ok = 0;
-    }
+    if (!free_held(b->caption)) ok = 0;
     return ok;
 }
 
@@ -145,12 +140,7 @@ int16_t free_checkbox(void *data) {
     if (!free_once(data)) return 1;
     auto *c = static_cast<Jux_CheckBox *>(data);
     int16_t ok = 1;
-    Dat_hdl caption = c->caption;
-    c->caption = 0;
-    if (caption && !jux_free_(caption)) {
-        callerr();
-        ok = 0;
-    }
+    if (!free_held(c->caption)) ok = 0;
     if (!free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER})) ok = 0;
     return ok;
 }
@@ -163,12 +153,7 @@ int16_t free_radio(void *data) {
     if (!free_once(data)) return 1;
     auto *r = static_cast<Jux_RadioButton *>(data);
     int16_t ok = 1;
-    Dat_hdl caption = r->caption;
-    r->caption = 0;
-    if (caption && !jux_free_(caption)) {
-        callerr();
-        ok = 0;
-    }
+    if (!free_held(r->caption)) ok = 0;
     if (!free_parts(data, {JUX_TV_WIDGET, JUX_TV_OWNER})) ok = 0;
     Dat_hdl group = r->group;
     r->group = 0;

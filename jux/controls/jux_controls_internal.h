@@ -25,6 +25,19 @@ inline int16_t clone_shared(Dat_hdl newhdl, Dat_hdl, void *data) {
     return 1;
 }
 
+// Frees the object a record field holds, the field set to 0 first so that
+// no freed handle is left in it; 0 after a call-trace line at the caller's
+// site when the free fails.
+inline int16_t free_held(Dat_hdl &field, const Loc &l = Loc::current()) {
+    Dat_hdl h = field;
+    field = 0;
+    if (h && !jux_free_(h)) {
+        callerr(l);
+        return 0;
+    }
+    return 1;
+}
+
 // The Window that holds a container (or the container's object), checked
 // as a Window; 0 after a call-trace line at the caller's site.
 inline Dat_hdl window_of(Dat_hdl container, const Loc &l = Loc::current()) {
