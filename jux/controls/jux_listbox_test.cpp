@@ -2,6 +2,7 @@
 // and the line limit, cells and the selection queries, the selection
 // operations and the visible area, the layout for new bounds, the core's
 // positional and clearing operations on them, and list insertion.
+#include "jux_control_events.h"
 #include "jux_controls.h"
 #include "jux_draw_internal.h"
 #include "jux_window_testing.h"
@@ -21,23 +22,6 @@
 
 using namespace jux::testing;
 using ::testing::ElementsAre;
-
-namespace {
-
-struct Event {
-    std::string symbol, event;
-    int32_t v1, v2;
-    bool operator==(const Event &) const = default;
-};
-std::vector<Event> g_events;
-
-}  // namespace
-
-extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1,
-                                  int32_t v2) {
-    g_events.push_back({symbol, event, v1, v2});
-    return 1;
-}
 
 namespace {
 
@@ -102,17 +86,6 @@ protected:
     static void fill(Dat_hdl h, int32_t n, uint8_t trash = 1) {
         for (int32_t i = 0; i < n; ++i) ASSERT_EQ(JuxAppLineStr(h, std::to_string(i).c_str(), 1, trash), 1);
         ASSERT_EQ(JuxEndFast(h), 1);
-    }
-    std::vector<Dat_hdl> members(Dat_hdl group) {
-        std::vector<Dat_hdl> out;
-        int32_t n = 0;
-        JuxElems(group, &n);
-        for (int32_t i = 0; i < n; ++i) {
-            Dat_hdl e = 0;
-            JuxElem(group, i, &e);
-            out.push_back(e);
-        }
-        return out;
     }
     int redraws_of(Dat_hdl h) const {
         const auto &a = jux::update_record().asked;

@@ -1,5 +1,6 @@
 // The progress bar: what its constructor makes, its value and maximum,
 // and its blocks as the painter puts them into the window's PixMap.
+#include "jux_control_events.h"
 #include "jux_window_testing.h"
 
 #include "jux_controls.h"
@@ -9,23 +10,6 @@
 #include <vector>
 
 using namespace jux::testing;
-
-namespace {
-
-struct Event {
-    std::string symbol, event;
-    int32_t before, after;
-    bool operator==(const Event &) const = default;
-};
-std::vector<Event> g_events;
-
-}  // namespace
-
-extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1,
-                                  int32_t v2) {
-    g_events.push_back({symbol, event, v1, v2});
-    return 1;
-}
 
 namespace {
 

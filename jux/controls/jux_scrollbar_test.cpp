@@ -1,5 +1,6 @@
 // Scroll bars: their construction in both directions, the native bar they
 // wrap, their free and their refused clone, and their update.
+#include "jux_control_events.h"
 #include "jux_controls.h"
 #include "jux_window_testing.h"
 
@@ -33,17 +34,6 @@ protected:
     Dat_hdl vbar(Jux_bounds b, Dat_hdl container = 0, int16_t visible = 1) {
         Dat_hdl h = dat__new(sizeof(Jux_VScrollBar), DAT_MARK_DATA, nullptr);
         return _N_VScrollBar(h, "vbar", "info", container ? container : w_, 0, b, visible);
-    }
-    std::vector<Dat_hdl> members(Dat_hdl group) {
-        std::vector<Dat_hdl> out;
-        int32_t n = 0;
-        JuxElems(group, &n);
-        for (int32_t i = 0; i < n; ++i) {
-            Dat_hdl e = 0;
-            JuxElem(group, i, &e);
-            out.push_back(e);
-        }
-        return out;
     }
     Dat_hdl w_ = 0;
 };
@@ -171,18 +161,6 @@ TEST_F(ScrollBars, UpdatePlacesTheNativeBar) {
 
 // ---------------------------------------------------------------------
 // Scroll messages through the window procedure.
-
-struct Event {
-    std::string symbol, event;
-    int32_t v1, v2;
-    bool operator==(const Event &) const = default;
-};
-static std::vector<Event> g_events;
-extern "C" int16_t JuxMsgControl_(Dat_hdl, Dat_hdl, const char *symbol, const char *event, int32_t v1,
-                                  int32_t v2) {
-    g_events.push_back({symbol, event, v1, v2});
-    return 1;
-}
 
 class ScrollMessages : public ScrollBars {
 protected:

@@ -33,16 +33,7 @@ protected:
     Jux_Widget *widget(Dat_hdl obj) { return widget_of(obj); }
     Dat_hdl top() { return rec(w_)->ctrl_group; }
     std::vector<Dat_hdl> focus_order() {
-        Dat_hdl fl = static_cast<Jux_CtrlGroup *>(dat__tmp(top()))->focus_list;
-        std::vector<Dat_hdl> out;
-        int32_t n = 0;
-        JuxElems(fl, &n);
-        for (int32_t i = 0; i < n; ++i) {
-            Dat_hdl e = 0;
-            JuxElem(fl, i, &e);
-            out.push_back(e);
-        }
-        return out;
+        return members(static_cast<Jux_CtrlGroup *>(dat__tmp(top()))->focus_list);
     }
     Dat_hdl w_ = 0;
 };

@@ -38,6 +38,18 @@ Dat_hdl WindowTest::make_control(const char *name, Dat_hdl container, int16_t ge
 
 int WindowTest::control_updates(Dat_hdl control) { return g_control_updates[control]; }
 
+std::vector<Dat_hdl> WindowTest::members(Dat_hdl list) {
+    std::vector<Dat_hdl> out;
+    int32_t n = 0;
+    JuxElems(list, &n);
+    for (int32_t i = 0; i < n; ++i) {
+        Dat_hdl e = 0;
+        JuxElem(list, i, &e);
+        out.push_back(e);
+    }
+    return out;
+}
+
 Jux_Widget *WindowTest::widget_of(Dat_hdl obj) {
     void *d = dat__tmp(obj);
     Dat_hdl *slot = d ? jux::part_slot(d, JUX_TV_WIDGET) : nullptr;

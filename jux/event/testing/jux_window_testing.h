@@ -48,6 +48,9 @@ protected:
                          Jux_bounds b = {10, 50, 10, 30});
     static int control_updates(Dat_hdl control);
     static Jux_Widget *widget_of(Dat_hdl obj);
+    // The elements of an object list (a group's members, a focus list) in
+    // their order.
+    static std::vector<Dat_hdl> members(Dat_hdl list);
 
     Dat_hdl app_ = 0;
     bool make_app_ = true;
