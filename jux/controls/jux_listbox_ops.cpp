@@ -261,15 +261,21 @@ int16_t reset_listbox(Jux_ListBox *b) {
     return 1;
 }
 
+// The number of lines (cells) of a column: 0, and no record, when the
+// list box has no such column.
+int16_t column_lines(const Jux_ListBox *b, int32_t number, int32_t *n, Jux_LBoxCol **rec) {
+    *n = 0;
+    Dat_hdl col = 0;
+    if (!lbox_column(b, number, &col, rec)) return 0;
+    return *rec ? list_count((*rec)->cells, n) : 1;
+}
+
 int16_t valid_listbox(Jux_ListBox *b, Jux_pos *p, int16_t *flag) {
     *flag = 0;
     if (p->lbox_col < 0 || p->lbox_line < 0) return 1;
-    Dat_hdl col = 0;
     Jux_LBoxCol *c = nullptr;
-    if (!lbox_column(b, p->lbox_col, &col, &c)) return 0;
-    if (!c) return 1;
     int32_t n = 0;
-    if (!list_count(c->cells, &n)) return 0;
+    if (!column_lines(b, p->lbox_col, &n, &c)) return 0;
     *flag = p->lbox_line < n ? 1 : 0;
     return 1;
 }
@@ -287,11 +293,9 @@ int16_t last_listbox(Jux_ListBox *b, Jux_pos *p, int16_t *flag) {
     if (!list_count(b->columns, &cols)) return 0;
     if (!cols) return 1;
     p->lbox_col = cols - 1;
-    Dat_hdl col = 0;
     Jux_LBoxCol *c = nullptr;
-    if (!lbox_column(b, cols - 1, &col, &c)) return 0;
     int32_t n = 0;
-    if (c && !list_count(c->cells, &n)) return 0;
+    if (!column_lines(b, cols - 1, &n, &c)) return 0;
     if (n > 0) {
         p->lbox_line = n - 1;
         *flag = 1;
@@ -300,13 +304,10 @@ int16_t last_listbox(Jux_ListBox *b, Jux_pos *p, int16_t *flag) {
 }
 int16_t next_listbox(Jux_ListBox *b, Jux_pos *p, int16_t *flag) {
     *flag = 0;
-    Dat_hdl col = 0;
     Jux_LBoxCol *c = nullptr;
-    if (!lbox_column(b, p->lbox_col, &col, &c)) return 0;
-    if (!c) return 1;
     int32_t n = 0;
-    if (!list_count(c->cells, &n)) return 0;
-    if (p->lbox_line + 1 < n) {
+    if (!column_lines(b, p->lbox_col, &n, &c)) return 0;
+    if (c && p->lbox_line + 1 < n) {
         ++p->lbox_line;
         *flag = 1;
     }
