@@ -87,6 +87,14 @@ protected:
         for (int32_t i = 0; i < n; ++i) ASSERT_EQ(JuxAppLineStr(h, std::to_string(i).c_str(), 1, trash), 1);
         ASSERT_EQ(JuxEndFast(h), 1);
     }
+    // A list box of vis visible lines, with cols columns 50 pixels wide
+    // and n lines filled in.
+    Dat_hdl filled(int16_t vis, int cols, int32_t n) {
+        Dat_hdl h = lbox(vis);
+        for (int i = 0; i < cols; ++i) column(h, 50);
+        fill(h, n);
+        return h;
+    }
     int redraws_of(Dat_hdl h) const {
         const auto &a = jux::update_record().asked;
         return (int)std::count(a.begin(), a.end(), h);
@@ -306,11 +314,7 @@ TEST_F(ListBoxes, FastAppendsLeaveTheRangeForEndFast) {
 // several columns; the range and the first visible line follow; the
 // selection of the last line moves up.
 TEST_F(ListBoxes, DeletingLines) {
-    Dat_hdl h = lbox(2);
-    column(h, 50);
-    column(h, 50);
-    column(h, 50);
-    fill(h, 4);
+    Dat_hdl h = filled(2, 3, 4);
     ASSERT_EQ(JuxSetValue(h, 2), 1);
     lb(h)->sel_line = 3;
     int16_t found = 0;
@@ -340,9 +344,7 @@ TEST_F(ListBoxes, DeletingLines) {
 // An insertion at or past the end adds no line and makes nothing; the
 // application's objects shown in a deleted line stay.
 TEST_F(ListBoxes, InsertingLines) {
-    Dat_hdl h = lbox(2);
-    column(h, 50);
-    fill(h, 3);
+    Dat_hdl h = filled(2, 1, 3);
     for (int32_t at : {3, 7, -1}) ASSERT_EQ(JuxInsStrLine(h, at, "new", 1), 1);
     EXPECT_EQ(lines(h), 3);
     ASSERT_EQ(JuxInsStrLine(h, 1, "new", 1), 1);
@@ -500,10 +502,7 @@ TEST_F(ListBoxes, TheKeptLineCountFollowsEveryChangeOfTheLines) {
 }
 
 TEST_F(ListBoxes, CheckMarksAreClearedButOnTheExceptions) {
-    Dat_hdl h = lbox();
-    column(h, 50);
-    column(h, 50);
-    fill(h, 2);
+    Dat_hdl h = filled(2, 2, 2);
     Dat_hdl cells[4] = {};
     for (int i = 0; i < 4; ++i) {
         Dat_hdl obj = 0;
@@ -524,10 +523,7 @@ TEST_F(ListBoxes, CheckMarksAreClearedButOnTheExceptions) {
 // Cells and the selection queries
 
 TEST_F(ListBoxes, CellsByColumnAndLine) {
-    Dat_hdl h = lbox();
-    column(h, 50);
-    column(h, 50);
-    fill(h, 3);
+    Dat_hdl h = filled(2, 2, 3);
     Dat_hdl obj = 5, cell = 5;
     uint32_t attr = 5;
     int16_t sel = 5, check = 5, set = 5;
@@ -623,10 +619,7 @@ TEST_F(ListBoxes, ColumnPlaces) {
 }
 
 TEST_F(ListBoxes, SelectAndDeselect) {
-    Dat_hdl h = lbox(3);
-    column(h, 50);
-    column(h, 50);
-    fill(h, 5);
+    Dat_hdl h = filled(3, 2, 5);
     Jux_pos pos{};
     pos.lbox_col = 1;
     pos.lbox_line = 9;
@@ -662,10 +655,7 @@ TEST_F(ListBoxes, SelectAndDeselect) {
 // draws through the pixmaps (quick), one per changed cell while it prints
 // with quick 0.
 TEST_F(ListBoxes, DeselectingSeveralCellsRedrawsOnceOrPerCell) {
-    Dat_hdl h = lbox(5);
-    column(h, 50);
-    column(h, 50);
-    fill(h, 5);
+    Dat_hdl h = filled(5, 2, 5);
     ASSERT_EQ(JuxSetMultiSel(h, 1), 1);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass ? "per cell" : "once");
@@ -699,9 +689,7 @@ TEST_F(ListBoxes, DeselectingSeveralCellsRedrawsOnceOrPerCell) {
 }
 
 TEST_F(ListBoxes, ScrollingACellIntoView) {
-    Dat_hdl h = lbox(10);
-    column(h, 50);
-    fill(h, 40);
+    Dat_hdl h = filled(10, 1, 40);
     Jux_pos pos{};
     pos.lbox_line = 25;
     ASSERT_EQ(JuxScrollVisArea(h, pos), 1);
@@ -744,9 +732,7 @@ TEST_F(ListBoxes, AWideColumnIsScrolledToItsLeftEdge) {
 // Layout for new bounds
 
 TEST_F(ListBoxes, NewBoundsLayTheLinesOutAgain) {
-    Dat_hdl h = lbox(2);
-    column(h, 50);
-    fill(h, 10);
+    Dat_hdl h = filled(2, 1, 10);
     ASSERT_EQ(JuxSetValue(h, 8), 1);
     Jux_bounds b = bounds(h);
     Jux_bounds vb = bounds(lb(h)->vscroll);
