@@ -182,12 +182,14 @@ extern "C" int16_t my_print_compiler_msg_(const char *line) {
     My_Application *a = app();
     if (!a || !a->msg_list || !line) return 1;
     Dat_hdl list = a->msg_list;
+    // The line's kind is taken from the line as printed; what is shown
+    // leaves out its ">" and its first blank.
+    const char *msg = error_message(line);
     if (*line == '>') ++line;
     if (*line == ' ') ++line;
     int32_t before = 0;
     JUX_TRY(JuxElems(list, &before));
-    // An error line may still have a ">" or a blank before its "[".
-    if (const char *msg = error_message(line)) {
+    if (msg) {
         if (!append_error(list, msg)) return 0;
     } else {
         // One column: a TAB would start a field that is never shown, so

@@ -31,6 +31,7 @@ TEST_F(MessageListTest, TheStreamOfLinesAcrossCalls) {
         {"several LFs in one text", {"a\n\n\n\nb"}, {"a", "", "", "b"}},
         {"the echo shows the bare command", {"> kalm -ecmdfile.7\n"}, {"kalm -ecmdfile.7"}},
         {"two '>' show one", {">> x\n"}, {"> x"}},
+        {"two '>' before a bracket: a plain line", {">> [x] y\n"}, {"> [x] y"}},
         {"one leading blank goes", {"  two blanks\n"}, {" two blanks"}},
         {"TABs become blanks", {"a\tb\t\tc\n"}, {"a b  c"}},
         {"joined texts", {"+", "ab", "c\nd", "\n"}, {"abc", "d"}},
